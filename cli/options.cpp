@@ -1,0 +1,100 @@
+#include "options.h"
+
+#include "scale_factor.h"
+
+#include <algorithm>
+
+namespace drillpath {
+
+const char* const Usage =
+    "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT] DRILL_LIST\n"
+    "\n"
+    "Converts a drill list into a G-code drilling program named like the drill list with\n"
+    "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
+    "are read from the current directory.\n"
+    "\n"
+    "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
+    "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
+    "  --multiplier TEXT  1000, 100, 10, 1, 0.1 (default), 0.01, 0.001\n"
+    "  --sign TEXT        any number, default -1 (01 keeps the sign)\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the conversion fails, 2 for a usage error.\n";
+
+namespace {
+
+constexpr std::string_view UnitWords[] = {"unchanged", "metric-to-imperial", "imperial-to-metric"};
+
+std::string unit_text(const std::string& given) {
+    for (std::size_t i = 0; i < UnitTexts.size(); ++i) {
+        if (given == UnitTexts[i] || given == UnitWords[i]) {
+            return std::string(UnitTexts[i]);
+        }
+    }
+    throw UsageError{"--unit: \"" + given +
+                     "\" is none of Unchanged, \"Metric to Imperial\", \"Imperial to Metric\""};
+}
+
+std::string multiplier_text(const std::string& given) {
+    if (std::find(MultiplierTexts.begin(), MultiplierTexts.end(), given) == MultiplierTexts.end()) {
+        throw UsageError{"--multiplier: \"" + given +
+                         "\" is none of 1000, 100, 10, 1, 0.1, 0.01, 0.001"};
+    }
+    return given;
+}
+
+} // namespace
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options options;
+    bool only_operands = false;
+    std::vector<std::string> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (only_operands || arg.empty() || arg[0] != '-' || arg == "-") {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            only_operands = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const auto equals = arg.find('='); equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (name != "--unit" && name != "--multiplier" && name != "--sign") {
+            throw UsageError{"unknown option " + name};
+        }
+        if (!value) {
+            if (i + 1 == args.size()) {
+                throw UsageError{name + " needs a value"};
+            }
+            value = args[++i];
+        }
+        if (name == "--unit") {
+            options.unit = unit_text(*value);
+        } else if (name == "--multiplier") {
+            options.multiplier = multiplier_text(*value);
+        } else {
+            options.sign = *value;
+        }
+    }
+    if (options.help) {
+        return options;
+    }
+    if (operands.size() != 1) {
+        throw UsageError{operands.empty() ? "no drill list given"
+                                          : "more than one drill list given"};
+    }
+    options.drill_list = operands.front();
+    return options;
+}
+
+} // namespace drillpath

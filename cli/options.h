@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drillpath {
+
+/// What the command line asks for.
+struct Options {
+    std::string unit = "Unchanged";
+    std::string multiplier = "0.1";
+    std::string sign = "-1";
+    std::string drill_list;
+    bool help = false;
+};
+
+/// Thrown for a command line that does not fit the usage.
+struct UsageError {
+    std::string message;
+};
+
+/// Parses the arguments after the program name; throws UsageError.
+Options parse_options(const std::vector<std::string>& args);
+
+extern const char* const Usage;
+
+} // namespace drillpath

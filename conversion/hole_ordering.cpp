@@ -1,0 +1,85 @@
+#include "main_module.h"
+
+#include "conversion_error.h"
+#include "number_text.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace drillpath {
+
+namespace {
+
+double sort_key(float x, float y) {
+    return static_cast<double>(x) * 100000.0 + y;
+}
+
+} // namespace
+
+// Serpentine order: by the key X × 100000 + Y (equal keys in reverse reading order), a new
+// column wherever X exceeds every X before it, and the Y values of every second column reversed.
+void MainModule::Sort_Holes() {
+    const int count = HoleCount;
+    if (count <= 0) {
+        throw ConversionError(ErrorKind::SubscriptOutOfRange, InputName,
+                              "no holes: no line of the drill list begins with X");
+    }
+    if (count > MaxHoles) {
+        throw ConversionError(ErrorKind::SubscriptOutOfRange, InputName,
+                              std::to_string(count) + " holes; at most " +
+                                  std::to_string(MaxHoles) +
+                                  " can be drilled in one run: split the drill list");
+    }
+
+    std::vector<double> keys(static_cast<std::size_t>(count) + 1);
+    for (int k = 1; k <= count; ++k) {
+        keys[k] = sort_key(HoleX[k], HoleY[k]);
+        if (keys[k] > MaxKey) {
+            throw ConversionError(
+                ErrorKind::SubscriptOutOfRange, line_place(hole_lines_[k]),
+                "the hole X" + float_text(HoleX[k]) + " Y" + float_text(HoleY[k]) +
+                    " lies too far out: X × 100000 + Y may be at most 999909999, so X must stay "
+                    "below 9999; choose a smaller multiplier");
+        }
+    }
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 1);
+    std::sort(order.begin(), order.end(),
+              [&keys](int a, int b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a > b); });
+
+    for (int i = 0; i < count; ++i) {
+        SortX[i] = HoleX[order[i]];
+        SortY[i] = HoleY[order[i]];
+    }
+    SortX[count] = EmptySlot;
+    SortY[count] = EmptySlot;
+
+    const auto [min_x, max_x] = std::minmax_element(SortX.begin(), SortX.begin() + count);
+    const auto [min_y, max_y] = std::minmax_element(SortY.begin(), SortY.begin() + count);
+    MinX = *min_x;
+    MaxX = *max_x;
+    MinY = *min_y;
+    MaxY = *max_y;
+
+    float column_x = SortX[0];
+    bool forward = true;
+    int begin = 0;
+    for (int i = 0; i <= count; ++i) {
+        if (i < count && !(SortX[i] > column_x)) {
+            continue;
+        }
+        // Slots begin .. i-1 form a column.
+        for (int j = begin; j < i; ++j) {
+            HoleX[j] = SortX[j];
+            HoleY[j] = forward ? SortY[j] : SortY[begin + i - 1 - j];
+        }
+        if (i < count) {
+            column_x = SortX[i];
+            forward = !forward;
+            begin = i;
+        }
+    }
+}
+
+} // namespace drillpath

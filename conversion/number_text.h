@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace drillpath {
+
+/// A coordinate, extent or factor as the controller reads it: rounded to seven significant
+/// digits, plain decimal with "." whatever the locale, no exponent, no trailing zeros, and
+/// negative zero written "0".
+std::string float_text(float value);
+
+/// A double rounded once to the nearest float; nullopt when it lies beyond the float range.
+std::optional<float> to_single(double value);
+
+/// A decimal whole number made only of the digits "0" to "9", to the nearest float;
+/// nullopt when it lies beyond the float range.
+std::optional<float> digits_to_float(std::string_view digits);
+
+/// A number typed by a user ("0.1", "-1", " 2 ", "+1.5e2"), with "." as the decimal separator.
+/// Throws ConversionError naming `place`: type mismatch when the text is no number,
+/// overflow when it is beyond the double range.
+double number_from_text(std::string_view text, const std::string& place);
+
+} // namespace drillpath

@@ -1,0 +1,139 @@
+#include "output_channel.h"
+
+#include "conversion_error.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace drillpath {
+
+namespace {
+
+constexpr std::size_t BufferSize = 64 * 1024;
+
+std::string folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A hidden name beside the output that no other run picks at the same time.
+std::string temp_name(const std::string& path, unsigned attempt) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%llx.%u.tmp", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(stamp), attempt);
+    std::string folder = folder_of(path);
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + "." + base_of(path) + suffix;
+}
+
+} // namespace
+
+OutputChannel::OutputChannel(std::string path) : path_(std::move(path)) {
+    struct stat existing {};
+    const bool exists = ::stat(path_.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        throw ConversionError(ErrorKind::AccessDenied, path_,
+                              "a folder stands where the program is to be written");
+    }
+    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+        temp_path_ = temp_name(path_, attempt);
+        fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
+            const int error = errno;
+            temp_path_.clear();
+            if (error == ENOENT || error == ENOTDIR) {
+                throw ConversionError(ErrorKind::FileNotFound, path_,
+                                      "the folder " + folder_of(path_) + " does not exist");
+            }
+            throw ConversionError(error == EACCES || error == EPERM ? ErrorKind::AccessDenied
+                                                                    : ErrorKind::WriteError,
+                                  path_, std::string("cannot create it: ") + std::strerror(error));
+        }
+    }
+    if (exists && S_ISREG(existing.st_mode)) {
+        // A program the user made executable or private stays so.
+        ::fchmod(fd_, existing.st_mode & 07777);
+    }
+    buffer_.reserve(BufferSize);
+}
+
+OutputChannel::~OutputChannel() {
+    discard();
+}
+
+void OutputChannel::discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_path_.empty()) {
+        ::unlink(temp_path_.c_str());
+        temp_path_.clear();
+    }
+}
+
+void OutputChannel::fail(int error) {
+    discard();
+    throw ConversionError(ErrorKind::WriteError, path_, std::strerror(error));
+}
+
+void OutputChannel::write_raw(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > BufferSize) {
+        flush();
+    }
+    buffer_.append(bytes);
+}
+
+void OutputChannel::write_line(std::string_view text) {
+    write_raw(text);
+    write_raw("\r\n");
+}
+
+void OutputChannel::flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    buffer_.clear();
+}
+
+void OutputChannel::commit() {
+    flush();
+    if (::fsync(fd_) != 0) {
+        fail(errno);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        fail(errno);
+    }
+    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+        fail(errno);
+    }
+    temp_path_.clear();
+}
+
+} // namespace drillpath
