@@ -1,0 +1,118 @@
+#include "main_module.h"
+#include "process.h"
+#include "scale_factor.h"
+
+#include <gtest/gtest.h>
+
+namespace drillpath {
+namespace {
+
+using testing::Finished;
+using testing::read_file;
+using testing::run_program;
+using testing::WorkFolder;
+
+const std::filesystem::path Examples = std::filesystem::path(DRILLPATH_SOURCE_DIR) / "examples";
+
+class Cli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "EMC_CNC.TXT"}) {
+            std::filesystem::copy_file(Examples / name, name);
+        }
+    }
+    static Finished convert(std::vector<std::string> args) {
+        args.insert(args.begin(), DRILLPATH_CONVERT);
+        return run_program(args);
+    }
+    WorkFolder folder;
+};
+
+// The command line and a run through the core on the same input give the same program.
+TEST_F(Cli, WritesTheSameProgramAsTheCore) {
+    const Finished done = convert({"EMC_CNC.TXT"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(done.out, "41 holes, X 4 to 56, Y 4 to 36.2, factor -0.1\nwrote EMC_CNC.ngc\n");
+    const std::string program = read_file("EMC_CNC.ngc");
+
+    MainModule module;
+    module.set_factor(compose_factor("Unchanged", "0.1", "-1"));
+    module.texts.set(Text::InputFile, "EMC_CNC.TXT");
+    module.Run_Command();
+    EXPECT_EQ(read_file("EMC_CNC.ngc"), program);
+    EXPECT_TRUE(program.starts_with("G21 (millimetres)\r\n"));
+}
+
+TEST_F(Cli, ChoicesComposeTheFactor) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* factor;
+    };
+    for (const Case& c : {
+             Case{{"--multiplier", "0.001", "--sign", "01"}, "0.001"},
+             Case{{"--unit=Metric to Imperial", "--multiplier=1"}, "-2.54"},
+             Case{{"--unit", "imperial-to-metric", "--multiplier", "10", "--sign", "2"},
+                  "7.874016"},
+         }) {
+        auto args = c.args;
+        args.push_back("EMC_CNC.TXT");
+        const Finished done = convert(args);
+        ASSERT_EQ(done.status, 0) << done.err;
+        EXPECT_NE(done.out.find(std::string("factor ") + c.factor + "\n"), std::string::npos)
+            << done.out;
+    }
+}
+
+TEST_F(Cli, HelpShowsUsage) {
+    const Finished done = convert({"--help"});
+    EXPECT_EQ(done.status, 0);
+    EXPECT_TRUE(done.out.starts_with("Usage: drillpath-convert [--unit TEXT]")) << done.out;
+}
+
+TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{{}, "drillpath-convert: no drill list given\n"},
+             Case{{"a.txt", "b.txt"}, "drillpath-convert: more than one drill list given\n"},
+             Case{{"--speed", "3", "EMC_CNC.TXT"}, "drillpath-convert: unknown option --speed\n"},
+             Case{{"EMC_CNC.TXT", "--sign"}, "drillpath-convert: --sign needs a value\n"},
+             Case{{"--multiplier", "0.5", "EMC_CNC.TXT"},
+                  "drillpath-convert: --multiplier: \"0.5\" is none of 1000, 100, 10, 1, 0.1, "
+                  "0.01, 0.001\n"},
+             Case{{"--unit", "inch", "EMC_CNC.TXT"},
+                  "drillpath-convert: --unit: \"inch\" is none of Unchanged, \"Metric to "
+                  "Imperial\", \"Imperial to Metric\"\n"},
+             Case{{"--sign", "minus", "EMC_CNC.TXT"},
+                  "drillpath-convert: sign: type mismatch: \"minus\" is not a number\n"},
+         }) {
+        const Finished done = convert(c.args);
+        EXPECT_EQ(done.status, 2) << c.message;
+        EXPECT_TRUE(done.err.starts_with(c.message)) << done.err;
+        EXPECT_EQ(done.out, "");
+        EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
+    }
+}
+
+TEST_F(Cli, FailedConversionExitsOneWithTheCause) {
+    std::filesystem::remove("Drill.cfg");
+    const Finished done = convert({"EMC_CNC.TXT"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.err, "drillpath-convert: Drill.cfg: file not found: no such file in " +
+                            folder.path().string() + "\n");
+    EXPECT_EQ(done.out, "");
+    EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
+}
+
+TEST_F(Cli, DoubleDashEndsOptions) {
+    std::filesystem::rename("EMC_CNC.TXT", "-board.txt");
+    const Finished done = convert({"--", "-board.txt"});
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(std::filesystem::exists("-board.ngc"));
+}
+
+} // namespace
+} // namespace drillpath

@@ -1,0 +1,126 @@
+// The programs as LinuxCNC's own interpreter reads them: accepted whole, and cutting below
+// Z0 exactly at the holes, in drilling order.
+#include "main_module.h"
+#include "number_text.h"
+#include "process.h"
+#include "scale_factor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace drillpath {
+namespace {
+
+using testing::run_program;
+using testing::WorkFolder;
+
+const std::filesystem::path Source(DRILLPATH_SOURCE_DIR);
+const std::filesystem::path Boards = Source.parent_path() / "shared" / "boards";
+
+struct Point {
+    double x;
+    double y;
+};
+
+// The X and Y of every feed move below Z0 in the interpreter's canonical output.
+std::vector<Point> feeds_below_zero(const std::string& canonical) {
+    std::vector<Point> points;
+    std::istringstream lines(canonical);
+    std::string line;
+    const std::string feed = "STRAIGHT_FEED(";
+    while (std::getline(lines, line)) {
+        const auto at = line.find(feed);
+        if (at == std::string::npos) {
+            continue;
+        }
+        double x = 0;
+        double y = 0;
+        double z = 0;
+        std::sscanf(line.c_str() + at + feed.size(), "%lf, %lf, %lf", &x, &y, &z);
+        if (z < 0) {
+            points.push_back({x, y});
+        }
+    }
+    return points;
+}
+
+bool have_interpreter() { return std::system("command -v rs274 >/dev/null 2>&1") == 0; }
+
+// Converts `list` with the example snippet files and checks the program in the interpreter.
+void check_in_interpreter(const std::filesystem::path& list, const char* multiplier,
+                          const char* sign, std::size_t holes) {
+    WorkFolder folder;
+    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
+        std::filesystem::copy_file(Source / "examples" / name, name);
+    }
+    std::filesystem::copy_file(list, list.filename());
+    MainModule module;
+    module.set_factor(compose_factor("Unchanged", multiplier, sign));
+    module.texts.set(Text::InputFile, list.filename().string());
+    module.Run_Command();
+    ASSERT_EQ(static_cast<std::size_t>(module.HoleCount), holes);
+
+    const auto done = run_program({"rs274", "-g", module.OutputName});
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    const auto cuts = feeds_below_zero(done.out);
+    ASSERT_EQ(cuts.size(), holes);
+    for (std::size_t i = 0; i < holes; ++i) {
+        // The interpreter reads the seven-digit text of each coordinate.
+        const double x = std::stod(float_text(module.HoleX[i]));
+        const double y = std::stod(float_text(module.HoleY[i]));
+        EXPECT_NEAR(cuts[i].x, x, 5e-5) << "hole " << i + 1;
+        EXPECT_NEAR(cuts[i].y, y, 5e-5) << "hole " << i + 1;
+    }
+}
+
+class Interpreter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!have_interpreter()) {
+            GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+        }
+    }
+};
+
+TEST_F(Interpreter, AcceptsTheExampleWithDefaultFactor) {
+    check_in_interpreter(Source / "examples" / "EMC_CNC.TXT", "0.1", "-1", 41);
+}
+
+TEST_F(Interpreter, AcceptsAMetricBoardInThePublishedForm) {
+    check_in_interpreter(Source / "tests" / "data" / "metric-board.xln", "0.001", "01", 18);
+}
+
+struct Board {
+    const char* file;
+    std::size_t holes;
+};
+
+class PublishedBoard : public Interpreter, public ::testing::WithParamInterface<Board> {};
+
+TEST_P(PublishedBoard, IsAcceptedAndCutAtEveryHole) {
+    if (!std::filesystem::exists(Boards)) {
+        GTEST_SKIP() << "no published boards: " << Boards << " is not beside the project";
+    }
+    check_in_interpreter(Boards / GetParam().file, "0.001", "01", GetParam().holes);
+}
+
+void PrintTo(const Board& board, std::ostream* os) { *os << board.file; }
+
+INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard,
+                         ::testing::Values(Board{"door-control-module.xln", 140},
+                                           Board{"flight-computer.xln", 84},
+                                           Board{"motor-train.xln", 406},
+                                           Board{"sensor-board.xln", 145}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name) {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return name;
+                         });
+
+} // namespace
+} // namespace drillpath

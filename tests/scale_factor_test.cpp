@@ -1,0 +1,66 @@
+#include "conversion_error.h"
+#include "number_text.h"
+#include "scale_factor.h"
+
+#include <gtest/gtest.h>
+
+namespace drillpath {
+namespace {
+
+// Every multiplier under every unit with the sign "01", shown as the window shows it.
+TEST(ComposeFactor, WorkedTableOfUnitsAndMultipliers) {
+    const char* expected[7][3] = {
+        {"1000", "2540", "393.7008"},    {"100", "254", "39.37008"},
+        {"10", "25.4", "3.937008"},      {"1", "2.54", "0.3937008"},
+        {"0.1", "0.254", "0.03937008"},  {"0.01", "0.0254", "0.003937008"},
+        {"0.001", "0.00254", "0.0003937008"},
+    };
+    for (std::size_t m = 0; m < MultiplierTexts.size(); ++m) {
+        for (std::size_t u = 0; u < UnitTexts.size(); ++u) {
+            EXPECT_EQ(float_text(compose_factor(UnitTexts[u], MultiplierTexts[m], "01")),
+                      expected[m][u])
+                << UnitTexts[u] << " " << MultiplierTexts[m];
+            EXPECT_EQ(float_text(compose_factor(UnitTexts[u], MultiplierTexts[m], "-1")),
+                      std::string("-") + expected[m][u]);
+        }
+    }
+}
+
+TEST(ComposeFactor, RoundsThroughDoubleAsSingle) {
+    EXPECT_EQ(compose_factor("Metric to Imperial", "10", "01"), 25.4f);
+    EXPECT_EQ(compose_factor("Imperial to Metric", "1000", "01"),
+              static_cast<float>(static_cast<double>(1000.0f) / 2.54));
+    EXPECT_EQ(compose_factor("Unchanged", "0.1", "-1"), -0.1f);
+    EXPECT_EQ(compose_factor("Unchanged", "1", "01"), 1.0f);
+    EXPECT_EQ(compose_factor("Unchanged", "0.1", "2"), 0.2f);
+}
+
+TEST(ComposeFactor, FailuresNameTheirKind) {
+    struct Case {
+        const char* unit;
+        const char* sign;
+        ErrorKind kind;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"Unchanged", "", ErrorKind::TypeMismatch, "sign: type mismatch: \"\" is not a number"},
+             Case{"Unchanged", "x1", ErrorKind::TypeMismatch,
+                  "sign: type mismatch: \"x1\" is not a number"},
+             Case{"Unchanged", "1e300", ErrorKind::Overflow,
+                  "scale factor: overflow: the sign makes the factor too large"},
+             Case{"unchanged", "01", ErrorKind::InvalidArgument,
+                  "unit: invalid argument: \"unchanged\" is none of Unchanged, Metric to Imperial, "
+                  "Imperial to Metric"},
+         }) {
+        try {
+            compose_factor(c.unit, "1000", c.sign);
+            ADD_FAILURE() << c.message;
+        } catch (const ConversionError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
+} // namespace
+} // namespace drillpath
