@@ -1,0 +1,82 @@
+#pragma once
+
+// What the window tests share: a temporary working directory holding a small project, and a
+// shown, active Form1 whose failure messages are recorded instead of shown.
+
+#include "form1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+/// Makes a fresh temporary folder the working directory for its lifetime, because the
+/// snippet files are read from there.
+class WorkDir {
+  public:
+    WorkDir() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~WorkDir() { QDir::setCurrent(previous_); }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    /// The folder as the program sees it, links resolved.
+    QString path() const { return QDir::currentPath(); }
+    QString file(const QString& name) const { return path() + QLatin1Char('/') + name; }
+
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile out(file(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+    }
+    QByteArray read(const QString& name) const {
+        QFile in(file(name));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    bool exists(const QString& name) const { return QFile::exists(file(name)); }
+    void remove(const QString& name) const { QVERIFY(QFile::remove(file(name))); }
+    void make_folder(const QString& name) const { QVERIFY(QDir(path()).mkpath(name)); }
+
+    /// Snippet files with a comment line each, to show that comments stay out.
+    void write_snippets() const {
+        write("Starter.cfg", "' starter comment\r\nG21\r\nG90\r\n");
+        write("Drill.cfg", "G1 Z-1.5 F100\r\nG0 Z3\r\n");
+        write("Finisher.cfg", "' finisher comment\r\nM5\r\nM2");
+    }
+
+  private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+/// A drill list with tool lines around the holes, as a board editor writes it.
+inline const QByteArray BoardList = "%\r\nM48\r\nT01C0.0310\r\n%\r\nT01\r\n"
+                                    "X100Y200D01\r\nX300Y50D01\r\nX100Y80D01\r\nX300Y400D01\r\n"
+                                    "X250Y250D01\r\nM30\r\n";
+
+/// Form1, shown and active so that focus moves and clicks behave as for a user.
+struct ShownForm {
+    ShownForm() {
+        form.show_failure = [this](const QString& message) { failures << message; };
+        form.show();
+    }
+
+    template <typename Widget> Widget* get(const char* name) {
+        auto* widget = form.findChild<Widget*>(QLatin1String(name));
+        if (widget == nullptr) {
+            qFatal("no control named %s", name);
+        }
+        return widget;
+    }
+
+    Form1 form;
+    QStringList failures;
+};
+
+/// A core text as a pane shows it.
+inline QString shown(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}

@@ -1,0 +1,111 @@
+// The folder and file lists: which files are offered, and how picking one fills InputFile.
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
+
+class ListsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        work_ = std::make_unique<WorkDir>();
+        for (const char* name : {"c.Txt", "A.txt", "d9.txt", "b.TXT", "d10.txt", ".hidden.txt",
+                                 "notes.cfg", "txt", "board.txt.bak", "sub/inner.txt"}) {
+            if (QString(name).startsWith("sub/")) {
+                work_->make_folder("sub");
+            }
+            work_->write(name, "X1Y1D1\r\n");
+        }
+        work_->make_folder("folder.txt");
+        window_ = std::make_unique<ShownForm>();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->form));
+        file_ = window_->get<QListView>("File");
+        input_ = window_->get<QLineEdit>("InputFile");
+    }
+    void cleanup() {
+        window_.reset();
+        work_.reset();
+    }
+
+    void offers_the_txt_files_sorted_ignoring_case() {
+        // In order from the moment they are all listed, not once the model gets round to it.
+        QTRY_COMPARE(listed().size(), 5);
+        QCOMPARE(listed(), QStringList({"A.txt", "b.TXT", "c.Txt", "d10.txt", "d9.txt"}));
+        QVERIFY(!file_->selectionModel()->hasSelection());
+    }
+
+    void dir_starts_at_the_working_directory() {
+        auto* dir = window_->get<QTreeView>("Dir");
+        const auto* folders = static_cast<const QFileSystemModel*>(dir->model());
+        QCOMPARE(folders->filePath(dir->currentIndex()), work_->path());
+        for (QModelIndex up = dir->currentIndex(); up.isValid(); up = up.parent()) {
+            QVERIFY2(dir->isExpanded(up), qPrintable(folders->filePath(up)));
+        }
+    }
+
+    void picking_by_mouse_or_arrow_keys_fills_input_file() {
+        QTRY_COMPARE(listed().size(), 5);
+        const QModelIndex second = file_->model()->index(1, 0, file_->rootIndex());
+        QTest::mouseClick(file_->viewport(), Qt::LeftButton, {},
+                          file_->visualRect(second).center());
+        QCOMPARE(input_->text(), work_->file("b.TXT"));
+        QTest::keyClick(file_, Qt::Key_Down);
+        QCOMPARE(input_->text(), work_->file("c.Txt"));
+        QTest::keyClick(file_, Qt::Key_Up);
+        QTest::keyClick(file_, Qt::Key_Up);
+        QCOMPARE(input_->text(), work_->file("A.txt"));
+    }
+
+    void tabbing_into_the_file_list_keeps_a_typed_path() {
+        QTRY_COMPARE(listed().size(), 5);
+        input_->clear();
+        QTest::keyClicks(input_, "typed/board.txt");
+        QTest::keyClick(input_, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), file_);
+        QCOMPARE(input_->text(), QString("typed/board.txt"));
+    }
+
+    void another_folder_refills_the_list_and_keeps_input_file() {
+        auto* dir = window_->get<QTreeView>("Dir");
+        const auto* folders = static_cast<const QFileSystemModel*>(dir->model());
+        QTRY_COMPARE(folders->rowCount(dir->currentIndex()), 2);
+        QTRY_COMPARE(listed().size(), 5);
+        file_->setCurrentIndex(file_->model()->index(0, 0, file_->rootIndex()));
+        QCOMPARE(input_->text(), work_->file("A.txt"));
+
+        dir->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dir, Qt::Key_Down); // "folder.txt", then "sub"
+        QTest::keyClick(dir, Qt::Key_Down);
+        QCOMPARE(folders->filePath(dir->currentIndex()), work_->file("sub"));
+        QTRY_COMPARE(listed(), QStringList{"inner.txt"});
+        QVERIFY(!file_->selectionModel()->hasSelection());
+        QCOMPARE(input_->text(), work_->file("A.txt"));
+
+        file_->setCurrentIndex(file_->model()->index(0, 0, file_->rootIndex()));
+        QCOMPARE(input_->text(), work_->file("sub/inner.txt"));
+        // Browsing never moves the working directory, where the snippet files are read.
+        QCOMPARE(QDir::currentPath(), work_->path());
+    }
+
+  private:
+    QStringList listed() const {
+        QStringList names;
+        const QAbstractItemModel* model = file_->model();
+        for (int row = 0; row < model->rowCount(file_->rootIndex()); ++row) {
+            names << model->index(row, 0, file_->rootIndex()).data().toString();
+        }
+        return names;
+    }
+
+    std::unique_ptr<WorkDir> work_;
+    std::unique_ptr<ShownForm> window_;
+    QListView* file_ = nullptr;
+    QLineEdit* input_ = nullptr;
+};
+
+QTEST_MAIN(ListsTest)
+#include "window_lists.moc"

@@ -1,0 +1,178 @@
+// Run shows what the core produced on the same input, failed runs included, and the window
+// stays usable after a failure.
+#include "window_fixture.h"
+
+#include "conversion_error.h"
+#include "main_module.h"
+#include "scale_factor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+using drillpath::Text;
+
+struct Shown {
+    const char* name;
+    Text text;
+};
+constexpr std::array<Shown, 10> Outputs = {{{"Generated", Text::Generated},
+                                            {"Received", Text::Received},
+                                            {"Header", Text::Header},
+                                            {"Drill", Text::Drill},
+                                            {"Footer", Text::Footer},
+                                            {"Drills", Text::Drills},
+                                            {"Xmin", Text::Xmin},
+                                            {"Xmax", Text::Xmax},
+                                            {"Ymin", Text::Ymin},
+                                            {"Ymax", Text::Ymax}}};
+
+/// The core alone, run the way the window should run it.
+struct CoreRun {
+    CoreRun(const QString& input, const std::string& unit, const std::string& multiplier,
+            const std::string& sign) {
+        module.Init_Defaults();
+        module.set_factor(drillpath::compose_factor(unit, multiplier, sign));
+        module.texts.set(Text::InputFile, input.toStdString());
+        try {
+            module.Run_Command();
+        } catch (const drillpath::ConversionError& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+    drillpath::MainModule module;
+    std::optional<QString> failure;
+};
+
+} // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        work_ = std::make_unique<WorkDir>();
+        work_->write_snippets();
+        window_ = std::make_unique<ShownForm>();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->form));
+    }
+    void cleanup() {
+        window_.reset();
+        work_.reset();
+    }
+
+    void shows_what_the_core_produced_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("multiplier");
+        QTest::addColumn<QString>("sign");
+        QTest::newRow("defaults") << BoardList << "Unchanged"
+                                  << "0.1"
+                                  << "-1";
+        QTest::newRow("metric to imperial") << BoardList << "Metric to Imperial"
+                                            << "0.01"
+                                            << "01";
+        // CR alone ends a line too; a lone LF and non-ASCII text stay inside a line.
+        QTest::newRow("odd line ends")
+            << QByteArray("T1 \xc3\xa9\rX5Y5D1\rX1Y9D1\n;x\r\nX7Y2") << "Imperial to Metric"
+            << "1"
+            << "01";
+    }
+    void shows_what_the_core_produced() {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, unit);
+        QFETCH(QString, multiplier);
+        QFETCH(QString, sign);
+        work_->write("board.txt", list);
+        window_->get<QComboBox>("Unit")->setCurrentText(unit);
+        window_->get<QComboBox>("Multiplier")->setCurrentText(multiplier);
+        window_->get<QComboBox>("Invert")->setCurrentText(sign);
+        window_->form.Calc_Factor();
+        window_->get<QLineEdit>("InputFile")->setText(work_->file("board.txt"));
+
+        QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
+        QVERIFY(window_->failures.isEmpty());
+        const QByteArray program = work_->read("board.ngc");
+        QVERIFY(program.startsWith("G21\r\nG90\r\n\r\n"));
+        QVERIFY(program.endsWith("M5\r\nM2\r\n"));
+
+        const CoreRun core(work_->file("board.txt"), unit.toStdString(), multiplier.toStdString(),
+                           sign.toStdString());
+        QVERIFY(!core.failure);
+        expect_shown(core.module);
+        QCOMPARE(work_->read("board.ngc"), program);
+    }
+
+    void a_choice_left_by_clicking_run_applies_to_that_run() {
+        work_->write("EMC_CNC.TXT", BoardList);
+        auto* multiplier = window_->get<QComboBox>("Multiplier");
+        multiplier->setFocus(Qt::TabFocusReason);
+        multiplier->setCurrentText("1");
+        QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
+        QVERIFY(window_->failures.isEmpty());
+        QCOMPARE(window_->get<QLineEdit>("Factors")->text(), QString("-1"));
+        QCOMPARE(window_->get<QLineEdit>("Xmin")->text(), QString("-300"));
+        QCOMPARE(window_->get<QLineEdit>("Ymax")->text(), QString("-50"));
+    }
+
+    void a_failed_run_shows_why_and_the_next_run_works_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("missing Drill.cfg") << "no drill block";
+        QTest::newRow("bad hole line") << "bad hole";
+        QTest::newRow("name too short") << "short name";
+        QTest::newRow("missing drill list") << "no list";
+    }
+    void a_failed_run_shows_why_and_the_next_run_works() {
+        QFETCH(QString, fault);
+        QString input = work_->file("board.txt");
+        work_->write("board.txt", BoardList);
+        if (fault == "no drill block") {
+            work_->remove("Drill.cfg");
+        } else if (fault == "bad hole") {
+            work_->write("board.txt", "T01\r\nX100Y200D01\r\nXY300D\r\n");
+        } else if (fault == "short name") {
+            input = "b.t";
+        } else {
+            input = work_->file("absent.txt");
+        }
+        auto* input_file = window_->get<QLineEdit>("InputFile");
+        input_file->setText(input);
+        auto* run = window_->get<QPushButton>("Run");
+        QTest::mouseClick(run, Qt::LeftButton);
+
+        const CoreRun core(input, "Unchanged", "0.1", "-1");
+        QVERIFY(core.failure);
+        QCOMPARE(window_->failures, QStringList{*core.failure});
+        expect_shown(core.module);
+        QVERIFY(!work_->exists("board.ngc"));
+
+        work_->write_snippets();
+        work_->write("board.txt", BoardList);
+        input_file->setText(work_->file("board.txt"));
+        QTest::mouseClick(run, Qt::LeftButton);
+        QCOMPARE(window_->failures.size(), 1);
+        QCOMPARE(window_->get<QLineEdit>("Drills")->text(), QString("5"));
+        QVERIFY(work_->exists("board.ngc"));
+    }
+
+  private:
+    void expect_shown(const drillpath::MainModule& core) {
+        for (const auto& [name, text] : Outputs) {
+            QObject* control = window_->get<QObject>(name);
+            const char* property = qobject_cast<QPlainTextEdit*>(control) ? "plainText" : "text";
+            QCOMPARE(control->property(property).toString(), shown(core.texts.read(text)));
+        }
+    }
+
+    std::unique_ptr<WorkDir> work_;
+    std::unique_ptr<ShownForm> window_;
+};
+
+QTEST_MAIN(RunTest)
+#include "window_run.moc"

@@ -1,0 +1,94 @@
+// Form1 is a thin front end over drillpath::MainModule, which it holds by value. The core owns
+// every pane and field text; the window only copies its own inputs into the core (the drill
+// list path, the factor composed from Unit, Multiplier and Invert), calls the core from the
+// handlers of the few events that matter, and after each call shows the core's texts again in
+// one pass, so a long program is drawn once, not once per line. Failures arrive as
+// drillpath::ConversionError and go to show_failure; the window never ends on them. The files
+// are split by concern: form1_controls.cpp builds the controls from their table,
+// form1_lists.cpp wires the folder and file lists, form1_handlers.cpp holds the handlers.
+#pragma once
+
+#include "main_module.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTreeView;
+
+/// What Factors shows while the sign is not a number.
+inline constexpr auto InvalidFactorText = "invalid";
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    /// Composes the factor from Unit, Multiplier and Invert and hands it to the core.
+    void Calc_Factor();
+    void Init_Defaults();
+
+    const drillpath::MainModule& module() const { return module_; }
+
+    /// Shows a failure to the user; tests replace it to record the message instead.
+    std::function<void(const QString&)> show_failure;
+
+  private:
+    void build_controls();
+    void build_lists();
+    void watch_focus();
+    void centre_on_screen();
+
+    void Dir_Change(const QString& path);
+    void File_Click(const QString& name);
+    void Run_Click();
+    void Exit_Click();
+
+    void show_texts();
+    /// Shows the message once control is back in the event loop: a modal box opened inside a
+    /// focus change would swallow the button click that caused it.
+    void post_failure(const QString& message);
+
+    drillpath::MainModule module_;
+    /// The message of the last failed factor; empty while the factor matches the texts.
+    QString factor_failure_;
+    QString pending_failure_;
+    /// The folder chosen in Dir; InputFile is composed from it.
+    QString dir_path_;
+
+    QFileSystemModel* folders_ = nullptr;
+    QFileSystemModel* files_ = nullptr;
+    QSortFilterProxyModel* sorted_files_ = nullptr;
+
+    QLineEdit* InputFile = nullptr;
+    QListView* File = nullptr;
+    QTreeView* Dir = nullptr;
+    QPlainTextEdit* Generated = nullptr;
+    QPlainTextEdit* Received = nullptr;
+    QPushButton* Run = nullptr;
+    QPushButton* Exit = nullptr;
+    QComboBox* Unit = nullptr;
+    QComboBox* Multiplier = nullptr;
+    QLineEdit* Factors = nullptr;
+    QPlainTextEdit* Header = nullptr;
+    QPlainTextEdit* Drill = nullptr;
+    QPlainTextEdit* Footer = nullptr;
+    QLineEdit* Drills = nullptr;
+    QComboBox* Invert = nullptr;
+    QLineEdit* Ymax = nullptr;
+    QLineEdit* Xmin = nullptr;
+    QLineEdit* Ymin = nullptr;
+    QLineEdit* Xmax = nullptr;
+    std::array<QLabel*, 5> Label1{};
+};

@@ -1,0 +1,74 @@
+#include "form1.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+
+void Form1::build_lists() {
+    const QString start = QDir::currentPath();
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setRootPath(QDir::rootPath());
+    Dir->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column) {
+        Dir->hideColumn(column);
+    }
+    const QModelIndex here = folders_->index(start);
+    for (QModelIndex up = here; up.isValid(); up = up.parent()) {
+        Dir->expand(up);
+    }
+    Dir->setCurrentIndex(here);
+    // The folders above the start are listed in the background and push it down as they
+    // arrive; keep it in view until the user picks another.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this, start](const QString& path) {
+        if (start.startsWith(path) && dir_path_ == start) {
+            Dir->scrollTo(Dir->currentIndex());
+        }
+    });
+
+    files_ = new QFileSystemModel(this);
+    files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    files_->setNameFilters({QStringLiteral("*.txt")});
+    files_->setNameFilterDisables(false);
+    // Alphabetical with case ignored; the model's own order would put "a10" after "a9".
+    sorted_files_ = new QSortFilterProxyModel(this);
+    sorted_files_->setSourceModel(files_);
+    sorted_files_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    sorted_files_->sort(0);
+    File->setModel(sorted_files_);
+    File->setSelectionMode(QAbstractItemView::SingleSelection);
+    File->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    Dir_Change(start);
+
+    connect(Dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    Dir_Change(folders_->filePath(current));
+                }
+            });
+    // The selection, not the current item: tabbing into the list makes an item current
+    // without picking it.
+    connect(File->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                const QModelIndexList picked = selected.indexes();
+                if (!picked.isEmpty()) {
+                    File_Click(files_->fileName(sorted_files_->mapToSource(picked.first())));
+                }
+            });
+}
+
+void Form1::Dir_Change(const QString& path) {
+    dir_path_ = path;
+    File->selectionModel()->clear();
+    const QModelIndex folder = files_->setRootPath(path);
+    File->setRootIndex(sorted_files_->mapFromSource(folder));
+}
+
+void Form1::File_Click(const QString& name) {
+    InputFile->setText(dir_path_ + QLatin1Char('/') + name);
+}
