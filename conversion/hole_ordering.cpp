@@ -4,7 +4,6 @@
 #include "number_text.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace drillpath {
@@ -32,25 +31,26 @@ void MainModule::Sort_Holes() {
                                   " can be drilled in one run: split the drill list");
     }
 
-    std::vector<double> keys(static_cast<std::size_t>(count) + 1);
+    std::vector<std::pair<double, int>> order; // key, reading slot
+    order.reserve(static_cast<std::size_t>(count));
     for (int k = 1; k <= count; ++k) {
-        keys[k] = sort_key(HoleX[k], HoleY[k]);
-        if (keys[k] > MaxKey) {
+        const double key = sort_key(HoleX[k], HoleY[k]);
+        if (key > MaxKey) {
             throw ConversionError(
                 ErrorKind::SubscriptOutOfRange, line_place(hole_lines_[k]),
                 "the hole X" + float_text(HoleX[k]) + " Y" + float_text(HoleY[k]) +
                     " lies too far out: X × 100000 + Y may be at most 999909999, so X must stay "
                     "below 9999; choose a smaller multiplier");
         }
+        order.emplace_back(key, k);
     }
-    std::vector<int> order(static_cast<std::size_t>(count));
-    std::iota(order.begin(), order.end(), 1);
-    std::sort(order.begin(), order.end(),
-              [&keys](int a, int b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a > b); });
-
+    // Last read first: the stable sort then leaves equal keys in reverse reading order.
+    std::reverse(order.begin(), order.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i = 0; i < count; ++i) {
-        SortX[i] = HoleX[order[i]];
-        SortY[i] = HoleY[order[i]];
+        SortX[i] = HoleX[order[i].second];
+        SortY[i] = HoleY[order[i].second];
     }
     SortX[count] = EmptySlot;
     SortY[count] = EmptySlot;

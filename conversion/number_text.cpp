@@ -2,56 +2,135 @@
 
 #include "conversion_error.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <limits>
 
 namespace drillpath {
 
-std::string float_text(float value) {
-    if (value == 0.0f) {
-        return "0";
+namespace {
+
+constexpr std::uint64_t Pow10[] = {1,         10,         100,         1000,
+                                   10000,     100000,     1000000,     10000000,
+                                   100000000, 1000000000, 10000000000, 100000000000};
+
+// The magnitude rounded to seven significant digits, as digits and the power of ten of the
+// first: |value| ≈ 0.d1d2…d7 × 10^(power + 1). Exact, ties to even.
+struct Rounded {
+    char digits[7];
+    int power;
+};
+
+// Exact integer arithmetic for magnitudes in [2^-13, 2^24), where coordinates lie: the
+// value is m × 2^-shift with m < 2^24 and shift <= 37, so m × 10^p fits in 64 bits.
+bool round_fast(float magnitude, Rounded& rounded) {
+    const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 23);
+    const int shift = 150 - biased;
+    if (shift < 0 || shift > 36) {
+        return false;
     }
-    // "-d.dddddde±XX": seven significant digits, correctly rounded, locale-free.
+    const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+    // floor(log10(2^(biased - 127))), at most one below the power sought.
+    int power = ((biased - 127) * 78913) >> 18;
+    std::uint64_t scaled = 0;
+    for (int attempt = 0;; ++attempt) {
+        const int p = 6 - power;
+        if (p < 0 || p > 11 || attempt > 3) {
+            return false;
+        }
+        scaled = m * Pow10[p];
+        if (scaled < (Pow10[6] << shift)) {
+            --power;
+        } else if (scaled >= (Pow10[7] << shift)) {
+            ++power;
+        } else {
+            break;
+        }
+    }
+    std::uint64_t n = scaled >> shift;
+    if (shift > 0) {
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        n += rest > half || (rest == half && (n & 1));
+    }
+    if (n == Pow10[7]) {
+        n = Pow10[6];
+        ++power;
+    }
+    for (int i = 6; i >= 0; --i) {
+        rounded.digits[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    rounded.power = power;
+    return true;
+}
+
+// Any finite magnitude, through the library's exact scientific form "d.dddddde±XX".
+Rounded round_general(float magnitude) {
     char scientific[32];
-    const auto done = std::to_chars(scientific, scientific + sizeof scientific,
-                                    static_cast<double>(value), std::chars_format::scientific, 6);
-    const std::string_view text(scientific, static_cast<std::size_t>(done.ptr - scientific));
-    const bool negative = text.front() == '-';
-    const std::string_view mantissa = text.substr(negative ? 1 : 0, 8);
-    const auto e = text.find('e');
-    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-
-    std::string digits;
-    digits += mantissa[0];
-    digits.append(mantissa.substr(2));
-    while (digits.size() > 1 && digits.back() == '0') {
-        digits.pop_back();
+    const char* const end =
+        std::to_chars(scientific, scientific + sizeof scientific, static_cast<double>(magnitude),
+                      std::chars_format::scientific, 6)
+            .ptr;
+    Rounded rounded{{scientific[0], scientific[2], scientific[3], scientific[4], scientific[5],
+                     scientific[6], scientific[7]},
+                    0};
+    const char* p = scientific + 9;
+    const bool negative = *p == '-';
+    for (++p; p < end; ++p) {
+        rounded.power = rounded.power * 10 + (*p - '0');
     }
+    rounded.power = negative ? -rounded.power : rounded.power;
+    return rounded;
+}
 
-    const int before_point = exponent + 1;
-    const int count = static_cast<int>(digits.size());
-    std::string out = negative ? "-" : "";
+} // namespace
+
+void append_float_text(std::string& out, float value) {
+    if (value == 0.0f) {
+        out += '0';
+        return;
+    }
+    const float magnitude = std::fabs(value);
+    Rounded rounded{};
+    if (!round_fast(magnitude, rounded)) {
+        rounded = round_general(magnitude);
+    }
+    if (value < 0) {
+        out += '-';
+    }
+    int count = 7;
+    while (count > 1 && rounded.digits[count - 1] == '0') {
+        --count;
+    }
+    const char* digits = rounded.digits;
+    const int before_point = rounded.power + 1;
     if (before_point <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-before_point), '0');
-        out += digits;
+        out.append(digits, static_cast<std::size_t>(count));
     } else if (before_point >= count) {
-        out += digits;
+        out.append(digits, static_cast<std::size_t>(count));
         out.append(static_cast<std::size_t>(before_point - count), '0');
     } else {
-        out.append(digits, 0, static_cast<std::size_t>(before_point));
-        out += '.';
         out.append(digits, static_cast<std::size_t>(before_point));
+        out += '.';
+        out.append(digits + before_point, static_cast<std::size_t>(count - before_point));
     }
+}
+
+std::string float_text(float value) {
+    std::string out;
+    append_float_text(out, value);
     return out;
 }
 
 std::optional<float> to_single(double value) {
     // Below this bound a double rounds to a finite float; at or above it, to infinity.
-    const double limit =
-        static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+    constexpr double limit = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
     if (!(std::fabs(value) < limit)) {
         return std::nullopt;
     }
@@ -59,6 +138,17 @@ std::optional<float> to_single(double value) {
 }
 
 std::optional<float> digits_to_float(std::string_view digits) {
+    while (digits.size() > 1 && digits.front() == '0') {
+        digits.remove_prefix(1);
+    }
+    if (digits.size() <= 19) {
+        // Below 10^19 the whole number is exact in 64 bits, and its conversion rounds once.
+        std::uint64_t whole = 0;
+        for (const char c : digits) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return static_cast<float>(whole);
+    }
     float value = 0.0f;
     const auto done = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                       std::chars_format::fixed);

@@ -10,6 +10,8 @@ namespace drillpath {
 /// digits, plain decimal with "." whatever the locale, no exponent, no trailing zeros, and
 /// negative zero written "0".
 std::string float_text(float value);
+/// float_text() appended to `out`.
+void append_float_text(std::string& out, float value);
 
 /// A double rounded once to the nearest float; nullopt when it lies beyond the float range.
 std::optional<float> to_single(double value);

@@ -6,8 +6,17 @@ namespace drillpath {
 
 namespace {
 
+void set_coordinate_line(std::string& line, float x, float y) {
+    line.assign("X");
+    append_float_text(line, x);
+    line += " Y";
+    append_float_text(line, y);
+}
+
 std::string coordinate_line(float x, float y) {
-    return "X" + float_text(x) + " Y" + float_text(y);
+    std::string line;
+    set_coordinate_line(line, x, y);
+    return line;
 }
 
 struct Corner {
@@ -46,16 +55,21 @@ void MainModule::Write_Holes() {
     channel2_->write_line("M0");
     channel2_->write_line("");
 
+    // Each block goes out in one piece, to the pane and the file alike: its comment, its
+    // coordinate line and the drill block, which already ends in CR LF.
     const int count = HoleCount;
+    const std::string& drill_block = texts.read(Text::Drill);
+    std::string block;
     for (int i = 1; i <= count; ++i) {
-        const std::string comment = "(Drill " + std::to_string(i) + ")";
-        texts.append_line(Text::Generated, comment);
-        channel2_->write_line(comment);
-        LineIn = coordinate_line(HoleX[i - 1], HoleY[i - 1]);
-        texts.append_line(Text::Generated, LineIn);
-        channel2_->write_line(LineIn);
-        texts.append_line(Text::Generated, texts.read(Text::Drill));
-        channel2_->write_line(texts.read(Text::Drill));
+        set_coordinate_line(LineIn, HoleX[i - 1], HoleY[i - 1]);
+        block.assign("(Drill ");
+        block += std::to_string(i);
+        block += ")\r\n";
+        block += LineIn;
+        block += CrLf;
+        block += drill_block;
+        texts.append_line(Text::Generated, block);
+        channel2_->write_line(block);
     }
 }
 

@@ -14,7 +14,9 @@ struct GoodLine {
     float y;
 };
 
-void PrintTo(const GoodLine& c, std::ostream* os) { *os << c.line; }
+void PrintTo(const GoodLine& c, std::ostream* os) {
+    *os << c.line;
+}
 
 class HoleLine : public ::testing::TestWithParam<GoodLine> {};
 
@@ -52,7 +54,9 @@ struct BadLine {
     const char* reason;
 };
 
-void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadHoleLine : public ::testing::TestWithParam<BadLine> {};
 
@@ -83,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"d_before_y", "X100D", ErrorKind::TypeMismatch, "a D before the Y"},
         BadLine{"number_beyond_float", "X" + std::string(40, '9') + "Y1", ErrorKind::Overflow,
                 "a coordinate beyond the range of numbers"},
-        BadLine{"million_characters", "X" + std::string(1000000, '1') + "Y1",
-                ErrorKind::Overflow, "a coordinate beyond the range of numbers"}),
+        BadLine{"million_characters", "X" + std::string(1000000, '1') + "Y1", ErrorKind::Overflow,
+                "a coordinate beyond the range of numbers"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HoleLine, ScaledBeyondFloatRangeIsOverflow) {

@@ -45,8 +45,8 @@ TEST(SortHoles, WorkedExampleTwoColumns) {
 
 TEST(SortHoles, ThirdColumnRunsForwardAgain) {
     MainModule module;
-    EXPECT_EQ(drilling_order(module, {{20, 5}, {10, 30}, {20, 25}, {10, 10}, {20, 15}, {30, 40},
-                                      {30, 5}}),
+    EXPECT_EQ(drilling_order(module,
+                             {{20, 5}, {10, 30}, {20, 25}, {10, 10}, {20, 15}, {30, 40}, {30, 5}}),
               (Holes{{10, 10}, {10, 30}, {20, 25}, {20, 15}, {20, 5}, {30, 5}, {30, 40}}));
 }
 
@@ -86,9 +86,10 @@ TEST(SortHoles, OneHoleFramesItself) {
 TEST(SortHoles, SameOrderAsInsertionOnALargeList) {
     Holes read;
     for (int i = 0; i < 9998; ++i) {
-        read.emplace_back(static_cast<float>((i * 7919) % 97), static_cast<float>((i * 104729) % 61));
+        read.emplace_back(static_cast<float>((i * 7919) % 97),
+                          static_cast<float>((i * 104729) % 61));
     }
-    std::vector<std::pair<double, int>> sorted;  // key, reading index
+    std::vector<std::pair<double, int>> sorted; // key, reading index
     for (int k = 0; k < static_cast<int>(read.size()); ++k) {
         const double key = static_cast<double>(read[k].first) * 100000.0 + read[k].second;
         auto at = sorted.begin();

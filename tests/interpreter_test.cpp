@@ -46,7 +46,9 @@ std::vector<Point> feeds_below_zero(const std::string& canonical) {
     return points;
 }
 
-bool have_interpreter() { return std::system("command -v rs274 >/dev/null 2>&1") == 0; }
+bool have_interpreter() {
+    return std::system("command -v rs274 >/dev/null 2>&1") == 0;
+}
 
 // Converts `list` with the example snippet files and checks the program in the interpreter.
 void check_in_interpreter(const std::filesystem::path& list, const char* multiplier,
@@ -106,7 +108,9 @@ TEST_P(PublishedBoard, IsAcceptedAndCutAtEveryHole) {
     check_in_interpreter(Boards / GetParam().file, "0.001", "01", GetParam().holes);
 }
 
-void PrintTo(const Board& board, std::ostream* os) { *os << board.file; }
+void PrintTo(const Board& board, std::ostream* os) {
+    *os << board.file;
+}
 
 INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard,
                          ::testing::Values(Board{"door-control-module.xln", 140},

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace drillpath {
@@ -15,7 +18,9 @@ struct FloatCase {
     const char* text;
 };
 
-void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class FloatText : public ::testing::TestWithParam<FloatCase> {};
 
@@ -29,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"zero", 0.0f, "0"}, FloatCase{"negative_zero", -0.0f, "0"},
                       FloatCase{"nearest_tenth", 0.1f, "0.1"},
                       FloatCase{"nearest_minus_0_254", -0.254f, "-0.254"},
-                      FloatCase{"negative", -12.5f, "-12.5"},
-                      FloatCase{"quarter", 7.25f, "7.25"},
+                      FloatCase{"negative", -12.5f, "-12.5"}, FloatCase{"quarter", 7.25f, "7.25"},
                       FloatCase{"rounds_to_seven_digits", 1.23456789f, "1.234568"},
                       FloatCase{"seven_digits_before_point", 1234567.0f, "1234567"},
                       FloatCase{"ten_thousandth", 0.0001f, "0.0001"},
@@ -40,15 +44,70 @@ INSTANTIATE_TEST_SUITE_P(
                                 "340282300000000000000000000000000000000"},
                       FloatCase{"factor_imperial_to_metric", 0.3937008f, "0.3937008"},
                       FloatCase{"rounding_carries_up", 9.9999999f, "10"},
-                      FloatCase{"tie_of_decimal_is_binary_value", 0.0000125f, "0.0000125"}),
+                      FloatCase{"tie_of_decimal_is_binary_value", 0.0000125f, "0.0000125"},
+                      FloatCase{"exact_tie_down_to_even", 123456.25f, "123456.2"},
+                      FloatCase{"exact_tie_up_to_even", 123456.75f, "123456.8"},
+                      FloatCase{"whole_tie_up", 12345675.0f, "12345680"},
+                      FloatCase{"whole_tie_down", 12345665.0f, "12345660"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rounds the C library's exact "%.6e" form into plain decimal, independently of float_text.
+std::string plain_from_printf(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6e", static_cast<double>(value));
+    std::string s = text;
+    const bool negative = s[0] == '-';
+    if (negative) {
+        s.erase(0, 1);
+    }
+    const int exponent = std::stoi(s.substr(s.find('e') + 1));
+    std::string digits = s.substr(0, 1) + s.substr(2, 6);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    std::string out;
+    const int point = exponent + 1;
+    if (point <= 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (point >= static_cast<int>(digits.size())) {
+        out = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+              digits.substr(static_cast<std::size_t>(point));
+    }
+    return negative ? "-" + out : out;
+}
+
+TEST(FloatText, AgreesWithTheCLibraryOverTheWholeRange) {
+    for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += 2053) {
+        const float value = std::bit_cast<float>(bits);
+        ASSERT_EQ(float_text(value), plain_from_printf(value)) << bits;
+        ASSERT_EQ(float_text(-value), plain_from_printf(-value)) << bits;
+    }
+}
+
+TEST(FloatText, AgreesWithTheCLibraryWhereCoordinatesLie) {
+    // A dense sweep of one binary octave of coordinates, then a stride over the range beyond.
+    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(8.0f);
+         bits < std::bit_cast<std::uint32_t>(16.0f); bits += 7) {
+        const float value = std::bit_cast<float>(bits);
+        ASSERT_EQ(float_text(value), plain_from_printf(value)) << value;
+    }
+    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(1e-5f);
+         bits < std::bit_cast<std::uint32_t>(1e8f); bits += 997) {
+        const float value = std::bit_cast<float>(bits);
+        ASSERT_EQ(float_text(value), plain_from_printf(value)) << value;
+    }
+}
 
 struct NumberCase {
     const char* text;
     double value;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class NumberFromText : public ::testing::TestWithParam<NumberCase> {};
 
@@ -64,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Accepted, NumberFromText,
                                            NumberCase{"-2.5E-1", -0.25}));
 
 TEST(NumberFromText, RefusesWhatIsNoNumberAsTypeMismatch) {
-    for (const char* text : {"", " ", "-", "abc", "1,5", "1.2.3", "0x10", "inf", "nan", "1e",
-                             "--1", "1 2", "e5"}) {
+    for (const char* text :
+         {"", " ", "-", "abc", "1,5", "1.2.3", "0x10", "inf", "nan", "1e", "--1", "1 2", "e5"}) {
         try {
             number_from_text(text, "sign");
             ADD_FAILURE() << "accepted \"" << text << "\"";

@@ -14,13 +14,15 @@ constexpr const char* EarlierProgram = "an earlier program\r\n";
 
 struct FailureCase {
     const char* name;
-    const char* missing;     // a file of the folder to remove first, or ""
-    std::string list;        // the drill list
+    const char* missing; // a file of the folder to remove first, or ""
+    std::string list;    // the drill list
     ErrorKind kind;
-    std::string message;     // "%" stands for the folder's path
+    std::string message; // "%" stands for the folder's path
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailedRun : public RunTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -99,8 +101,7 @@ TEST_F(RunTest, FailedRunLeavesNoProgramWhereThereWasNone) {
     std::filesystem::remove("Finisher.cfg");
     ASSERT_TRUE(run());
     EXPECT_FALSE(std::filesystem::exists("board.ngc"));
-    EXPECT_EQ(folder.names(),
-              (std::vector<std::string>{"Drill.cfg", "Starter.cfg", "board.txt"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"Drill.cfg", "Starter.cfg", "board.txt"}));
     // The panes show how far the run came.
     EXPECT_EQ(pane(Text::Drills), "1");
     EXPECT_EQ(pane(Text::Footer), "");

@@ -13,22 +13,44 @@ using testing::write_file;
 TEST_F(RunTest, WorkedExampleByteForByte) {
     write_file("board.txt", crlf_lines({"%", "T01", "X4000Y725D1", "X1250Y300D1", "M30"}));
     ASSERT_FALSE(run());
-    EXPECT_EQ(output(), crlf_lines({"G90",           "G0 Z3",        "",
-                                    "(X-Min Y-Min)", "X12.5 Y3",     "M0",
-                                    "(X-Max Y-Min)", "X40 Y3",       "M0",
-                                    "(X-Max Y-Max)", "X40 Y7.25",    "M0",
-                                    "(X-Min Y-Max)", "X12.5 Y7.25",  "M0",
-                                    "(Startpoint)",  "X12.5 Y3",     "M0",
-                                    "",              "(Drill 1)",    "X12.5 Y3",
-                                    "G1 Z-1.6 F60",  "G0 Z3",        "",
-                                    "(Drill 2)",     "X40 Y7.25",    "G1 Z-1.6 F60",
-                                    "G0 Z3",         "",             "G0 Z20",
+    EXPECT_EQ(output(), crlf_lines({"G90",
+                                    "G0 Z3",
+                                    "",
+                                    "(X-Min Y-Min)",
+                                    "X12.5 Y3",
+                                    "M0",
+                                    "(X-Max Y-Min)",
+                                    "X40 Y3",
+                                    "M0",
+                                    "(X-Max Y-Max)",
+                                    "X40 Y7.25",
+                                    "M0",
+                                    "(X-Min Y-Max)",
+                                    "X12.5 Y7.25",
+                                    "M0",
+                                    "(Startpoint)",
+                                    "X12.5 Y3",
+                                    "M0",
+                                    "",
+                                    "(Drill 1)",
+                                    "X12.5 Y3",
+                                    "G1 Z-1.6 F60",
+                                    "G0 Z3",
+                                    "",
+                                    "(Drill 2)",
+                                    "X40 Y7.25",
+                                    "G1 Z-1.6 F60",
+                                    "G0 Z3",
+                                    "",
+                                    "G0 Z20",
                                     "M2"}));
-    EXPECT_EQ(pane(Text::Generated),
-              crlf_lines({"G90", "G0 Z3", "", "X12.5 Y3", "M0", "X40 Y3", "M0", "X40 Y7.25", "M0",
-                          "X12.5 Y7.25", "M0", "X12.5 Y3", "M0", "", "(Drill 1)", "X12.5 Y3",
-                          "G1 Z-1.6 F60", "G0 Z3", "", "(Drill 2)", "X40 Y7.25", "G1 Z-1.6 F60",
-                          "G0 Z3", "", "G0 Z20", "M2"}));
+    EXPECT_EQ(
+        pane(Text::Generated),
+        crlf_lines({"G90",    "G0 Z3",     "",          "X12.5 Y3",     "M0",           "X40 Y3",
+                    "M0",     "X40 Y7.25", "M0",        "X12.5 Y7.25",  "M0",           "X12.5 Y3",
+                    "M0",     "",          "(Drill 1)", "X12.5 Y3",     "G1 Z-1.6 F60", "G0 Z3",
+                    "",       "(Drill 2)", "X40 Y7.25", "G1 Z-1.6 F60", "G0 Z3",        "",
+                    "G0 Z20", "M2"}));
     EXPECT_EQ(pane(Text::Header), crlf_lines({"G90", "G0 Z3"}));
     EXPECT_EQ(pane(Text::Drill), crlf_lines({"G1 Z-1.6 F60", "G0 Z3"}));
     EXPECT_EQ(pane(Text::Footer), crlf_lines({"G0 Z20", "M2"}));
@@ -52,9 +74,8 @@ TEST_F(RunTest, GeneratedIsTheProgramWithoutTheFiveFrameComments) {
     write_file("board.txt", list);
     ASSERT_FALSE(run());
     std::string program = output();
-    for (const char* comment :
-         {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n", "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n",
-          "(Startpoint)\r\n"}) {
+    for (const char* comment : {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n", "(X-Max Y-Max)\r\n",
+                                "(X-Min Y-Max)\r\n", "(Startpoint)\r\n"}) {
         const auto at = program.find(comment);
         ASSERT_NE(at, std::string::npos) << comment;
         program.erase(at, std::string_view(comment).size());
@@ -124,8 +145,8 @@ TEST_F(RunTest, ExtentsAreTheTrueBoundingBox) {
         EXPECT_EQ(pane(Text::Xmax), c.extents[1]) << c.list;
         EXPECT_EQ(pane(Text::Ymin), c.extents[2]) << c.list;
         EXPECT_EQ(pane(Text::Ymax), c.extents[3]) << c.list;
-        const std::string corner3 = std::string("(X-Max Y-Max)\r\nX") + c.extents[1] + " Y" +
-                                    c.extents[3] + "\r\n";
+        const std::string corner3 =
+            std::string("(X-Max Y-Max)\r\nX") + c.extents[1] + " Y" + c.extents[3] + "\r\n";
         EXPECT_NE(output().find(corner3), std::string::npos) << c.list;
     }
 }

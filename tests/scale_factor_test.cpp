@@ -10,9 +10,9 @@ namespace {
 // Every multiplier under every unit with the sign "01", shown as the window shows it.
 TEST(ComposeFactor, WorkedTableOfUnitsAndMultipliers) {
     const char* expected[7][3] = {
-        {"1000", "2540", "393.7008"},    {"100", "254", "39.37008"},
-        {"10", "25.4", "3.937008"},      {"1", "2.54", "0.3937008"},
-        {"0.1", "0.254", "0.03937008"},  {"0.01", "0.0254", "0.003937008"},
+        {"1000", "2540", "393.7008"},         {"100", "254", "39.37008"},
+        {"10", "25.4", "3.937008"},           {"1", "2.54", "0.3937008"},
+        {"0.1", "0.254", "0.03937008"},       {"0.01", "0.0254", "0.003937008"},
         {"0.001", "0.00254", "0.0003937008"},
     };
     for (std::size_t m = 0; m < MultiplierTexts.size(); ++m) {
@@ -43,7 +43,8 @@ TEST(ComposeFactor, FailuresNameTheirKind) {
         const char* message;
     };
     for (const Case& c : {
-             Case{"Unchanged", "", ErrorKind::TypeMismatch, "sign: type mismatch: \"\" is not a number"},
+             Case{"Unchanged", "", ErrorKind::TypeMismatch,
+                  "sign: type mismatch: \"\" is not a number"},
              Case{"Unchanged", "x1", ErrorKind::TypeMismatch,
                   "sign: type mismatch: \"x1\" is not a number"},
              Case{"Unchanged", "1e300", ErrorKind::Overflow,

@@ -18,7 +18,8 @@ namespace drillpath::testing {
 class WorkFolder {
   public:
     WorkFolder() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "drillpath-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "drillpath-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
         std::filesystem::current_path(path_);
     }

@@ -1,0 +1,88 @@
+// A full-size run (9998 holes) in-process beside the I/O floor of the same files: reading the
+// drill list and writing, syncing and renaming a file of the program's size.
+#include "main_module.h"
+#include "scale_factor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder with the example snippet files and a 9998-hole list, as the working directory.
+class BenchFolder {
+  public:
+    BenchFolder() : previous_(fs::current_path()) {
+        std::string pattern = (fs::temp_directory_path() / "drillpath-bench-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+        const fs::path examples = fs::path(DRILLPATH_SOURCE_DIR) / "examples";
+        for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
+            fs::copy_file(examples / name, path_ / name);
+        }
+        std::ofstream list(path_ / "board.txt", std::ios::binary);
+        list << "%\r\nM48\r\nT01C0.0310\r\n%\r\nT01\r\n";
+        // A dense board: 100 columns of about 100 holes, read in a scattered order.
+        for (int i = 0; i < drillpath::MaxHoles; ++i) {
+            const int slot = static_cast<int>((static_cast<long>(i) * 7919) % drillpath::MaxHoles);
+            list << "X-" << 25 * (slot / 100) + 40 << "Y-" << 25 * (slot % 100) + 40 << "D01\r\n";
+        }
+        list << "M30\r\n";
+        fs::current_path(path_);
+    }
+    ~BenchFolder() {
+        fs::current_path(previous_);
+        fs::remove_all(path_);
+    }
+
+  private:
+    fs::path previous_;
+    fs::path path_;
+};
+
+void BM_FullRun(benchmark::State& state) {
+    BenchFolder folder;
+    drillpath::MainModule module;
+    module.set_factor(drillpath::compose_factor("Unchanged", "0.1", "-1"));
+    module.texts.set(drillpath::Text::InputFile, "board.txt");
+    for (auto _ : state) {
+        module.Run_Command();
+    }
+    state.counters["holes"] = module.HoleCount;
+    state.counters["program_bytes"] = static_cast<double>(fs::file_size("board.ngc"));
+}
+BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
+
+void BM_IoFloor(benchmark::State& state) {
+    BenchFolder folder;
+    {
+        drillpath::MainModule module;
+        module.set_factor(-0.1f);
+        module.texts.set(drillpath::Text::InputFile, "board.txt");
+        module.Run_Command();
+    }
+    const std::string program(fs::file_size("board.ngc"), 'X');
+    std::string list(fs::file_size("board.txt"), '\0');
+    for (auto _ : state) {
+        const int in = ::open("board.txt", O_RDONLY);
+        benchmark::DoNotOptimize(::read(in, list.data(), list.size()));
+        ::close(in);
+        const int out = ::open(".floor.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        benchmark::DoNotOptimize(::write(out, program.data(), program.size()));
+        ::fsync(out);
+        ::close(out);
+        std::rename(".floor.tmp", "floor.ngc");
+    }
+}
+BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
