@@ -41,15 +41,18 @@ std::string where(const std::string& path) {
 
 InputChannel::InputChannel(const std::string& path, std::string shown)
     : shown_(std::move(shown)), buffer_(BufferSize, '\0') {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or device under the name cannot hold the run.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         fail_open(path, shown_, errno);
     }
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
         ::close(fd_);
         fd_ = -1;
-        throw ConversionError(ErrorKind::ReadError, shown_, "a folder, not a file");
+        throw ConversionError(ErrorKind::ReadError, shown_,
+                              folder ? "a folder, not a file" : "not a regular file");
     }
 }
 

@@ -24,22 +24,18 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string base_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A hidden name beside the output that no other run picks at the same time.
+// A short hidden name beside the output that no other run picks at the same time; short, so
+// that an output name of the longest length a folder allows still gets one.
 std::string temp_name(const std::string& path, unsigned attempt) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%llx.%u.tmp", static_cast<long>(::getpid()),
+    char name[80];
+    std::snprintf(name, sizeof name, ".drillpath.%ld.%llx.%u.tmp", static_cast<long>(::getpid()),
                   static_cast<unsigned long long>(stamp), attempt);
     std::string folder = folder_of(path);
     if (folder.back() != '/') {
         folder += '/';
     }
-    return folder + "." + base_of(path) + suffix;
+    return folder + name;
 }
 
 } // namespace
