@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "narrow_arrow_style.h"
 #include "pane_text.h"
 #include "scale_factor.h"
 
@@ -85,7 +86,8 @@ void Form1::build_controls() {
     setWindowTitle(QStringLiteral("drillpath"));
     setFixedSize(pixels(8145), pixels(11535));
     setFont(dialog_font(8.25, false));
-    const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+    // The classic grey of disabled text; a theme's own is often too pale to read on white.
+    const QColor grey(128, 128, 128);
 
     // The labels come first so that the boxes they overlap are drawn above them.
     const std::array<Twips, 5> label_places = {{{6720, 4200, 255, 495},
@@ -172,6 +174,10 @@ void Form1::build_controls() {
     Invert = choice("Invert", {3600, 4320, 510, 315}, list_texts(drillpath::SignTexts), true);
     // A typed sign is a value, not a new list item.
     Invert->setInsertPolicy(QComboBox::NoInsert);
+    // At this width the toolkit's arrow button would hide the minus sign.
+    auto* narrow = new NarrowArrowStyle(11);
+    narrow->setParent(Invert);
+    Invert->setStyle(narrow);
     Invert->setCurrentIndex(Invert->findText(pane_text(drillpath::DefaultSign)));
     Ymax = value_box("Ymax", {7320, 5040, 735, 315});
     Xmin = value_box("Xmin", {6480, 4560, 735, 315});
