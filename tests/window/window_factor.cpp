@@ -25,21 +25,11 @@ class FactorTest : public QObject {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("factor");
-        QTest::newRow("unit") << "Unit"
-                              << "Metric to Imperial"
-                              << "-0.254";
-        QTest::newRow("multiplier") << "Multiplier"
-                                    << "1000"
-                                    << "-1000";
-        QTest::newRow("sign 01") << "Invert"
-                                 << "01"
-                                 << "0.1";
-        QTest::newRow("sign typed 2") << "Invert"
-                                      << "2"
-                                      << "0.2";
-        QTest::newRow("sign typed with blanks") << "Invert"
-                                                << " -3 "
-                                                << "-0.3";
+        text_row("unit", "Unit", "Metric to Imperial", "-0.254");
+        text_row("multiplier", "Multiplier", "1000", "-1000");
+        text_row("sign 01", "Invert", "01", "0.1");
+        text_row("sign typed 2", "Invert", "2", "0.2");
+        text_row("sign typed with blanks", "Invert", " -3 ", "-0.3");
     }
     void follows_a_choice_only_once_it_is_left() {
         QFETCH(QString, control);
@@ -60,22 +50,15 @@ class FactorTest : public QObject {
         QTest::addColumn<QString>("sign");
         QTest::addColumn<QString>("factor");
         QTest::addColumn<float>("value");
-        QTest::newRow("metric to imperial") << "Metric to Imperial"
-                                            << "10"
-                                            << "01"
-                                            << "25.4" << static_cast<float>(25.4);
-        QTest::newRow("imperial to metric") << "Imperial to Metric"
-                                            << "1000"
-                                            << "01"
-                                            << "393.7008" << static_cast<float>(1000 / 2.54);
-        QTest::newRow("unchanged one") << "Unchanged"
-                                       << "1"
-                                       << "01"
-                                       << "1" << 1.0f;
-        QTest::newRow("small, negated") << "Imperial to Metric"
-                                        << "0.001"
-                                        << "-1"
-                                        << "-0.0003937008" << static_cast<float>(-0.001 / 2.54);
+        const auto row = [](const char* tag, const char* unit, const char* multiplier,
+                            const char* sign, const char* factor, double value) {
+            QTest::newRow(tag) << QString(unit) << QString(multiplier) << QString(sign)
+                               << QString(factor) << static_cast<float>(value);
+        };
+        row("metric to imperial", "Metric to Imperial", "10", "01", "25.4", 25.4);
+        row("imperial to metric", "Imperial to Metric", "1000", "01", "393.7008", 1000 / 2.54);
+        row("unchanged one", "Unchanged", "1", "01", "1", 1.0);
+        row("small, negated", "Imperial to Metric", "0.001", "-1", "-0.0003937008", -0.001 / 2.54);
     }
     void composes_all_three_choices() {
         QFETCH(QString, unit);
@@ -110,14 +93,10 @@ class FactorTest : public QObject {
     void a_sign_that_is_no_number_stops_run_until_mended_data() {
         QTest::addColumn<QString>("sign");
         QTest::addColumn<QString>("words");
-        QTest::newRow("letters") << "x1"
-                                 << "not a number";
-        QTest::newRow("empty") << ""
-                               << "not a number";
-        QTest::newRow("comma decimal") << "0,5"
-                                       << "not a number";
-        QTest::newRow("beyond range") << "1e400"
-                                      << "beyond the range";
+        text_row("letters", "x1", "not a number");
+        text_row("empty", "", "not a number");
+        text_row("comma decimal", "0,5", "not a number");
+        text_row("beyond range", "1e400", "beyond the range");
     }
     void a_sign_that_is_no_number_stops_run_until_mended() {
         QFETCH(QString, sign);

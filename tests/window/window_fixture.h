@@ -76,6 +76,12 @@ struct ShownForm {
     QStringList failures;
 };
 
+/// A row of a table whose columns are all texts.
+template <typename... Cells> void text_row(const char* tag, const Cells&... cells) {
+    QTestData& row = QTest::newRow(tag);
+    ((row << QString(cells)), ...);
+}
+
 /// A core text as a pane shows it.
 inline QString shown(const std::string& text) {
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -68,45 +68,50 @@ class RunTest : public QObject {
     }
 
     void shows_what_the_core_produced_data() {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("multiplier");
         QTest::addColumn<QString>("sign");
-        QTest::newRow("defaults") << BoardList << "Unchanged"
-                                  << "0.1"
-                                  << "-1";
-        QTest::newRow("metric to imperial") << BoardList << "Metric to Imperial"
-                                            << "0.01"
-                                            << "01";
+        const auto row = [](const char* tag, const QString& name, const QByteArray& list,
+                            const char* unit, const char* multiplier, const char* sign) {
+            QTest::newRow(tag) << name << list << QString(unit) << QString(multiplier)
+                               << QString(sign);
+        };
+        row("defaults", "board.txt", BoardList, "Unchanged", "0.1", "-1");
+        row("metric to imperial", "board.txt", BoardList, "Metric to Imperial", "0.01", "01");
+        // The path reaches the core as the file system's bytes.
+        row("non-ASCII name", QString::fromUtf8("Platine \xc3\xa4\xe2\x82\xac.txt"), BoardList,
+            "Unchanged", "1", "01");
         // CR alone ends a line too; a lone LF and non-ASCII text stay inside a line.
-        QTest::newRow("odd line ends")
-            << QByteArray("T1 \xc3\xa9\rX5Y5D1\rX1Y9D1\n;x\r\nX7Y2") << "Imperial to Metric"
-            << "1"
-            << "01";
+        row("odd line ends", "board.txt", "T1 \xc3\xa9\rX5Y5D1\rX1Y9D1\n;x\r\nX7Y2",
+            "Imperial to Metric", "1", "01");
     }
     void shows_what_the_core_produced() {
+        QFETCH(QString, name);
         QFETCH(QByteArray, list);
         QFETCH(QString, unit);
         QFETCH(QString, multiplier);
         QFETCH(QString, sign);
-        work_->write("board.txt", list);
+        const QString program_name = name.chopped(4) + ".ngc";
+        work_->write(name, list);
         window_->get<QComboBox>("Unit")->setCurrentText(unit);
         window_->get<QComboBox>("Multiplier")->setCurrentText(multiplier);
         window_->get<QComboBox>("Invert")->setCurrentText(sign);
         window_->form.Calc_Factor();
-        window_->get<QLineEdit>("InputFile")->setText(work_->file("board.txt"));
+        window_->get<QLineEdit>("InputFile")->setText(work_->file(name));
 
         QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
         QVERIFY(window_->failures.isEmpty());
-        const QByteArray program = work_->read("board.ngc");
+        const QByteArray program = work_->read(program_name);
         QVERIFY(program.startsWith("G21\r\nG90\r\n\r\n"));
         QVERIFY(program.endsWith("M5\r\nM2\r\n"));
 
-        const CoreRun core(work_->file("board.txt"), unit.toStdString(), multiplier.toStdString(),
+        const CoreRun core(work_->file(name), unit.toStdString(), multiplier.toStdString(),
                            sign.toStdString());
         QVERIFY(!core.failure);
         expect_shown(core.module);
-        QCOMPARE(work_->read("board.ngc"), program);
+        QCOMPARE(work_->read(program_name), program);
     }
 
     void a_choice_left_by_clicking_run_applies_to_that_run() {
@@ -123,10 +128,10 @@ class RunTest : public QObject {
 
     void a_failed_run_shows_why_and_the_next_run_works_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("missing Drill.cfg") << "no drill block";
-        QTest::newRow("bad hole line") << "bad hole";
-        QTest::newRow("name too short") << "short name";
-        QTest::newRow("missing drill list") << "no list";
+        text_row("missing Drill.cfg", "no drill block");
+        text_row("bad hole line", "bad hole");
+        text_row("name too short", "short name");
+        text_row("missing drill list", "no list");
     }
     void a_failed_run_shows_why_and_the_next_run_works() {
         QFETCH(QString, fault);

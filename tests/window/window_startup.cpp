@@ -41,40 +41,23 @@ class StartupTest : public QObject {
     void shows_the_initial_texts_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Generated") << "Generated"
-                                   << "Write as EMC2 program code\n";
-        QTest::newRow("Received") << "Received"
-                                  << "Read from Eagle TXT file\n";
-        QTest::newRow("Header") << "Header"
-                                << "Header for Eagle\n";
-        QTest::newRow("Drill") << "Drill"
-                               << "Drill for Eagle\n";
-        QTest::newRow("Footer") << "Footer"
-                                << "Footer for Eagle\n";
-        QTest::newRow("Drills") << "Drills"
-                                << "--";
-        QTest::newRow("Xmin") << "Xmin"
-                              << "Xmin";
-        QTest::newRow("Xmax") << "Xmax"
-                              << "Xmax";
-        QTest::newRow("Ymin") << "Ymin"
-                              << "Ymin";
-        QTest::newRow("Ymax") << "Ymax"
-                              << "Ymax";
-        QTest::newRow("Label1 0") << "Label1_0"
-                                  << "X";
-        QTest::newRow("Label1 1") << "Label1_1"
-                                  << "Y";
-        QTest::newRow("Label1 2") << "Label1_2"
-                                  << "Min";
-        QTest::newRow("Label1 3") << "Label1_3"
-                                  << "Max";
-        QTest::newRow("Label1 4") << "Label1_4"
-                                  << "Drills";
-        QTest::newRow("Run") << "Run"
-                             << "Run";
-        QTest::newRow("Exit") << "Exit"
-                              << "Exit";
+        text_row("Generated", "Generated", "Write as EMC2 program code\n");
+        text_row("Received", "Received", "Read from Eagle TXT file\n");
+        text_row("Header", "Header", "Header for Eagle\n");
+        text_row("Drill", "Drill", "Drill for Eagle\n");
+        text_row("Footer", "Footer", "Footer for Eagle\n");
+        text_row("Drills", "Drills", "--");
+        text_row("Xmin", "Xmin", "Xmin");
+        text_row("Xmax", "Xmax", "Xmax");
+        text_row("Ymin", "Ymin", "Ymin");
+        text_row("Ymax", "Ymax", "Ymax");
+        text_row("Label1 0", "Label1_0", "X");
+        text_row("Label1 1", "Label1_1", "Y");
+        text_row("Label1 2", "Label1_2", "Min");
+        text_row("Label1 3", "Label1_3", "Max");
+        text_row("Label1 4", "Label1_4", "Drills");
+        text_row("Run", "Run", "Run");
+        text_row("Exit", "Exit", "Exit");
     }
     void shows_the_initial_texts() {
         QFETCH(QString, name);
@@ -113,20 +96,13 @@ class StartupTest : public QObject {
     void has_the_tool_tips_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("InputFile") << "InputFile"
-                                   << "Click to activate your choise";
-        QTest::newRow("File") << "File"
-                              << "Choose your file";
-        QTest::newRow("Dir") << "Dir"
-                             << "Choose your directory";
-        QTest::newRow("Unit") << "Unit"
-                              << "Decide Imperal <-> Metric conversion";
-        QTest::newRow("Multiplier") << "Multiplier"
-                                    << "Decide Imperal <-> Metric conversion";
-        QTest::newRow("Run") << "Run"
-                             << "";
-        QTest::newRow("Generated") << "Generated"
-                                   << "";
+        text_row("InputFile", "InputFile", "Click to activate your choise");
+        text_row("File", "File", "Choose your file");
+        text_row("Dir", "Dir", "Choose your directory");
+        text_row("Unit", "Unit", "Decide Imperal <-> Metric conversion");
+        text_row("Multiplier", "Multiplier", "Decide Imperal <-> Metric conversion");
+        text_row("Run", "Run", "");
+        text_row("Generated", "Generated", "");
     }
     void has_the_tool_tips() {
         QFETCH(QString, name);

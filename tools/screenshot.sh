@@ -1,0 +1,29 @@
+#!/bin/sh
+# Opens the window under a virtual display in a copy of examples/, presses Run, and saves the
+# window as docs/screenshot.png.
+# Usage: tools/screenshot.sh [BUILD-DIR]   (default: build-screenshot beside the sources)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build-screenshot"}
+out="$root/docs/screenshot.png"
+
+cmake -S "$root" -B "$build" -DDRILLPATH_WINDOW=ON >/dev/null
+cmake --build "$build" --target drillpath-screenshot >/dev/null
+
+# A name that sorts first, so that the folder list shows the board folder and the root's
+# usual folders above it rather than whatever else the temporary folder holds.
+top=$(mktemp -d -t 0-drillpath.XXXXXX)
+trap 'rm -rf "$top"' EXIT
+work="$top/projects/board"
+mkdir -p "$work" "$top/projects/enclosure"
+cp "$root"/examples/* "$work"/
+mkdir -p "$root/docs"
+
+# The layout is drawn for 96 dots per inch.
+cd "$work"
+QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum \
+    --server-args="-screen 0 1024x800x24 -dpi 96" \
+    "$build/window/drillpath-screenshot" "$work/screenshot.png"
+cp "$work/screenshot.png" "$out"
+echo "saved $out"
