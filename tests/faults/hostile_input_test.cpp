@@ -98,14 +98,14 @@ TEST_P(FaultBigList, HundredMegabytesGiveTheirHoles) {
     EXPECT_EQ(pane(Text::Received).size(), list_size + 2 + (lines - 1) * (2 - end.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, FaultBigList,
-                         ::testing::Values(BigList{"CrLfLines",
-                                                   "T01C0.8 ; tool table and other header text\r\n",
-                                                   "\r\n"},
-                                           BigList{"LfLines", "T02C1.0\n", "\n"},
-                                           BigList{"CrLines", "M71 ;\r", "\r"},
-                                           BigList{"OneLongLine", "", "\r\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FaultBigList,
+    ::testing::Values(BigList{"CrLfLines", "T01C0.8 ; tool table and other header text\r\n",
+                              "\r\n"},
+                      BigList{"LfLines", "M48 ; a header line ended by LF alone\n", "\n"},
+                      BigList{"CrLines", "M71 ; a header line ended by CR alone\r", "\r"},
+                      BigList{"OneLongLine", "", "\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A hole line of a million characters, after an ordinary one on line 1.
 struct LongLine {
