@@ -38,8 +38,8 @@ template <typename Widget> Widget* placed(QWidget* parent, const char* name, Twi
     return widget;
 }
 
-// The layout was drawn for MS Sans Serif, Arial and System; these are their nearest
-// free look-alikes, tried in order.
+// The layout was drawn for MS Sans Serif, Arial and System: those faces where installed,
+// else their nearest look-alikes, tried in order.
 QFont face(QStringList families, QFont::StyleHint hint, qreal points, bool bold) {
     QFont font;
     font.setFamilies(families);
