@@ -4,9 +4,19 @@
 #include "options.h"
 #include "scale_factor.h"
 
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 
 namespace {
+
+std::string travel_text(double value) {
+    char text[32];
+    const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    return std::string(text, done.ptr);
+}
 
 void print_summary(const drillpath::MainModule& module) {
     using drillpath::Text;
@@ -14,7 +24,21 @@ void print_summary(const drillpath::MainModule& module) {
     std::cout << t.read(Text::Drills) << " holes, X " << t.read(Text::Xmin) << " to "
               << t.read(Text::Xmax) << ", Y " << t.read(Text::Ymin) << " to " << t.read(Text::Ymax)
               << ", factor " << t.read(Text::Factors) << "\n"
+              << "travel " << travel_text(module.LastPath->length) << " straight, "
+              << travel_text(module.LastPath->time_length) << " by the longer axis\n"
               << "wrote " << module.OutputName << "\n";
+}
+
+// Throws ConversionError when the picture cannot be written whole.
+void write_svg(const std::string& path, const drillpath::DrillPath& drill_path) {
+    const std::string svg = drillpath::path_svg(drill_path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+    out.close();
+    if (!out) {
+        throw drillpath::ConversionError(drillpath::ErrorKind::WriteError, path,
+                                         std::strerror(errno));
+    }
 }
 
 } // namespace
@@ -43,7 +67,11 @@ int main(int argc, char** argv) {
     }
     try {
         module.texts.set(drillpath::Text::InputFile, options.drill_list);
+        module.Order = options.order;
         module.Run_Command();
+        if (!options.svg.empty()) {
+            write_svg(options.svg, *module.LastPath);
+        }
     } catch (const drillpath::ConversionError& error) {
         std::cerr << "drillpath-convert: " << error.what() << "\n";
         return 1;

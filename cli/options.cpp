@@ -7,7 +7,8 @@
 namespace drillpath {
 
 const char* const Usage =
-    "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT] DRILL_LIST\n"
+    "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
+    "                         [--order serpentine|shortest] [--svg FILE] DRILL_LIST\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
@@ -17,6 +18,9 @@ const char* const Usage =
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
     "  --multiplier TEXT  1000, 100, 10, 1, 0.1 (default), 0.01, 0.001\n"
     "  --sign TEXT        any number, default -1 (01 keeps the sign)\n"
+    "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
+    "                     shortest: a short tour from the last frame corner\n"
+    "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  -h, --help         show this help\n"
     "\n"
     "Exit status: 0 on success, 1 when the conversion fails, 2 for a usage error.\n";
@@ -41,6 +45,16 @@ std::string multiplier_text(const std::string& given) {
                          "\" is none of 1000, 100, 10, 1, 0.1, 0.01, 0.001"};
     }
     return given;
+}
+
+DrillOrder order_of(const std::string& given) {
+    if (given == "serpentine") {
+        return DrillOrder::Serpentine;
+    }
+    if (given == "shortest") {
+        return DrillOrder::ShortestPath;
+    }
+    throw UsageError{"--order: \"" + given + "\" is neither serpentine nor shortest"};
 }
 
 } // namespace
@@ -69,7 +83,8 @@ Options parse_options(const std::vector<std::string>& args) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name != "--unit" && name != "--multiplier" && name != "--sign") {
+        if (name != "--unit" && name != "--multiplier" && name != "--sign" && name != "--order" &&
+            name != "--svg") {
             throw UsageError{"unknown option " + name};
         }
         if (!value) {
@@ -82,6 +97,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.unit = unit_text(*value);
         } else if (name == "--multiplier") {
             options.multiplier = multiplier_text(*value);
+        } else if (name == "--order") {
+            options.order = order_of(*value);
+        } else if (name == "--svg") {
+            options.svg = *value;
         } else {
             options.sign = *value;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drill_path.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@ struct Options {
     std::string unit = "Unchanged";
     std::string multiplier = "0.1";
     std::string sign = "-1";
+    DrillOrder order = DrillOrder::Serpentine;
+    std::string svg; ///< where to draw the path, if anywhere
     std::string drill_list;
     bool help = false;
 };

@@ -2,6 +2,7 @@
 
 #include "conversion_error.h"
 #include "number_text.h"
+#include "shortest_path.h"
 
 #include <algorithm>
 #include <vector>
@@ -79,6 +80,16 @@ void MainModule::Sort_Holes() {
             forward = !forward;
             begin = i;
         }
+    }
+}
+
+// The tour starts at the last frame corner, where the machine stands after the frame.
+void MainModule::Shorten_Path() {
+    const std::vector<Hole> holes = drilling_holes();
+    const std::vector<int> order = shortest_order(holes, Hole{MinX, MaxY});
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        HoleX[i] = holes[order[i]].x;
+        HoleY[i] = holes[order[i]].y;
     }
 }
 

@@ -89,17 +89,30 @@ void MainModule::Run_Command() {
 
 void MainModule::Run_Conversion() {
     MaxY = 0.0f;
+    LastPath.reset();
     try {
         Write_Starter();
         Load_Drill_Block();
         Read_Drill_List();
         Sort_Holes();
+        if (Order == DrillOrder::ShortestPath) {
+            Shorten_Path();
+        }
         Write_Holes();
         Write_Finisher();
     } catch (...) {
         channel2_.reset();
         throw;
     }
+    LastPath = describe_path(drilling_holes(), MinX, MaxX, MinY, MaxY);
+}
+
+std::vector<Hole> MainModule::drilling_holes() const {
+    std::vector<Hole> holes(static_cast<std::size_t>(HoleCount));
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        holes[i] = {HoleX[i], HoleY[i]};
+    }
+    return holes;
 }
 
 std::string MainModule::line_place(std::size_t line) const {

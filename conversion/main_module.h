@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drill_path.h"
 #include "output_channel.h"
 #include "texts.h"
 
@@ -7,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drillpath {
 
@@ -47,10 +50,17 @@ class MainModule {
     void Load_Drill_Block();
     void Read_Drill_List();
     void Sort_Holes();
+    /// With DrillOrder::ShortestPath: reorders the sorted holes into a short tour that starts
+    /// where the frame ends.
+    void Shorten_Path();
     void Write_Holes();
     void Write_Finisher();
 
     Texts texts;
+    /// The order of the next run's holes.
+    DrillOrder Order = DrillOrder::Serpentine;
+    /// The path of the last run, when it completed.
+    std::optional<DrillPath> LastPath;
 
     std::string InputName;
     std::string OpenName;
@@ -69,6 +79,8 @@ class MainModule {
 
   private:
     std::string line_place(std::size_t line) const;
+    /// Slots 0 to HoleCount - 1, once the holes are ordered.
+    std::vector<Hole> drilling_holes() const;
 
     std::unique_ptr<OutputChannel> channel2_;
     /// The drill-list line of each hole slot, for messages.

@@ -33,7 +33,9 @@ TEST_F(Cli, WritesTheSameProgramAsTheCore) {
     const Finished done = convert({"EMC_CNC.TXT"});
     ASSERT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(done.err, "");
-    EXPECT_EQ(done.out, "41 holes, X 4 to 56, Y 4 to 36.2, factor -0.1\nwrote EMC_CNC.ngc\n");
+    EXPECT_EQ(done.out, "41 holes, X 4 to 56, Y 4 to 36.2, factor -0.1\n"
+                        "travel 531.710 straight, 526.700 by the longer axis\n"
+                        "wrote EMC_CNC.ngc\n");
     const std::string program = read_file("EMC_CNC.ngc");
 
     MainModule module;
@@ -64,6 +66,24 @@ TEST_F(Cli, ChoicesComposeTheFactor) {
     }
 }
 
+TEST_F(Cli, ShortestOrderTravelsLessAndDrawsThePath) {
+    const Finished done = convert({"--order", "shortest", "--svg", "path.svg", "EMC_CNC.TXT"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_NE(done.out.find("travel 372.419 straight, 349.500 by the longer axis\n"),
+              std::string::npos)
+        << done.out;
+    const std::string svg = read_file("path.svg");
+    EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    EXPECT_NE(svg.find("data-n=\"41\""), std::string::npos);
+}
+
+TEST_F(Cli, UnwritablePictureIsAFailure) {
+    const Finished done = convert({"--svg", "no/such/folder/path.svg", "EMC_CNC.TXT"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_TRUE(done.err.starts_with("drillpath-convert: no/such/folder/path.svg: write error"))
+        << done.err;
+}
+
 TEST_F(Cli, HelpShowsUsage) {
     const Finished done = convert({"--help"});
     EXPECT_EQ(done.status, 0);
@@ -86,6 +106,8 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
              Case{{"--unit", "inch", "EMC_CNC.TXT"},
                   "drillpath-convert: --unit: \"inch\" is none of Unchanged, \"Metric to "
                   "Imperial\", \"Imperial to Metric\"\n"},
+             Case{{"--order", "random", "EMC_CNC.TXT"},
+                  "drillpath-convert: --order: \"random\" is neither serpentine nor shortest\n"},
              Case{{"--sign", "minus", "EMC_CNC.TXT"},
                   "drillpath-convert: sign: type mismatch: \"minus\" is not a number\n"},
          }) {

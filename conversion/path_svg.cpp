@@ -1,0 +1,150 @@
+#include "drill_path.h"
+
+#include "number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <unordered_set>
+
+namespace drillpath {
+
+namespace {
+
+constexpr double DrawingSize = 800; // the longer side of the board, in pixels
+constexpr double Margin = 80;
+constexpr double NumberRoom = 16; // pixels between holes that leave room for a number
+
+// Pixel coordinates: locale-free, two decimals.
+std::string px(double value) {
+    char text[32];
+    const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return std::string(text, done.ptr);
+}
+
+std::string figure(double value) {
+    char text[32];
+    const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    return std::string(text, done.ptr);
+}
+
+class Canvas {
+  public:
+    explicit Canvas(const DrillPath& path) : path_(path) {
+        const double width = static_cast<double>(path.max_x) - path.min_x;
+        const double height = static_cast<double>(path.max_y) - path.min_y;
+        const double longer = std::max(width, height);
+        scale_ = longer > 0 ? DrawingSize / longer : 1.0;
+        width_ = width * scale_ + 2 * Margin;
+        height_ = height * scale_ + 2 * Margin;
+    }
+    double x(float value) const { return (value - path_.min_x) * scale_ + Margin; }
+    double y(float value) const { return (path_.max_y - value) * scale_ + Margin; }
+    std::string point(Hole h) const { return px(x(h.x)) + "," + px(y(h.y)); }
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+  private:
+    const DrillPath& path_;
+    double scale_ = 1;
+    double width_ = 0;
+    double height_ = 0;
+};
+
+// Which holes have no other hole within NumberRoom pixels, found on a grid of that size.
+std::vector<bool> room_for_numbers(const DrillPath& path, const Canvas& canvas) {
+    auto cell = [&](const Hole& h) {
+        return std::pair(static_cast<long>(std::floor(canvas.x(h.x) / NumberRoom)),
+                         static_cast<long>(std::floor(canvas.y(h.y) / NumberRoom)));
+    };
+    auto key = [](long cx, long cy) { return (cx << 32) ^ (cy & 0xFFFFFFFF); };
+    std::unordered_multiset<long> occupied;
+    for (const Hole& h : path.holes) {
+        const auto [cx, cy] = cell(h);
+        occupied.insert(key(cx, cy));
+    }
+    std::vector<bool> room(path.holes.size(), true);
+    for (std::size_t i = 0; i < path.holes.size(); ++i) {
+        const auto [cx, cy] = cell(path.holes[i]);
+        std::size_t near = 0;
+        for (long dx = -1; dx <= 1; ++dx) {
+            for (long dy = -1; dy <= 1; ++dy) {
+                near += occupied.count(key(cx + dx, cy + dy));
+            }
+        }
+        room[i] = near == 1;
+    }
+    return room;
+}
+
+} // namespace
+
+std::string path_svg(const DrillPath& path) {
+    const Canvas canvas(path);
+    std::string svg;
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(canvas.width()) +
+           "\" height=\"" + px(canvas.height() + 30) + "\" viewBox=\"0 0 " + px(canvas.width()) +
+           " " + px(canvas.height() + 30) + "\">\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+
+    const double left = canvas.x(path.min_x);
+    const double right = canvas.x(path.max_x);
+    const double top = canvas.y(path.max_y);
+    const double bottom = canvas.y(path.min_y);
+    svg += "<g class=\"axes\" stroke=\"#888\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg += "<line x1=\"" + px(left) + "\" y1=\"" + px(bottom + 20) + "\" x2=\"" + px(right) +
+           "\" y2=\"" + px(bottom + 20) + "\"/>\n";
+    svg += "<line x1=\"" + px(left - 20) + "\" y1=\"" + px(bottom) + "\" x2=\"" + px(left - 20) +
+           "\" y2=\"" + px(top) + "\"/>\n";
+    svg += "<text x=\"" + px(left) + "\" y=\"" + px(bottom + 36) + "\" stroke=\"none\">X " +
+           float_text(path.min_x) + "</text>\n";
+    svg += "<text x=\"" + px(right) + "\" y=\"" + px(bottom + 36) +
+           "\" stroke=\"none\" text-anchor=\"end\">X " + float_text(path.max_x) + "</text>\n";
+    svg += "<text x=\"" + px(left - 24) + "\" y=\"" + px(bottom) +
+           "\" stroke=\"none\" text-anchor=\"end\">Y " + float_text(path.min_y) + "</text>\n";
+    svg += "<text x=\"" + px(left - 24) + "\" y=\"" + px(top + 12) +
+           "\" stroke=\"none\" text-anchor=\"end\">Y " + float_text(path.max_y) + "</text>\n";
+    svg += "</g>\n";
+
+    svg += "<rect class=\"frame\" x=\"" + px(left) + "\" y=\"" + px(top) + "\" width=\"" +
+           px(right - left) + "\" height=\"" + px(bottom - top) +
+           "\" fill=\"none\" stroke=\"#4a7\" stroke-dasharray=\"6 4\"/>\n";
+
+    svg += "<polyline class=\"moves\" fill=\"none\" stroke=\"#36c\" stroke-width=\"0.7\" points=\"";
+    for (const Hole& corner : path.frame) {
+        svg += canvas.point(corner) + " ";
+    }
+    svg += canvas.point(path.start);
+    for (const Hole& hole : path.holes) {
+        svg += " " + canvas.point(hole);
+    }
+    svg += "\"/>\n";
+
+    const auto room = room_for_numbers(path, canvas);
+    svg += "<g class=\"holes\" font-family=\"sans-serif\" font-size=\"10\">\n";
+    for (std::size_t i = 0; i < path.holes.size(); ++i) {
+        const Hole& h = path.holes[i];
+        const std::string n = std::to_string(i + 1);
+        svg += "<circle class=\"hole\" data-n=\"" + n + "\" cx=\"" + px(canvas.x(h.x)) +
+               "\" cy=\"" + px(canvas.y(h.y)) + "\" r=\"2.5\" fill=\"#c33\"><title>" + n + ": X" +
+               float_text(h.x) + " Y" + float_text(h.y) + "</title></circle>\n";
+        if (room[i]) {
+            svg += "<text class=\"number\" x=\"" + px(canvas.x(h.x) + 4) + "\" y=\"" +
+                   px(canvas.y(h.y) - 4) + "\">" + n + "</text>\n";
+        }
+    }
+    svg += "</g>\n";
+
+    svg += "<circle class=\"start\" cx=\"" + px(canvas.x(path.start.x)) + "\" cy=\"" +
+           px(canvas.y(path.start.y)) +
+           "\" r=\"7\" fill=\"none\" stroke=\"#080\" "
+           "stroke-width=\"2\"><title>start point</title></circle>\n";
+    svg += "<text class=\"travel\" x=\"10\" y=\"" + px(canvas.height() + 20) +
+           "\" font-family=\"sans-serif\" font-size=\"13\">" + std::to_string(path.holes.size()) +
+           " holes; travel " + figure(path.length) + " straight, " + figure(path.time_length) +
+           " by the longer axis</text>\n";
+    svg += "</svg>\n";
+    return svg;
+}
+
+} // namespace drillpath

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "hole_line.h"
+
+#include <vector>
+
+namespace drillpath {
+
+/// The move cost of the machine: both axes run at the same top speed, so the longer one sets
+/// the time of a move.
+double move_cost(Hole from, Hole to);
+
+/// An open tour over `holes` that starts at `start` and is short in move_cost: nearest
+/// neighbour, then 2-opt and Or-opt moves on candidate neighbour lists. Gives the visiting
+/// order as indices into `holes`. The same input gives the same order; holes at the same place
+/// are visited one after the other, in the order they have in `holes`.
+std::vector<int> shortest_order(const std::vector<Hole>& holes, Hole start);
+
+} // namespace drillpath
