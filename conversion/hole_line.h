@@ -7,6 +7,7 @@ namespace drillpath {
 struct Hole {
     float x = 0.0f;
     float y = 0.0f;
+    friend bool operator==(const Hole&, const Hole&) = default;
 };
 
 /// The hole of a drill-list line that begins with "X": the X number ends at "Y", the Y number
