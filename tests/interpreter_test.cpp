@@ -3,6 +3,7 @@
 #include "main_module.h"
 #include "number_text.h"
 #include "process.h"
+#include "published_boards.h"
 #include "scale_factor.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using testing::run_program;
 using testing::WorkFolder;
 
 const std::filesystem::path Source(DRILLPATH_SOURCE_DIR);
-const std::filesystem::path Boards = Source.parent_path() / "shared" / "boards";
 
 struct Point {
     double x;
@@ -94,37 +94,18 @@ TEST_F(Interpreter, AcceptsAMetricBoardInThePublishedForm) {
     check_in_interpreter(Source / "tests" / "data" / "metric-board.xln", "0.001", "01", 18);
 }
 
-struct Board {
-    const char* file;
-    std::size_t holes;
-};
+using testing::Board;
 
 class PublishedBoard : public Interpreter, public ::testing::WithParamInterface<Board> {};
 
 TEST_P(PublishedBoard, IsAcceptedAndCutAtEveryHole) {
-    if (!std::filesystem::exists(Boards)) {
-        GTEST_SKIP() << "no published boards: " << Boards << " is not beside the project";
-    }
-    check_in_interpreter(Boards / GetParam().file, "0.001", "01", GetParam().holes);
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    check_in_interpreter(testing::boards_folder() / GetParam().file, "0.001", "01",
+                         GetParam().holes);
 }
 
-void PrintTo(const Board& board, std::ostream* os) {
-    *os << board.file;
-}
-
-INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard,
-                         ::testing::Values(Board{"door-control-module.xln", 140},
-                                           Board{"flight-computer.xln", 84},
-                                           Board{"motor-train.xln", 406},
-                                           Board{"sensor-board.xln", 145}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
-                             for (char& c : name) {
-                                 c = c == '-' ? '_' : c;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard, testing::PublishedBoards,
+                         testing::board_test_name);
 
 } // namespace
 } // namespace drillpath

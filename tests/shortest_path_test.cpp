@@ -1,5 +1,6 @@
 #include "drill_path.h"
 #include "number_text.h"
+#include "published_boards.h"
 #include "run_fixture.h"
 #include "shortest_path.h"
 
@@ -158,14 +159,7 @@ TEST_F(RunTest, ShortestPathOrderRunsThroughTheProgram) {
     EXPECT_TRUE(shortest.ends_with("G0 Z20\r\nM2\r\n"));
 }
 
-struct Board {
-    const char* file;
-    std::size_t holes;
-};
-
-void PrintTo(const Board& board, std::ostream* os) {
-    *os << board.file;
-}
+using testing::Board;
 
 class PublishedBoard : public RunTest, public ::testing::WithParamInterface<Board> {};
 
@@ -203,17 +197,8 @@ TEST_P(PublishedBoard, ShortestPathIsAShorterTourOfTheSameHoles) {
     EXPECT_LE(move_cost(corner, shortest.holes.front()), nearest + 5.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard,
-                         ::testing::Values(Board{"door-control-module.xln", 140},
-                                           Board{"flight-computer.xln", 84},
-                                           Board{"motor-train.xln", 406},
-                                           Board{"sensor-board.xln", 145}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard, testing::PublishedBoards,
+                         testing::board_test_name);
 
 TEST(PathSvg, DrawsHolesInOrderTheFrameAndTheStart) {
     const DrillPath path = describe_path({{0, 0}, {10, 0}, {10, 5}}, 0, 10, 0, 5);
