@@ -1,6 +1,7 @@
 // A whole conversion on fuzzer-chosen drill list, snippet files and sign, checked against what
 // the program must hold rather than for survival alone.
 #include "conversion_error.h"
+#include "drill_path.h"
 #include "main_module.h"
 #include "number_text.h"
 #include "scale_factor.h"
@@ -8,6 +9,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -143,7 +146,7 @@ struct Failure {
     std::string place;
 };
 
-struct Hole {
+struct ReadHole {
     float x;
     float y;
     std::size_t line;
@@ -167,7 +170,7 @@ std::optional<ErrorKind> coordinate(const std::string& digits, bool negative, fl
     return std::nullopt;
 }
 
-std::optional<ErrorKind> scan(const std::string& line, float factor, Hole& hole) {
+std::optional<ErrorKind> scan(const std::string& line, float factor, ReadHole& hole) {
     std::string digits;
     bool negative = false;
     bool in_y = false;
@@ -206,7 +209,7 @@ double key_of(float x, float y) {
 
 // The holes of the drill list in reading order, or the failure the list must end in.
 std::optional<Failure> read_holes(const std::string& name, std::string_view list, float factor,
-                                  std::vector<Hole>& holes) {
+                                  std::vector<ReadHole>& holes) {
     const auto lines = split_lines(list);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string place = name + " line " + std::to_string(n + 1);
@@ -216,7 +219,7 @@ std::optional<Failure> read_holes(const std::string& name, std::string_view list
         if (holes.size() + 1 >= TableSlots) {
             return Failure{ErrorKind::SubscriptOutOfRange, place};
         }
-        Hole hole{0.0f, 0.0f, n + 1};
+        ReadHole hole{0.0f, 0.0f, n + 1};
         if (auto bad = scan(lines[n], factor, hole)) {
             return Failure{*bad, place};
         }
@@ -225,7 +228,7 @@ std::optional<Failure> read_holes(const std::string& name, std::string_view list
     if (holes.empty() || holes.size() > static_cast<std::size_t>(MaxHoles)) {
         return Failure{ErrorKind::SubscriptOutOfRange, name};
     }
-    for (const Hole& hole : holes) {
+    for (const ReadHole& hole : holes) {
         if (key_of(hole.x, hole.y) > MaxKey) {
             return Failure{ErrorKind::SubscriptOutOfRange,
                            name + " line " + std::to_string(hole.line)};
@@ -236,16 +239,16 @@ std::optional<Failure> read_holes(const std::string& name, std::string_view list
 
 // The drilling order by the plain quadratic insertion: each hole goes before the first entry
 // whose key is not smaller, so equal keys end in reverse reading order.
-std::vector<Hole> serpentine(const std::vector<Hole>& holes) {
-    std::vector<Hole> sorted;
-    for (const Hole& hole : holes) {
+std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes) {
+    std::vector<ReadHole> sorted;
+    for (const ReadHole& hole : holes) {
         std::size_t at = 0;
         while (at < sorted.size() && key_of(sorted[at].x, sorted[at].y) < key_of(hole.x, hole.y)) {
             ++at;
         }
         sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), hole);
     }
-    std::vector<Hole> order = sorted;
+    std::vector<ReadHole> order = sorted;
     std::size_t begin = 0;
     float highest = sorted.front().x;
     bool forward = true;
@@ -390,7 +393,8 @@ void prepare(const Inputs& in) {
 }
 
 // The failure the run must end in, in the order of its stages; nullopt when it must succeed.
-std::optional<Failure> expected_failure(const Inputs& in, float factor, std::vector<Hole>& holes) {
+std::optional<Failure> expected_failure(const Inputs& in, float factor,
+                                        std::vector<ReadHole>& holes) {
     if (in.input_name == in.output_name) {
         return Failure{ErrorKind::InvalidArgument, in.input_name};
     }
@@ -431,23 +435,111 @@ void check_failed_run(const Inputs& in, const ConversionError& error, const Fail
     }
 }
 
-void check_program(const Inputs& in, const MainModule& module, const std::vector<Hole>& read) {
+// The drilled holes: exactly the serpentine, or for the shortest path the holes read in some
+// order, with the holes of one place one after the other.
+void check_order(const MainModule& module, const std::vector<ReadHole>& read, bool shortest) {
+    const auto count = read.size();
+    REQUIRE(module.HoleCount == static_cast<int>(count));
+    if (!shortest) {
+        const std::vector<ReadHole> order = serpentine(read);
+        for (std::size_t i = 0; i < count; ++i) {
+            REQUIRE(module.HoleX[i] == order[i].x);
+            REQUIRE(module.HoleY[i] == order[i].y);
+        }
+        return;
+    }
+    auto bits = [](float x, float y) {
+        return std::pair(std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y));
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted, drilled;
+    for (std::size_t i = 0; i < count; ++i) {
+        wanted.push_back(bits(read[i].x, read[i].y));
+        drilled.push_back(bits(module.HoleX[i], module.HoleY[i]));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(drilled.begin(), drilled.end());
+    REQUIRE(wanted == drilled);
+
+    std::vector<std::size_t> by_place(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        by_place[i] = i;
+    }
+    auto place_less = [&module](std::size_t a, std::size_t b) {
+        return module.HoleX[a] < module.HoleX[b] ||
+               (module.HoleX[a] == module.HoleX[b] && module.HoleY[a] < module.HoleY[b]);
+    };
+    std::stable_sort(by_place.begin(), by_place.end(), place_less);
+    for (std::size_t begin = 0; begin < count;) {
+        std::size_t end = begin + 1;
+        while (end < count && !place_less(by_place[begin], by_place[end])) {
+            ++end;
+        }
+        // Sorted stably, a group visited in one go holds consecutive slots.
+        REQUIRE(by_place[end - 1] - by_place[begin] == end - 1 - begin);
+        begin = end;
+    }
+}
+
+// The same place: 0 and -0 are one.
+bool same(const drillpath::Hole& a, float x, float y) {
+    return a.x == x && a.y == y;
+}
+
+void check_path(const MainModule& module, float min_x, float max_x, float min_y, float max_y) {
+    REQUIRE(module.LastPath);
+    const DrillPath& path = *module.LastPath;
+    const auto count = static_cast<std::size_t>(module.HoleCount);
+    REQUIRE(path.holes.size() == count);
+    for (std::size_t i = 0; i < count; ++i) {
+        REQUIRE(same(path.holes[i], module.HoleX[i], module.HoleY[i]));
+    }
+    REQUIRE(same(path.frame[0], min_x, min_y));
+    REQUIRE(same(path.frame[1], max_x, min_y));
+    REQUIRE(same(path.frame[2], max_x, max_y));
+    REQUIRE(same(path.frame[3], min_x, max_y));
+    REQUIRE(same(path.start, module.HoleX[0], module.HoleY[0]));
+    REQUIRE(path.min_x == min_x && path.max_x == max_x);
+    REQUIRE(path.min_y == min_y && path.max_y == max_y);
+
+    std::vector<drillpath::Hole> stops(path.frame.begin(), path.frame.end());
+    stops.push_back(path.start);
+    stops.insert(stops.end(), path.holes.begin(), path.holes.end());
+    double length = 0;
+    double time_length = 0;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const double dx = std::fabs(static_cast<double>(stops[i].x) - stops[i - 1].x);
+        const double dy = std::fabs(static_cast<double>(stops[i].y) - stops[i - 1].y);
+        length += std::hypot(dx, dy);
+        time_length += std::max(dx, dy);
+    }
+    REQUIRE(std::isfinite(path.length) && std::isfinite(path.time_length));
+    REQUIRE(std::fabs(path.length - length) <= 1e-9 * length);
+    REQUIRE(std::fabs(path.time_length - time_length) <= 1e-9 * time_length);
+
+    std::string svg = path_svg(path);
+    const std::string_view end = "</svg>\n";
+    REQUIRE(svg.rfind("<svg ", 0) == 0);
+    REQUIRE(svg.size() >= end.size() && svg.compare(svg.size() - end.size(), end.size(), end) == 0);
+    for (char& c : svg) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    REQUIRE(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
+}
+
+void check_program(const Inputs& in, const MainModule& module, const std::vector<ReadHole>& read,
+                   bool shortest) {
     const auto output = read_file(in.output_name);
     REQUIRE(output);
-    const std::vector<Hole> order = serpentine(read);
-    const auto count = order.size();
-    REQUIRE(module.HoleCount == static_cast<int>(count));
+    check_order(module, read, shortest);
+    const auto count = read.size();
+    float min_x = module.HoleX[0], max_x = min_x, min_y = module.HoleY[0], max_y = min_y;
     for (std::size_t i = 0; i < count; ++i) {
-        REQUIRE(module.HoleX[i] == order[i].x);
-        REQUIRE(module.HoleY[i] == order[i].y);
+        min_x = std::min(min_x, module.HoleX[i]);
+        max_x = std::max(max_x, module.HoleX[i]);
+        min_y = std::min(min_y, module.HoleY[i]);
+        max_y = std::max(max_y, module.HoleY[i]);
     }
-    float min_x = order[0].x, max_x = order[0].x, min_y = order[0].y, max_y = order[0].y;
-    for (const Hole& hole : order) {
-        min_x = std::min(min_x, hole.x);
-        max_x = std::max(max_x, hole.x);
-        min_y = std::min(min_y, hole.y);
-        max_y = std::max(max_y, hole.y);
-    }
+    check_path(module, min_x, max_x, min_y, max_y);
 
     const std::string drill_block = content_of(in.drill);
     Program program(*output);
@@ -466,7 +558,7 @@ void check_program(const Inputs& in, const MainModule& module, const std::vector
     program.expect_coordinates(min_x, max_y);
     program.expect("M0\r\n");
     program.expect_comment("(Startpoint)");
-    program.expect_coordinates(order[0].x, order[0].y);
+    program.expect_coordinates(module.HoleX[0], module.HoleY[0]);
     program.expect("M0\r\n\r\n");
     for (std::size_t i = 1; i <= count; ++i) {
         program.expect("(Drill " + std::to_string(i) + ")\r\n");
@@ -492,7 +584,8 @@ void check_program(const Inputs& in, const MainModule& module, const std::vector
 
 // One run of a module; returns the program written, or empty after a failure.
 std::string run_once(MainModule& module, const Inputs& in, float factor) {
-    std::vector<Hole> holes;
+    const bool shortest = module.Order == DrillOrder::ShortestPath;
+    std::vector<ReadHole> holes;
     const auto failure = expected_failure(in, factor, holes);
     module.texts.set(Text::InputFile, in.input_name);
     try {
@@ -503,6 +596,7 @@ std::string run_once(MainModule& module, const Inputs& in, float factor) {
         }
         REQUIRE(failure);
         check_failed_run(in, error, *failure);
+        REQUIRE(!module.LastPath);
         REQUIRE(!hidden_entry_left());
         return {};
     } catch (...) {
@@ -512,7 +606,7 @@ std::string run_once(MainModule& module, const Inputs& in, float factor) {
         std::fprintf(stderr, "run wrote %d holes\n", static_cast<int>(module.HoleCount));
     }
     REQUIRE(!failure);
-    check_program(in, module, holes);
+    check_program(in, module, holes, shortest);
     REQUIRE(!hidden_entry_left());
     REQUIRE(read_file(in.input_name) == in.list);
     return *read_file(in.output_name);
@@ -544,6 +638,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.before = provider.ConsumeIntegralInRange(0, 2);
     in.missing = provider.ConsumeIntegralInRange(0, 15);
     const bool twice = provider.ConsumeBool();
+    const bool shortest = provider.ConsumeIntegralInRange(0, 3) == 3;
     in.list = provider.ConsumeRandomLengthString(4096);
     in.starter = provider.ConsumeRandomLengthString(256);
     in.drill = provider.ConsumeRandomLengthString(256);
@@ -566,6 +661,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto module = std::make_unique<MainModule>();
     module->Init_Defaults();
     module->set_factor(factor);
+    module->Order = shortest ? DrillOrder::ShortestPath : DrillOrder::Serpentine;
     REQUIRE(shows(module->texts.read(Text::Factors), factor));
 
     prepare(in);
