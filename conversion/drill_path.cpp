@@ -24,7 +24,7 @@ DrillPath describe_path(std::vector<Hole> holes, float min_x, float max_x, float
     for (std::size_t i = 1; i < visits.size(); ++i) {
         const double dx = static_cast<double>(visits[i].x) - visits[i - 1].x;
         const double dy = static_cast<double>(visits[i].y) - visits[i - 1].y;
-        path.length += std::hypot(dx, dy);
+        path.length += std::sqrt(dx * dx + dy * dy);
         path.time_length += move_cost(visits[i - 1], visits[i]);
     }
     return path;

@@ -2,6 +2,7 @@
 
 #include "conversion_error.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -99,27 +100,32 @@ void append_float_text(std::string& out, float value) {
     if (!round_fast(magnitude, rounded)) {
         rounded = round_general(magnitude);
     }
-    if (value < 0) {
-        out += '-';
-    }
     int count = 7;
     while (count > 1 && rounded.digits[count - 1] == '0') {
         --count;
     }
+    // At most a sign, 39 digits before the point or "0." and 44 zeros, and 7 digits.
+    char text[64];
+    char* p = text;
+    if (value < 0) {
+        *p++ = '-';
+    }
     const char* digits = rounded.digits;
     const int before_point = rounded.power + 1;
     if (before_point <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-before_point), '0');
-        out.append(digits, static_cast<std::size_t>(count));
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -before_point, '0');
+        p = std::copy_n(digits, count, p);
     } else if (before_point >= count) {
-        out.append(digits, static_cast<std::size_t>(count));
-        out.append(static_cast<std::size_t>(before_point - count), '0');
+        p = std::copy_n(digits, count, p);
+        p = std::fill_n(p, before_point - count, '0');
     } else {
-        out.append(digits, static_cast<std::size_t>(before_point));
-        out += '.';
-        out.append(digits + before_point, static_cast<std::size_t>(count - before_point));
+        p = std::copy_n(digits, before_point, p);
+        *p++ = '.';
+        p = std::copy_n(digits + before_point, count - before_point, p);
     }
+    out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string float_text(float value) {
