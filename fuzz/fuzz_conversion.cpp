@@ -625,7 +625,53 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
     return compose_factor(unit, multiplier, "-1");
 }
 
+// Paths given to libFuzzer, made absolute: the first run enters the work folder, and libFuzzer
+// still reads the corpus and writes findings after that.
+std::vector<std::string> absolute_arguments(int argc, char** argv) {
+    const std::string_view path_flags[] = {
+        "-artifact_prefix=",    "-exact_artifact_path=", "-dict=", "-features_dir=", "-stop_file=",
+        "-merge_control_file=", "-minimize_crash_dir="};
+    auto absolute = [](std::string_view path) {
+        std::string text = fs::absolute(std::string(path)).string();
+        if (!path.empty() && path.back() == '/' && text.back() != '/') {
+            text += '/';
+        }
+        return text;
+    };
+    std::vector<std::string> out{argv[0]};
+    bool prefix = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument.front() != '-') {
+            argument = absolute(argument);
+        }
+        for (const auto flag : path_flags) {
+            if (argument.rfind(flag, 0) == 0 && argument.size() > flag.size()) {
+                argument = std::string(flag) + absolute(argument.substr(flag.size()));
+            }
+        }
+        prefix = prefix || argument.rfind("-artifact_prefix=", 0) == 0;
+        out.push_back(std::move(argument));
+    }
+    if (!prefix) {
+        out.push_back("-artifact_prefix=" + fs::current_path().string() + "/");
+    }
+    return out;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<std::string> arguments = absolute_arguments(*argc, *argv);
+    static std::vector<char*> pointers;
+    for (auto& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size());
+    *argv = pointers.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     enter_folder();

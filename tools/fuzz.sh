@@ -13,7 +13,8 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
     exit 2
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$1
+mkdir -p "$1"
+build=$(cd "$1" && pwd)
 seconds=${2:-${FUZZ_SECONDS:-90}}
 forks=${FUZZ_FORKS:-1}
 compiler=${FUZZ_CXX:-clang++-14}
