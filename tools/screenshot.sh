@@ -1,12 +1,13 @@
 #!/bin/sh
 # Opens the window under a virtual display in a copy of examples/, presses Run, and saves the
-# window as docs/screenshot.png.
+# window as docs/screenshot.png, then with the Preview page shown as docs/preview.png.
 # Usage: tools/screenshot.sh [BUILD-DIR]   (default: build-screenshot beside the sources)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-screenshot"}
 out="$root/docs/screenshot.png"
+preview="$root/docs/preview.png"
 
 cmake -S "$root" -B "$build" -DDRILLPATH_WINDOW=ON >/dev/null
 cmake --build "$build" --target drillpath-screenshot >/dev/null
@@ -24,6 +25,7 @@ mkdir -p "$root/docs"
 cd "$work"
 QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum \
     --server-args="-screen 0 1024x800x24 -dpi 96" \
-    "$build/window/drillpath-screenshot" "$work/screenshot.png"
+    "$build/window/drillpath-screenshot" "$work/screenshot.png" "$work/preview.png"
 cp "$work/screenshot.png" "$out"
-echo "saved $out"
+cp "$work/preview.png" "$preview"
+echo "saved $out and $preview"

@@ -3,9 +3,12 @@
 // list path, the factor composed from Unit, Multiplier and Invert), calls the core from the
 // handlers of the few events that matter, and after each call shows the core's texts again in
 // one pass, so a long program is drawn once, not once per line. Failures arrive as
-// drillpath::ConversionError and go to show_failure; the window never ends on them. The files
-// are split by concern: form1_controls.cpp builds the controls from their table,
-// form1_lists.cpp wires the folder and file lists, form1_handlers.cpp holds the handlers.
+// drillpath::ConversionError and go to show_failure; the window never ends on them. After each
+// run the Preview page is handed the core's path of that run, or a hint when it failed; the
+// order chosen there is only stored in the core, for the next run. The files are split by
+// concern: form1_controls.cpp builds the controls from their table, form1_pages.cpp the Program
+// and Preview pages, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp holds
+// the handlers; PathView draws the path.
 #pragma once
 
 #include "main_module.h"
@@ -24,7 +27,9 @@ class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
+class QTabWidget;
 class QTreeView;
+class PathView;
 
 /// What Factors shows while the sign is not a number.
 inline constexpr auto InvalidFactorText = "invalid";
@@ -46,6 +51,8 @@ class Form1 : public QWidget {
 
   private:
     void build_controls();
+    /// Puts Generated on the first of two pages at its place and builds the Preview page.
+    void build_pages();
     void build_lists();
     void watch_focus();
     void centre_on_screen();
@@ -56,6 +63,7 @@ class Form1 : public QWidget {
     void Exit_Click();
 
     void show_texts();
+    void show_path(bool completed);
     /// Shows the message once control is back in the event loop: a modal box opened inside a
     /// focus change would swallow the button click that caused it.
     void post_failure(const QString& message);
@@ -74,7 +82,10 @@ class Form1 : public QWidget {
     QLineEdit* InputFile = nullptr;
     QListView* File = nullptr;
     QTreeView* Dir = nullptr;
+    QTabWidget* Pages = nullptr;
     QPlainTextEdit* Generated = nullptr;
+    QComboBox* Order = nullptr;
+    PathView* Path = nullptr;
     QPlainTextEdit* Received = nullptr;
     QPushButton* Run = nullptr;
     QPushButton* Exit = nullptr;

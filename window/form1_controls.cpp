@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTreeView>
 
 namespace {
@@ -156,7 +157,9 @@ void Form1::build_controls() {
         return combo;
     };
 
+    Pages = placed<QTabWidget>(this, "Pages", {4080, 5400, 3975, 6015});
     Generated = pane("Generated", {4080, 5400, 3975, 6015}, true);
+    build_pages();
     Received = pane("Received", {120, 4800, 3855, 6615}, true);
     Run = button("Run", {4920, 4320, 1095, 315});
     Exit = button("Exit", {4920, 4680, 1095, 315});
@@ -184,9 +187,10 @@ void Form1::build_controls() {
     Ymin = value_box("Ymin", {7320, 4560, 735, 315});
     Xmax = value_box("Xmax", {6480, 5040, 735, 315});
 
-    const std::array<QWidget*, 19> tab_order = {
-        InputFile, File,  Dir,    Generated, Received, Run,  Exit, Unit, Multiplier, Factors,
-        Header,    Drill, Footer, Drills,    Invert,   Ymax, Xmin, Ymin, Xmax};
+    // Order is on the page Generated is not on, so Tab meets one of them.
+    const std::array<QWidget*, 20> tab_order = {
+        InputFile, File,   Dir,   Generated, Order,  Received, Run,  Exit, Unit, Multiplier,
+        Factors,   Header, Drill, Footer,    Drills, Invert,   Ymax, Xmin, Ymin, Xmax};
     for (std::size_t i = 1; i < tab_order.size(); ++i) {
         setTabOrder(tab_order[i - 1], tab_order[i]);
     }

@@ -76,6 +76,7 @@ void Form1::Run_Click() {
     }
     // A failed run shows how far it came, behind the message.
     show_texts();
+    show_path(failure.isEmpty());
     if (!failure.isEmpty()) {
         show_failure(failure);
     }

@@ -1,0 +1,214 @@
+// The picture of a path: where holes are drawn, which numbers fit, and what hovering shows.
+#include "path_view.h"
+
+#include "drill_path.h"
+
+#include <QTest>
+#include <QToolTip>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using drillpath::Hole;
+
+drillpath::DrillPath path_through(const std::vector<Hole>& holes) {
+    const auto [min_x, max_x] =
+        std::minmax_element(holes.begin(), holes.end(), [](Hole a, Hole b) { return a.x < b.x; });
+    const auto [min_y, max_y] =
+        std::minmax_element(holes.begin(), holes.end(), [](Hole a, Hole b) { return a.y < b.y; });
+    return drillpath::describe_path(holes, min_x->x, max_x->x, min_y->y, max_y->y);
+}
+
+QRectF dot_box(QPointF at) {
+    constexpr double reach = 2.0;
+    return {at.x() - reach, at.y() - reach, 2 * reach, 2 * reach};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<drillpath::Hole>)
+
+class PathViewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        view_ = std::make_unique<PathView>();
+        // The size the Preview page gives it.
+        view_->resize(257, 342);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    }
+    void cleanup() { view_.reset(); }
+
+    void shows_a_hint_and_nothing_to_point_at_without_a_path() {
+        view_->show_hint("no path");
+        QCOMPARE(view_->hint(), QString("no path"));
+        QVERIFY(!view_->path());
+        QVERIFY(view_->numbers().empty());
+        QVERIFY(view_->travel().isEmpty());
+        QCOMPARE(view_->hole_at(QPoint(128, 170)), std::nullopt);
+        QVERIFY(!view_->grab().isNull());
+
+        view_->show_path(path_through({{1, 1}, {2, 2}}));
+        QVERIFY(view_->hint().isEmpty());
+        view_->show_hint("failed");
+        QVERIFY(!view_->path());
+        QCOMPARE(view_->hole_at(view_->widget_point({1, 1}).toPoint()), std::nullopt);
+    }
+
+    void draws_the_board_to_scale_with_y_up_data() {
+        QTest::addColumn<std::vector<Hole>>("holes");
+        QTest::newRow("wide") << std::vector<Hole>{{0, 0}, {160, 100}, {40, 70}, {120, 10}};
+        QTest::newRow("tall") << std::vector<Hole>{{5, -50}, {25, 30}, {15, 0}};
+        QTest::newRow("negative, as the default factor gives")
+            << std::vector<Hole>{{-10, -20}, {-30, -5}, {-10, -8}, {-30, -40}, {-25, -25}};
+        QTest::newRow("one row") << std::vector<Hole>{{0, 3}, {50, 3}, {20, 3}};
+        QTest::newRow("one column") << std::vector<Hole>{{7, 0}, {7, 90}, {7, 45}};
+        QTest::newRow("one hole") << std::vector<Hole>{{12.5f, -4}};
+        QTest::newRow("tiny board") << std::vector<Hole>{{0, 0}, {0.001f, 0.002f}};
+    }
+    void draws_the_board_to_scale_with_y_up() {
+        QFETCH(std::vector<Hole>, holes);
+        const drillpath::DrillPath path = path_through(holes);
+        view_->show_path(path);
+        QVERIFY(!view_->grab().isNull());
+
+        const QPointF low = view_->widget_point({path.min_x, path.min_y});
+        const QPointF high = view_->widget_point({path.max_x, path.max_y});
+        const QRectF drawn = QRectF(low, high).normalized();
+        QVERIFY(QRectF(view_->rect()).contains(low));
+        QVERIFY(QRectF(view_->rect()).contains(high));
+        const double width = double(path.max_x) - path.min_x;
+        const double height = double(path.max_y) - path.min_y;
+        if (width > 0) {
+            QVERIFY(high.x() > low.x());
+        }
+        if (height > 0) {
+            QVERIFY(high.y() < low.y());
+        }
+        if (width > 0 && height > 0) {
+            QCOMPARE((high.x() - low.x()) / width, (low.y() - high.y()) / height);
+        }
+        if (width > 0 || height > 0) {
+            // It fills the view along one side, less the room of the axes.
+            const double filled =
+                std::max(drawn.width() / view_->width(), drawn.height() / view_->height());
+            QVERIFY2(filled > 0.6, qPrintable(QString::number(filled)));
+        }
+        for (std::size_t i = 0; i < path.holes.size(); ++i) {
+            const QPointF at = view_->widget_point(path.holes[i]);
+            QVERIFY(at.x() >= drawn.left() && at.x() <= drawn.right());
+            QVERIFY(at.y() >= drawn.top() && at.y() <= drawn.bottom());
+            QCOMPARE(view_->hole_at(at.toPoint()), std::optional<int>(int(i) + 1));
+        }
+    }
+
+    void numbers_fit_where_there_is_room_data() {
+        QTest::addColumn<std::vector<Hole>>("holes");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        std::vector<Hole> dense;
+        for (int x = 0; x < 60; ++x) {
+            for (int y = 0; y < 40; ++y) {
+                dense.push_back({float(x), float((x % 2) != 0 ? 39 - y : y)});
+            }
+        }
+        // Rows of pins, as a connector gives them, and a few vias apart.
+        std::vector<Hole> pins;
+        for (int pin = 0; pin < 40; ++pin) {
+            pins.push_back({2.54f * float(pin), 0});
+            pins.push_back({2.54f * float(pin), 2.54f});
+        }
+        pins.insert(pins.end(), {{10, 50}, {60, 40}, {90, 60}});
+        QTest::newRow("sparse: every hole")
+            << std::vector<Hole>{{0, 0}, {100, 0}, {50, 80}, {0, 80}, {100, 80}} << 5 << 5;
+        QTest::newRow("dense grid") << dense << 1 << 400;
+        QTest::newRow("pin rows") << pins << 4 << 60;
+        QTest::newRow("equal holes share one number")
+            << std::vector<Hole>{{0, 0}, {0, 0}, {0, 0}, {100, 50}} << 2 << 2;
+    }
+    void numbers_fit_where_there_is_room() {
+        QFETCH(std::vector<Hole>, holes);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        const drillpath::DrillPath path = path_through(holes);
+        view_->show_path(path);
+        const auto& numbers = view_->numbers();
+        QVERIFY2(int(numbers.size()) >= least && int(numbers.size()) <= most,
+                 qPrintable(QString::number(numbers.size())));
+        const QPointF start = view_->widget_point(path.start);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const NumberLabel& label = numbers[i];
+            QVERIFY(QRectF(view_->rect()).contains(label.box));
+            QVERIFY(!label.box.intersects(QRectF(start - QPointF(5, 5), QSizeF(10, 10))) ||
+                    label.hole == 0);
+            for (std::size_t j = i + 1; j < numbers.size(); ++j) {
+                QVERIFY2(
+                    !label.box.intersects(numbers[j].box),
+                    qPrintable(QString("%1 and %2").arg(label.hole + 1).arg(numbers[j].hole + 1)));
+            }
+            const Hole own = path.holes[std::size_t(label.hole)];
+            QVERIFY(label.hole == 0 || own.x != path.holes[std::size_t(label.hole) - 1].x ||
+                    own.y != path.holes[std::size_t(label.hole) - 1].y);
+            for (const Hole hole : path.holes) {
+                if (hole.x != own.x || hole.y != own.y) {
+                    QVERIFY(!label.box.intersects(dot_box(view_->widget_point(hole))));
+                }
+            }
+        }
+    }
+
+    void hovering_a_hole_names_it_data() {
+        QTest::addColumn<int>("hole");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("a hole") << 1 << "Hole 1: X0 Y0";
+        QTest::newRow("fractions and signs") << 5 << "Hole 5: X20.5 Y-3.25";
+        QTest::newRow("equal holes") << 3 << "Holes 2 to 4: X10 Y5";
+    }
+    void hovering_a_hole_names_it() {
+        QFETCH(int, hole);
+        QFETCH(QString, tip);
+        const drillpath::DrillPath path =
+            path_through({{0, 0}, {10, 5}, {10, 5}, {10, 5}, {20.5f, -3.25f}});
+        view_->show_path(path);
+        const QPoint at = view_->widget_point(path.holes[std::size_t(hole) - 1]).toPoint();
+        QCOMPARE(view_->tip_at(at), tip);
+
+        // Close beside the dot, as a hand holds the pointer.
+        QTest::mouseMove(view_.get(), at + QPoint(2, -1));
+        QTRY_COMPARE(QToolTip::text(), tip);
+        const QPoint away =
+            (view_->widget_point({0, 0}) + view_->widget_point({10, 5})).toPoint() / 2;
+        QTest::mouseMove(view_.get(), away);
+        QCOMPARE(view_->hole_at(away), std::nullopt);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void follows_a_new_size_and_a_new_path() {
+        const drillpath::DrillPath first = path_through({{0, 0}, {100, 60}});
+        view_->show_path(first);
+        const QPoint before = view_->widget_point(first.holes[1]).toPoint();
+        QCOMPARE(view_->hole_at(before), std::optional<int>(2));
+        QVERIFY(!view_->grab().isNull());
+
+        view_->resize(400, 200);
+        const QPoint after = view_->widget_point(first.holes[1]).toPoint();
+        QVERIFY(after != before);
+        QCOMPARE(view_->hole_at(after), std::optional<int>(2));
+        QCOMPARE(view_->hole_at(before), std::nullopt);
+
+        const drillpath::DrillPath second = path_through({{100, 60}, {0, 0}, {50, 30}});
+        view_->show_path(second);
+        QCOMPARE(view_->hole_at(after), std::optional<int>(1));
+        QCOMPARE(view_->path()->holes.size(), std::size_t(3));
+    }
+
+  private:
+    std::unique_ptr<PathView> view_;
+};
+
+QTEST_MAIN(PathViewTest)
+#include "window_path_view.moc"

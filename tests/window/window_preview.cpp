@@ -1,0 +1,202 @@
+// The Program and Preview pages: Run hands its path to the preview, the order chosen there
+// applies from the next Run, and a failed Run leaves no path behind.
+#include "window_fixture.h"
+
+#include "conversion_error.h"
+#include "main_module.h"
+#include "path_view.h"
+#include "scale_factor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using drillpath::DrillOrder;
+using drillpath::Text;
+
+/// Holes on two rows, every other one on the far row: each X a column of its own, so that the
+/// serpentine crosses the board between neighbours while a short tour runs along each row.
+const QByteArray ZigzagList = "T01\r\nX0Y0\r\nX10Y100\r\nX20Y0\r\nX30Y100\r\nX40Y0\r\nX50Y100\r\n"
+                              "X60Y0\r\nX70Y100\r\n";
+
+/// The core alone, run with the window's default factor.
+drillpath::MainModule core_run(const QString& input, DrillOrder order) {
+    drillpath::MainModule module;
+    module.Init_Defaults();
+    module.set_factor(drillpath::compose_factor("Unchanged", "0.1", "-1"));
+    module.Order = order;
+    module.texts.set(Text::InputFile, input.toStdString());
+    module.Run_Command();
+    return module;
+}
+
+bool same_holes(const std::vector<drillpath::Hole>& a, const std::vector<drillpath::Hole>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](auto p, auto q) { return p.x == q.x && p.y == q.y; });
+}
+
+} // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        work_ = std::make_unique<WorkDir>();
+        work_->write_snippets();
+        window_ = std::make_unique<ShownForm>();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->form));
+        path_ = window_->get<PathView>("Path");
+        order_ = window_->get<QComboBox>("Order");
+    }
+    void cleanup() {
+        window_.reset();
+        work_.reset();
+    }
+
+    void generated_shares_its_place_with_the_preview() {
+        auto* pages = window_->get<QTabWidget>("Pages");
+        // Where Generated stood before it had pages.
+        QCOMPARE(pages->geometry(), QRect(272, 360, 265, 401));
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->tabText(0), QString("Program"));
+        QCOMPARE(pages->tabText(1), QString("Preview"));
+        QCOMPARE(pages->widget(0), window_->get<QPlainTextEdit>("Generated"));
+        QCOMPARE(pages->widget(1), window_->get<QWidget>("Preview"));
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(pages->widget(1)->isAncestorOf(order_));
+        QVERIFY(pages->widget(1)->isAncestorOf(path_));
+
+        QCOMPARE(order_->count(), 2);
+        QCOMPARE(order_->itemText(0), QString("Serpentine"));
+        QCOMPARE(order_->itemText(1), QString("Shortest path"));
+        QCOMPARE(order_->currentIndex(), 0);
+        QVERIFY(!order_->isEditable());
+        QCOMPARE(window_->form.module().Order, DrillOrder::Serpentine);
+
+        QVERIFY(!path_->path());
+        QVERIFY(!path_->hint().isEmpty());
+    }
+
+    void the_keyboard_turns_the_page_and_reaches_the_order() {
+        auto* pages = window_->get<QTabWidget>("Pages");
+        window_->get<QWidget>("Generated")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), 1);
+
+        window_->get<QWidget>("Dir")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order_);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("Received"));
+    }
+
+    void run_shows_its_path() {
+        work_->write("board.txt", BoardList);
+        run("board.txt");
+        QVERIFY(window_->failures.isEmpty());
+        const auto& done = window_->form.module().LastPath;
+        QVERIFY(done);
+        QVERIFY(path_->path());
+        QVERIFY(same_holes(path_->path()->holes, done->holes));
+        QCOMPARE(
+            path_->travel(),
+            QStringList({"5 holes; travel " + QString::number(done->length, 'f', 3) + " straight,",
+                         QString::number(done->time_length, 'f', 3) + " by the longer axis"}));
+        for (std::size_t i = 0; i < done->holes.size(); ++i) {
+            const QPoint at = path_->widget_point(done->holes[i]).toPoint();
+            QCOMPARE(path_->hole_at(at), std::optional<int>(int(i) + 1));
+        }
+        QCOMPARE(path_->tip_at(path_->widget_point(done->holes[0]).toPoint()),
+                 QString("Hole 1: X-30 Y-40"));
+    }
+
+    void the_order_chosen_applies_from_the_next_run() {
+        work_->write("board.txt", ZigzagList);
+        const QString input = work_->file("board.txt");
+        const auto serpentine = core_run(input, DrillOrder::Serpentine);
+        const auto shortest = core_run(input, DrillOrder::ShortestPath);
+        // The fixture is only worth its name while the orders part at the first hole.
+        QVERIFY(!same_holes({serpentine.LastPath->holes[0]}, {shortest.LastPath->holes[0]}));
+        QVERIFY(shortest.LastPath->time_length < serpentine.LastPath->time_length);
+
+        run("board.txt");
+        const QString program = generated();
+        const QStringList travel = path_->travel();
+        QCOMPARE(program, shown(serpentine.texts.read(Text::Generated)));
+
+        order_->setCurrentIndex(order_->findText("Shortest path"));
+        QCOMPARE(window_->form.module().Order, DrillOrder::ShortestPath);
+        QCOMPARE(generated(), program);
+        QCOMPARE(path_->travel(), travel);
+
+        run("board.txt");
+        QVERIFY(window_->failures.isEmpty());
+        QCOMPARE(generated(), shown(shortest.texts.read(Text::Generated)));
+        QVERIFY(same_holes(path_->path()->holes, shortest.LastPath->holes));
+        QVERIFY(path_->travel().last().startsWith(
+            QString::number(shortest.LastPath->time_length, 'f', 3) + " "));
+
+        order_->setCurrentIndex(order_->findText("Serpentine"));
+        run("board.txt");
+        QCOMPARE(generated(), program);
+        QCOMPARE(path_->travel(), travel);
+    }
+
+    void a_failed_run_leaves_no_path_data() {
+        QTest::addColumn<QString>("fault");
+        text_row("bad hole line", "bad hole");
+        text_row("name too short", "short name");
+        text_row("missing Drill.cfg", "no drill block");
+    }
+    void a_failed_run_leaves_no_path() {
+        QFETCH(QString, fault);
+        work_->write("board.txt", BoardList);
+        run("board.txt");
+        const QPoint hole = path_->widget_point(path_->path()->holes[0]).toPoint();
+        QCOMPARE(path_->hole_at(hole), std::optional<int>(1));
+        const QString before_any_run = ShownForm().form.findChild<PathView*>("Path")->hint();
+
+        QString input = "board.txt";
+        if (fault == "bad hole") {
+            work_->write("board.txt", "T01\r\nX100Y200D01\r\nXY300D\r\n");
+        } else if (fault == "short name") {
+            input = "b.t";
+        } else {
+            work_->remove("Drill.cfg");
+        }
+        run(input);
+        QCOMPARE(window_->failures.size(), 1);
+        QVERIFY(!path_->path());
+        QVERIFY(!path_->hint().isEmpty());
+        QVERIFY(path_->hint() != before_any_run);
+        QCOMPARE(path_->hole_at(hole), std::nullopt);
+        QVERIFY(path_->travel().isEmpty());
+
+        work_->write_snippets();
+        work_->write("board.txt", BoardList);
+        run("board.txt");
+        QVERIFY(path_->path());
+        QCOMPARE(path_->hole_at(hole), std::optional<int>(1));
+    }
+
+  private:
+    void run(const QString& name) {
+        window_->get<QLineEdit>("InputFile")->setText(name.size() < 4 ? name : work_->file(name));
+        QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
+    }
+    QString generated() { return window_->get<QPlainTextEdit>("Generated")->toPlainText(); }
+
+    std::unique_ptr<WorkDir> work_;
+    std::unique_ptr<ShownForm> window_;
+    PathView* path_ = nullptr;
+    QComboBox* order_ = nullptr;
+};
+
+QTEST_MAIN(PreviewTest)
+#include "window_preview.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFontMetricsF>
+#include <QPointF>
+#include <QRectF>
+
+#include <span>
+#include <vector>
+
+/// A drawn dot: one place of the path, where one hole or several equal holes lie.
+struct Dot {
+    QPointF at;
+    int first; ///< the index of the first hole drilled there
+};
+
+/// A hole number and the box it is drawn in.
+struct NumberLabel {
+    int hole; ///< index into the holes; the number shown is one more
+    QRectF box;
+};
+
+/// The hole numbers that fit: each beside its own dot, inside `bounds`, covering no other dot,
+/// no other number and none of the `marks`, with a little space between numbers. Dots are taken in
+/// drilling order, so the early holes win where room is short. Decided on an occupancy grid, so the
+/// cost grows with the number of dots, not with its square.
+std::vector<NumberLabel> place_numbers(const std::vector<Dot>& dots, double dot_radius,
+                                       const QFontMetricsF& metrics, const QRectF& bounds,
+                                       std::span<const QRectF> marks = {});

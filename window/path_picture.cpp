@@ -1,0 +1,136 @@
+#include "path_picture.h"
+
+#include "number_text.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+const QColor AxisColour(0x88, 0x88, 0x88);
+const QColor FrameColour(0x44, 0xaa, 0x77);
+const QColor MoveColour(0x33, 0x66, 0xcc);
+const QColor HoleColour(0xcc, 0x33, 0x33);
+const QColor StartColour(0x00, 0x88, 0x00);
+
+QImage blank(QSize size, qreal pixel_ratio) {
+    QImage image(size * pixel_ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixel_ratio);
+    image.fill(Qt::white);
+    return image;
+}
+
+QString extent(const char* axis, float value) {
+    return QLatin1String(axis) + QLatin1Char(' ') +
+           QString::fromStdString(drillpath::float_text(value));
+}
+
+// Both extents of one axis along a line of `length` pixels from `start`: the low one at the
+// start and the high one at the end, or one label in the middle where the two would meet.
+void draw_extents(QPainter& painter, QPointF start, double length, const char* axis, float low,
+                  float high) {
+    const QFontMetricsF metrics(painter.font());
+    const QString low_text = extent(axis, low);
+    const QString high_text = extent(axis, high);
+    const double baseline = start.y() + metrics.ascent();
+    const double low_width = metrics.horizontalAdvance(low_text);
+    const double high_width = metrics.horizontalAdvance(high_text);
+    if (low_width + high_width + metrics.averageCharWidth() * 2 <= length) {
+        painter.drawText(QPointF(start.x(), baseline), low_text);
+        painter.drawText(QPointF(start.x() + length - high_width, baseline), high_text);
+        return;
+    }
+    const QString both = low == high ? low_text
+                                     : low_text + QStringLiteral(" to ") +
+                                           QString::fromStdString(drillpath::float_text(high));
+    const double width = metrics.horizontalAdvance(both);
+    painter.drawText(QPointF(start.x() + (length - width) / 2, baseline), both);
+}
+
+void draw_axes(QPainter& painter, const drillpath::DrillPath& path, const QRectF& frame) {
+    painter.setPen(QPen(AxisColour, 1));
+    const double below = frame.bottom() + AxisGap;
+    const double beside = frame.left() - AxisGap;
+    painter.drawLine(QPointF(frame.left(), below), QPointF(frame.right(), below));
+    painter.drawLine(QPointF(beside, frame.bottom()), QPointF(beside, frame.top()));
+    painter.setPen(Qt::black);
+    draw_extents(painter, QPointF(frame.left(), below + 2), frame.width(), "X", path.min_x,
+                 path.max_x);
+    // The Y labels read upwards along their axis.
+    painter.save();
+    painter.translate(beside - 2, frame.bottom());
+    painter.rotate(-90);
+    const QFontMetricsF metrics(painter.font());
+    draw_extents(painter, QPointF(0, -metrics.height()), frame.height(), "Y", path.min_y,
+                 path.max_y);
+    painter.restore();
+}
+
+void draw_moves(QPainter& painter, const PathScene& scene) {
+    const drillpath::DrillPath& path = *scene.path;
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(path.holes.size() + path.frame.size() + 1));
+    for (const drillpath::Hole corner : path.frame) {
+        points.append(scene.plot.to_widget(corner));
+    }
+    points.append(scene.plot.to_widget(path.start));
+    for (const drillpath::Hole hole : path.holes) {
+        points.append(scene.plot.to_widget(hole));
+    }
+    painter.setPen(QPen(MoveColour, 0.7));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(points.constData(), static_cast<int>(points.size()));
+}
+
+void draw_holes(QPainter& painter, const PathScene& scene) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(HoleColour);
+    for (const Dot& dot : scene.dots) {
+        painter.drawEllipse(dot.at, DotRadius, DotRadius);
+    }
+    painter.setFont(scene.number_font);
+    painter.setPen(Qt::black);
+    for (const NumberLabel& label : scene.numbers) {
+        painter.drawText(label.box.bottomLeft(), QString::number(label.hole + 1));
+    }
+}
+
+} // namespace
+
+QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
+    QImage image = blank(size, pixel_ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(scene.font);
+    const QRectF frame = scene.plot.frame();
+    draw_axes(painter, *scene.path, frame);
+
+    QPen dashes(FrameColour, 1, Qt::CustomDashLine);
+    dashes.setDashPattern({6, 4});
+    painter.setPen(dashes);
+    painter.drawRect(frame);
+
+    draw_moves(painter, scene);
+    draw_holes(painter, scene);
+
+    painter.setPen(QPen(StartColour, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(scene.plot.to_widget(scene.path->start), StartRadius, StartRadius);
+
+    painter.setFont(scene.font);
+    painter.setPen(Qt::black);
+    painter.drawText(scene.travel_box, Qt::AlignLeft | Qt::AlignBottom,
+                     scene.travel.join(QLatin1Char('\n')));
+    return image;
+}
+
+QImage draw_hint(const QString& hint, const QFont& font, QSize size, qreal pixel_ratio) {
+    QImage image = blank(size, pixel_ratio);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawText(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(12, 12, -12, -12),
+                     Qt::AlignCenter | Qt::TextWordWrap, hint);
+    return image;
+}

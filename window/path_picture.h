@@ -1,0 +1,39 @@
+#pragma once
+
+#include "drill_path.h"
+#include "number_labels.h"
+#include "path_plot.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QStringList>
+
+#include <span>
+
+/// The radius of a hole's dot, in pixels.
+inline constexpr double DotRadius = 2.0;
+/// The radius of the ring around the start point.
+inline constexpr double StartRadius = 5.0;
+/// How far from its frame an axis is drawn.
+inline constexpr double AxisGap = 7.0;
+
+/// A path laid out in widget coordinates, ready to be drawn.
+struct PathScene {
+    const drillpath::DrillPath* path = nullptr;
+    PathPlot plot;
+    std::span<const Dot> dots;
+    std::span<const NumberLabel> numbers;
+    QStringList travel;
+    QRectF travel_box;
+    QFont font;
+    QFont number_font;
+};
+
+/// The picture of a path: axes with the extents, the frame, the moves from the first frame
+/// corner through the frame, the start point and every hole, the holes with their numbers,
+/// the start point, and the travel figures; the content of the SVG picture, for the screen.
+QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio);
+
+/// An empty picture with a hint in its middle.
+QImage draw_hint(const QString& hint, const QFont& font, QSize size, qreal pixel_ratio);

@@ -1,0 +1,214 @@
+#include "path_view.h"
+
+#include "number_text.h"
+#include "path_picture.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <array>
+
+namespace {
+
+// A little more than a dot, so that a hole is easy to point at.
+constexpr double PickReach = DotRadius + 3;
+constexpr double RingRadius = DotRadius + 2.5;
+
+QString figure(double value) {
+    return QString::number(value, 'f', 3);
+}
+
+QString coordinates(drillpath::Hole hole) {
+    return QStringLiteral("X%1 Y%2").arg(QString::fromStdString(drillpath::float_text(hole.x)),
+                                         QString::fromStdString(drillpath::float_text(hole.y)));
+}
+
+} // namespace
+
+PathView::PathView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    lay_out();
+}
+
+void PathView::show_path(const drillpath::DrillPath& path) {
+    path_ = path;
+    const std::size_t count = path.holes.size();
+    travel_ = {QStringLiteral("%1 %2; travel %3 straight,")
+                   .arg(count)
+                   .arg(count == 1 ? QStringLiteral("hole") : QStringLiteral("holes"),
+                        figure(path.length)),
+               QStringLiteral("%1 by the longer axis").arg(figure(path.time_length))};
+    lay_out();
+}
+
+void PathView::show_hint(const QString& hint) {
+    path_.reset();
+    hint_ = hint;
+    travel_.clear();
+    lay_out();
+}
+
+void PathView::lay_out() {
+    hover(-1, {});
+    places_stale_ = true;
+    picture_stale_ = true;
+    number_font_ = font();
+    number_font_.setPointSizeF(font().pointSizeF() * 0.85);
+    const QFontMetricsF metrics(font());
+    const QFontMetricsF number_metrics(number_font_);
+    const double line = metrics.height();
+    const double side = 4;
+    travel_box_ = QRectF(side, height() - side - 2 * line, width() - 2 * side, 2 * line);
+    // Room for the axes and their labels left and below, and for the numbers of the top row.
+    const double left = side + line + 2 + AxisGap;
+    const double top = side + number_metrics.capHeight() + DotRadius + 2;
+    const double bottom = travel_box_.top() - side - line - 2 - AxisGap;
+    const double right = width() - side - DotRadius - 2;
+    const QRectF area(QPointF(left, top),
+                      QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
+    plot_ = path_ ? PathPlot(*path_, area) : PathPlot();
+    update();
+}
+
+void PathView::ensure_places() const {
+    if (!places_stale_) {
+        return;
+    }
+    places_stale_ = false;
+    dots_.clear();
+    numbers_.clear();
+    if (!path_) {
+        picker_ = DotPicker();
+        return;
+    }
+    // Equal holes are drilled one after the other; they share a dot.
+    const auto& holes = path_->holes;
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        if (i == 0 || holes[i].x != holes[i - 1].x || holes[i].y != holes[i - 1].y) {
+            dots_.push_back({plot_.to_widget(holes[i]), static_cast<int>(i)});
+        }
+    }
+    picker_ = DotPicker(dots_, size(), PickReach);
+    const QRectF frame = plot_.frame();
+    const QRectF room(QPointF(frame.left() - AxisGap + 1, 0),
+                      QPointF(width(), frame.bottom() + AxisGap - 1));
+    const QPointF start = plot_.to_widget(path_->start);
+    const double ring = StartRadius + 1;
+    const std::array<QRectF, 1> marks = {
+        QRectF(start.x() - ring, start.y() - ring, 2 * ring, 2 * ring)};
+    numbers_ = place_numbers(dots_, DotRadius, QFontMetricsF(number_font_), room, marks);
+}
+
+const std::vector<NumberLabel>& PathView::numbers() const {
+    ensure_places();
+    return numbers_;
+}
+
+int PathView::dot_at(QPoint point) const {
+    ensure_places();
+    return picker_.at(point);
+}
+
+std::optional<int> PathView::hole_at(QPoint point) const {
+    const int dot = dot_at(point);
+    if (dot < 0) {
+        return std::nullopt;
+    }
+    return dots_[static_cast<std::size_t>(dot)].first + 1;
+}
+
+QString PathView::tip_at(QPoint point) const {
+    const int dot = dot_at(point);
+    return dot < 0 ? QString() : tip_for(dot);
+}
+
+QString PathView::tip_for(int dot) const {
+    const auto index = static_cast<std::size_t>(dot);
+    const int first = dots_[index].first + 1;
+    const int last =
+        index + 1 < dots_.size() ? dots_[index + 1].first : static_cast<int>(path_->holes.size());
+    const QString where = coordinates(path_->holes[static_cast<std::size_t>(first - 1)]);
+    if (first == last) {
+        return QStringLiteral("Hole %1: %2").arg(first).arg(where);
+    }
+    return QStringLiteral("Holes %1 to %2: %3").arg(first).arg(last).arg(where);
+}
+
+QRect PathView::ring_rect(int dot) const {
+    const QPointF at = dots_[static_cast<std::size_t>(dot)].at;
+    const double reach = RingRadius + 2;
+    return QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+}
+
+void PathView::hover(int dot, QPoint global) {
+    if (dot == hovered_) {
+        return;
+    }
+    if (hovered_ >= 0) {
+        update(ring_rect(hovered_));
+    }
+    hovered_ = dot;
+    if (dot < 0) {
+        QToolTip::hideText();
+        return;
+    }
+    update(ring_rect(dot));
+    QToolTip::showText(global, tip_for(dot), this, ring_rect(dot));
+}
+
+bool PathView::event(QEvent* event) {
+    // A pointer that rests after its tip timed out asks again.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int dot = dot_at(help->pos());
+        if (dot >= 0) {
+            QToolTip::showText(help->globalPos(), tip_for(dot), this, ring_rect(dot));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PathView::mouseMoveEvent(QMouseEvent* event) {
+    hover(dot_at(event->position().toPoint()), event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void PathView::leaveEvent(QEvent* event) {
+    hover(-1, {});
+    QWidget::leaveEvent(event);
+}
+
+void PathView::resizeEvent(QResizeEvent* event) {
+    lay_out();
+    QWidget::resizeEvent(event);
+}
+
+void PathView::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    if (picture_stale_ || picture_.devicePixelRatio() != ratio) {
+        picture_stale_ = false;
+        if (path_) {
+            ensure_places();
+            PathScene scene{&*path_, plot_,       dots_,  numbers_,
+                            travel_, travel_box_, font(), number_font_};
+            picture_ = draw_path(scene, size(), ratio);
+        } else {
+            picture_ = draw_hint(hint_, font(), size(), ratio);
+        }
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+    if (hovered_ >= 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawEllipse(dots_[static_cast<std::size_t>(hovered_)].at, RingRadius, RingRadius);
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "dot_picker.h"
+#include "drill_path.h"
+#include "number_labels.h"
+#include "path_plot.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+/// Draws the drilling path of a run and names the hole under the pointer. The picture is drawn
+/// once into an image when the path or the size changes and only copied on each paint, so that
+/// thousands of holes cost nothing while the pointer moves; the hole under the pointer is read
+/// from a map made with the picture, not searched for.
+class PathView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit PathView(QWidget* parent = nullptr);
+
+    /// Shows `path` in place of what was shown.
+    void show_path(const drillpath::DrillPath& path);
+    /// Shows no path, only `hint`.
+    void show_hint(const QString& hint);
+
+    const std::optional<drillpath::DrillPath>& path() const { return path_; }
+    /// The hint shown in place of a path; empty while a path is shown.
+    QString hint() const { return path_ ? QString() : hint_; }
+    /// Where a board point is drawn, in widget coordinates.
+    QPointF widget_point(drillpath::Hole board) const { return plot_.to_widget(board); }
+    /// The number of the hole drawn under `point`, if any; of holes at one place, the first.
+    std::optional<int> hole_at(QPoint point) const;
+    /// What hovering `point` shows: the hole's number and coordinates, or nothing.
+    QString tip_at(QPoint point) const;
+    /// The hole numbers drawn, with their boxes.
+    const std::vector<NumberLabel>& numbers() const;
+    /// The travel figures as drawn, one line each.
+    const QStringList& travel() const { return travel_; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    void lay_out();
+    void ensure_places() const;
+    int dot_at(QPoint point) const;
+    QString tip_for(int dot) const;
+    void hover(int dot, QPoint global);
+    QRect ring_rect(int dot) const;
+
+    std::optional<drillpath::DrillPath> path_;
+    QString hint_;
+    PathPlot plot_;
+    QRectF travel_box_;
+    QStringList travel_;
+    QFont number_font_;
+    int hovered_ = -1;
+
+    // Made from the path and the size on first use, and again only after either changes.
+    mutable bool places_stale_ = true;
+    mutable std::vector<Dot> dots_;
+    mutable std::vector<NumberLabel> numbers_;
+    mutable DotPicker picker_;
+    mutable bool picture_stale_ = true;
+    mutable QImage picture_;
+};
