@@ -40,7 +40,7 @@ export TMPDIR="$work/tmp"
 echo "replaying $root/fuzz/regressions"
 if ! "$target" -runs=0 -artifact_prefix="$work/" "$root/fuzz/regressions" >"$work/replay.log" 2>&1; then
     cat "$work/replay.log" >&2
-    echo "a regression input breaks an invariant again" >&2
+    echo "an input in fuzz/regressions breaks an invariant" >&2
     exit 1
 fi
 
