@@ -18,7 +18,7 @@ double sort_key(float x, float y) {
 } // namespace
 
 // Serpentine order: by the key X × 100000 + Y (equal keys in reverse reading order), a new
-// column wherever X exceeds every X before it, and the Y values of every second column reversed.
+// column wherever X exceeds every X before it, and every second column drilled backwards.
 void MainModule::Sort_Holes() {
     const int count = HoleCount;
     if (count <= 0) {
@@ -70,10 +70,12 @@ void MainModule::Sort_Holes() {
         if (i < count && !(SortX[i] > column_x)) {
             continue;
         }
-        // Slots begin .. i-1 form a column.
+        // Slots begin .. i-1 form a column. A backward column turns whole holes round: where
+        // X falls within a column, turning only the Y values would drill places that are no hole.
         for (int j = begin; j < i; ++j) {
-            HoleX[j] = SortX[j];
-            HoleY[j] = forward ? SortY[j] : SortY[begin + i - 1 - j];
+            const int from = forward ? j : begin + i - 1 - j;
+            HoleX[j] = SortX[from];
+            HoleY[j] = SortY[from];
         }
         if (i < count) {
             column_x = SortX[i];

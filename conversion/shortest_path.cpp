@@ -15,8 +15,11 @@ double move_cost(Hole from, Hole to) {
 
 namespace {
 
-// Improvements smaller than this are rounding noise and would let moves cycle.
-constexpr double Epsilon = 1e-9;
+// A move must gain more than rounding noise, relative to the edges it removes, or moves could
+// undo each other for ever; on boards of any size, in any unit.
+bool gains(double added, double removed) {
+    return added < removed - 1e-9 * (1.0 + removed);
+}
 constexpr std::size_t Neighbours = 8;
 
 // Buckets of points over their bounding box, for nearest-point searches in rings of cells.
@@ -92,11 +95,11 @@ class Grid {
     int rings() const { return std::max(cols_, rows_); }
 
   private:
-    int column(double x) const {
-        return std::clamp(static_cast<int>((x - min_x_) / cell_), 0, cols_ - 1);
-    }
-    int row(double y) const {
-        return std::clamp(static_cast<int>((y - min_y_) / cell_), 0, rows_ - 1);
+    // Clamped before the conversion: a board may span far more cells than an int counts.
+    int column(double x) const { return index((x - min_x_) / cell_, cols_); }
+    int row(double y) const { return index((y - min_y_) / cell_, rows_); }
+    static int index(double cells, int count) {
+        return static_cast<int>(std::clamp(cells, 0.0, static_cast<double>(count - 1)));
     }
     std::size_t cell_of(Hole p) const {
         return static_cast<std::size_t>(row(p.y)) * cols_ + column(p.x);
@@ -214,7 +217,7 @@ class Path {
         }
         const double added =
             cost(tour_[i], tour_[j]) + (j < last_ ? cost(tour_[i + 1], tour_[j + 1]) : 0.0);
-        if (added - edge(i) - edge(j) >= -Epsilon) {
+        if (!gains(added, edge(i) + edge(j))) {
             return false;
         }
         std::reverse(tour_.begin() + i + 1, tour_.begin() + j + 1);
@@ -280,11 +283,10 @@ class Path {
         }
         const int first = turned ? tour_[e] : tour_[s];
         const int last = turned ? tour_[s] : tour_[e];
-        const double removed =
-            edge(s - 1) + edge(e) - (e < last_ ? cost(tour_[s - 1], tour_[e + 1]) : 0.0);
-        const double added =
-            cost(tour_[q], first) + (q < last_ ? cost(last, tour_[q + 1]) : 0.0) - edge(q);
-        if (added - removed >= -Epsilon) {
+        const double removed = edge(s - 1) + edge(e) + edge(q);
+        const double added = (e < last_ ? cost(tour_[s - 1], tour_[e + 1]) : 0.0) +
+                             cost(tour_[q], first) + (q < last_ ? cost(last, tour_[q + 1]) : 0.0);
+        if (!gains(added, removed)) {
             return false;
         }
         const int length = e - s + 1;

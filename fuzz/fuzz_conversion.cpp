@@ -258,7 +258,7 @@ std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes) {
         }
         if (!forward) {
             for (std::size_t j = begin; j < i; ++j) {
-                order[j].y = sorted[begin + i - 1 - j].y;
+                order[j] = sorted[begin + i - 1 - j];
             }
         }
         if (i < sorted.size()) {

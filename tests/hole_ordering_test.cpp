@@ -65,11 +65,12 @@ TEST(SortHoles, EqualKeysKeepReverseReadingOrder) {
 }
 
 // When Y spans more than the X step times 100000, X falls along the key order; such a slot
-// stays in its column, and a reversed column swaps only Y values.
+// stays in its column, and a backward column drills those very holes backwards: (3, 250000)
+// and (2, 0), which turning only the Y values would give, are no holes.
 TEST(SortHoles, FallingXStaysInItsColumn) {
     MainModule module;
-    EXPECT_EQ(drilling_order(module, {{3, 0}, {1, 0}, {3, 200000}, {5, 1}, {2, 250000}}),
-              (Holes{{1, 0}, {3, 200000}, {2, 250000}, {3, 0}, {5, 1}}));
+    EXPECT_EQ(drilling_order(module, {{3, 0}, {1, 0}, {2, 250000}, {5, 1}}),
+              (Holes{{1, 0}, {2, 250000}, {3, 0}, {5, 1}}));
 }
 
 TEST(SortHoles, OneHoleFramesItself) {
