@@ -27,7 +27,7 @@ void Form1::build_pages() {
     auto* preview = new QWidget;
     preview->setObjectName(QStringLiteral("Preview"));
     auto* choice = new QHBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("Order"));
+    auto* caption = new QLabel(QStringLiteral("&Order"));
     Order = new QComboBox;
     Order->setObjectName(QStringLiteral("Order"));
     Order->addItem(QStringLiteral("Serpentine"),
@@ -57,6 +57,6 @@ void Form1::show_path(bool completed) {
     if (completed && module_.LastPath) {
         Path->show_path(*module_.LastPath);
     } else {
-        Path->show_hint(QLatin1String(completed ? NoRunYet : RunFailed));
+        Path->show_hint(QLatin1String(RunFailed));
     }
 }

@@ -72,10 +72,12 @@ class Occupancy {
 
 std::vector<NumberLabel> place_numbers(const std::vector<Dot>& dots, double dot_radius,
                                        const QFontMetricsF& metrics, const QRectF& bounds,
-                                       std::span<const QRectF> marks) {
+                                       std::span<const Ring> rings) {
     Occupancy occupancy(bounds);
-    for (const QRectF& mark : marks) {
-        occupancy.mark(mark, Taken);
+    for (const Ring& ring : rings) {
+        occupancy.mark({ring.at.x() - ring.radius, ring.at.y() - ring.radius, 2 * ring.radius,
+                        2 * ring.radius},
+                       Taken);
     }
     for (const Dot& dot : dots) {
         occupancy.mark(
@@ -89,25 +91,28 @@ std::vector<NumberLabel> place_numbers(const std::vector<Dot>& dots, double dot_
         const double width = std::ceil(metrics.horizontalAdvance(QString::number(dot.first + 1)));
         const double x = dot.at.x();
         const double y = dot.at.y();
-        // Close to the dot first, then further out, clear of a ring around it; above right
-        // first, where a reader looks for it, then the other sides.
-        for (const double gap : {dot_radius + 1, dot_radius + 8}) {
-            const std::array<QPointF, 6> corners = {{{x + gap, y - gap - height},
-                                                     {x + gap, y - height / 2},
-                                                     {x + gap, y + gap},
-                                                     {x - gap - width, y - gap - height},
-                                                     {x - gap - width, y - height / 2},
-                                                     {x - gap - width, y + gap}}};
-            const auto free = std::find_if(corners.begin(), corners.end(), [&](QPointF corner) {
-                return occupancy.free_for(QRectF(corner, QSizeF(width, height)), dot.first);
-            });
-            if (free != corners.end()) {
-                const QRectF box(*free, QSizeF(width, height));
-                // Numbers side by side would read as one.
-                occupancy.mark(box.adjusted(-Spacing, -1, Spacing, 1), Taken);
-                labels.push_back({dot.first, box});
-                break;
+        double gap = dot_radius + 1;
+        for (const Ring& ring : rings) {
+            const QPointF off = dot.at - ring.at;
+            if (QPointF::dotProduct(off, off) <= ring.radius * ring.radius) {
+                gap = std::max(gap, ring.radius + Cell + 1);
             }
+        }
+        // Above right first, where a reader looks for it, then the other sides.
+        const std::array<QPointF, 6> corners = {{{x + gap, y - gap - height},
+                                                 {x + gap, y - height / 2},
+                                                 {x + gap, y + gap},
+                                                 {x - gap - width, y - gap - height},
+                                                 {x - gap - width, y - height / 2},
+                                                 {x - gap - width, y + gap}}};
+        const auto free = std::find_if(corners.begin(), corners.end(), [&](QPointF corner) {
+            return occupancy.free_for(QRectF(corner, QSizeF(width, height)), dot.first);
+        });
+        if (free != corners.end()) {
+            const QRectF box(*free, QSizeF(width, height));
+            // Numbers side by side would read as one.
+            occupancy.mark(box.adjusted(-Spacing, -1, Spacing, 1), Taken);
+            labels.push_back({dot.first, box});
         }
     }
     return labels;

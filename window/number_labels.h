@@ -19,10 +19,16 @@ struct NumberLabel {
     QRectF box;
 };
 
-/// The hole numbers that fit: each beside its own dot, inside `bounds`, covering no other dot,
-/// no other number and none of the `marks`, with a little space between numbers. Dots are taken in
-/// drilling order, so the early holes win where room is short. Decided on an occupancy grid, so the
-/// cost grows with the number of dots, not with its square.
+/// A ring drawn around a point.
+struct Ring {
+    QPointF at;
+    double radius;
+};
+
+/// The hole numbers that fit: each beside its own dot (outside a ring around it), inside
+/// `bounds`, covering no other dot, no ring and no other number, with a little space between
+/// numbers. Dots are taken in drilling order, so the early holes win where room is short.
+/// Decided on an occupancy grid, so the cost grows with the number of dots, not with its square.
 std::vector<NumberLabel> place_numbers(const std::vector<Dot>& dots, double dot_radius,
                                        const QFontMetricsF& metrics, const QRectF& bounds,
-                                       std::span<const QRectF> marks = {});
+                                       std::span<const Ring> rings = {});

@@ -72,6 +72,11 @@ void PathView::lay_out() {
     const QRectF area(QPointF(left, top),
                       QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
     plot_ = path_ ? PathPlot(*path_, area) : PathPlot();
+    // The figures close under a wide board rather than at the foot of the view.
+    const double under = plot_.frame().bottom() + AxisGap + 2 + line + side;
+    if (path_ && under < travel_box_.top()) {
+        travel_box_.moveTop(under);
+    }
     update();
 }
 
@@ -97,11 +102,8 @@ void PathView::ensure_places() const {
     const QRectF frame = plot_.frame();
     const QRectF room(QPointF(frame.left() - AxisGap + 1, 0),
                       QPointF(width(), frame.bottom() + AxisGap - 1));
-    const QPointF start = plot_.to_widget(path_->start);
-    const double ring = StartRadius + 1;
-    const std::array<QRectF, 1> marks = {
-        QRectF(start.x() - ring, start.y() - ring, 2 * ring, 2 * ring)};
-    numbers_ = place_numbers(dots_, DotRadius, QFontMetricsF(number_font_), room, marks);
+    const std::array<Ring, 1> rings = {{{plot_.to_widget(path_->start), StartRadius + 1}}};
+    numbers_ = place_numbers(dots_, DotRadius, QFontMetricsF(number_font_), room, rings);
 }
 
 const std::vector<NumberLabel>& PathView::numbers() const {
@@ -174,6 +176,14 @@ bool PathView::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
+}
+
+void PathView::changeEvent(QEvent* event) {
+    // The margins and the numbers are measured in the font.
+    if (event->type() == QEvent::FontChange) {
+        lay_out();
+    }
+    QWidget::changeEvent(event);
 }
 
 void PathView::mouseMoveEvent(QMouseEvent* event) {

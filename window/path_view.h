@@ -44,6 +44,7 @@ class PathView : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -70,6 +71,6 @@ class PathView : public QWidget {
     mutable std::vector<Dot> dots_;
     mutable std::vector<NumberLabel> numbers_;
     mutable DotPicker picker_;
-    mutable bool picture_stale_ = true;
-    mutable QImage picture_;
+    bool picture_stale_ = true;
+    QImage picture_;
 };

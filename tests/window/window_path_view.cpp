@@ -146,8 +146,10 @@ class PathViewTest : public QObject {
             QVERIFY(!label.box.intersects(QRectF(start - QPointF(5, 5), QSizeF(10, 10))) ||
                     label.hole == 0);
             for (std::size_t j = i + 1; j < numbers.size(); ++j) {
+                // Apart, or side by side they would read as one number.
                 QVERIFY2(
-                    !label.box.intersects(numbers[j].box),
+                    !label.box.adjusted(-1, 0, 1, 0)
+                         .intersects(numbers[j].box.adjusted(-1, 0, 1, 0)),
                     qPrintable(QString("%1 and %2").arg(label.hole + 1).arg(numbers[j].hole + 1)));
             }
             const Hole own = path.holes[std::size_t(label.hole)];

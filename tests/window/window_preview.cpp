@@ -138,6 +138,7 @@ class PreviewTest : public QObject {
         run("board.txt");
         QVERIFY(window_->failures.isEmpty());
         QCOMPARE(generated(), shown(shortest.texts.read(Text::Generated)));
+        QVERIFY(path_->path());
         QVERIFY(same_holes(path_->path()->holes, shortest.LastPath->holes));
         QVERIFY(path_->travel().last().startsWith(
             QString::number(shortest.LastPath->time_length, 'f', 3) + " "));
@@ -158,6 +159,7 @@ class PreviewTest : public QObject {
         QFETCH(QString, fault);
         work_->write("board.txt", BoardList);
         run("board.txt");
+        QVERIFY(path_->path());
         const QPoint hole = path_->widget_point(path_->path()->holes[0]).toPoint();
         QCOMPARE(path_->hole_at(hole), std::optional<int>(1));
         const QString before_any_run = ShownForm().form.findChild<PathView*>("Path")->hint();
