@@ -58,7 +58,11 @@ void PathView::lay_out() {
     places_stale_ = true;
     picture_stale_ = true;
     number_font_ = font();
-    number_font_.setPointSizeF(font().pointSizeF() * 0.85);
+    if (font().pointSizeF() > 0) {
+        number_font_.setPointSizeF(font().pointSizeF() * 0.85);
+    } else {
+        number_font_.setPixelSize(std::max(1, font().pixelSize() * 85 / 100));
+    }
     const QFontMetricsF metrics(font());
     const QFontMetricsF number_metrics(number_font_);
     const double line = metrics.height();
