@@ -66,6 +66,7 @@ bool same_file(const std::string& a, const std::string& b) {
 } // namespace
 
 void MainModule::Run_Command() {
+    LastPath.reset();
     InputName = texts.read(Text::InputFile);
     const int length = count_characters(InputName);
     if (length > std::numeric_limits<std::int16_t>::max()) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace drillpath {
 
@@ -51,25 +51,30 @@ class Canvas {
     double height_ = 0;
 };
 
-// Which holes have no other hole within NumberRoom pixels, found on a grid of that size.
+// Which holes have no other hole near them or under their number, found on a grid of
+// NumberRoom cells: the cells around the hole and those its number covers to the right.
 std::vector<bool> room_for_numbers(const DrillPath& path, const Canvas& canvas) {
     auto cell = [&](const Hole& h) {
         return std::pair(static_cast<long>(std::floor(canvas.x(h.x) / NumberRoom)),
                          static_cast<long>(std::floor(canvas.y(h.y) / NumberRoom)));
     };
     auto key = [](long cx, long cy) { return (cx << 32) ^ (cy & 0xFFFFFFFF); };
-    std::unordered_multiset<long> occupied;
+    std::unordered_map<long, std::size_t> holes_in;
     for (const Hole& h : path.holes) {
         const auto [cx, cy] = cell(h);
-        occupied.insert(key(cx, cy));
+        ++holes_in[key(cx, cy)];
     }
     std::vector<bool> room(path.holes.size(), true);
     for (std::size_t i = 0; i < path.holes.size(); ++i) {
         const auto [cx, cy] = cell(path.holes[i]);
+        // About 6 pixels a digit, after a 4-pixel gap.
+        const auto digits = static_cast<long>(std::to_string(i + 1).size());
+        const long reach = 1 + static_cast<long>(std::ceil((4.0 + 6.0 * digits) / NumberRoom));
         std::size_t near = 0;
-        for (long dx = -1; dx <= 1; ++dx) {
+        for (long dx = -1; dx <= reach; ++dx) {
             for (long dy = -1; dy <= 1; ++dy) {
-                near += occupied.count(key(cx + dx, cy + dy));
+                const auto found = holes_in.find(key(cx + dx, cy + dy));
+                near += found == holes_in.end() ? 0 : found->second;
             }
         }
         room[i] = near == 1;

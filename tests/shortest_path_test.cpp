@@ -243,6 +243,12 @@ TEST_F(RunTest, FailedRunLeavesNoPath) {
     write_file("board.txt", "XY1D\r\n");
     ASSERT_TRUE(run());
     EXPECT_FALSE(module.LastPath.has_value());
+    // Also when the name is refused before the run begins.
+    write_file("board.txt", "X1Y1D\r\n");
+    ASSERT_FALSE(run());
+    module.texts.set(Text::InputFile, "a");
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(module.LastPath.has_value());
 }
 
 } // namespace
