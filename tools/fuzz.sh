@@ -38,7 +38,7 @@ mkdir -p "$findings"
 export TMPDIR="$work/tmp"
 
 echo "replaying $root/fuzz/regressions"
-if ! "$target" -runs=0 -artifact_prefix="$work/" "$root/fuzz/regressions" >"$work/replay.log" 2>&1; then
+if ! "$target" -runs=0 -timeout=20 -artifact_prefix="$work/" "$root/fuzz/regressions" >"$work/replay.log" 2>&1; then
     cat "$work/replay.log" >&2
     echo "an input in fuzz/regressions breaks an invariant" >&2
     exit 1
