@@ -3,6 +3,8 @@
 #include "conversion_error.h"
 #include "number_text.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace drillpath {
@@ -13,12 +15,42 @@ namespace {
     throw ConversionError(ErrorKind::TypeMismatch, "", std::move(reason));
 }
 
-// The value of one number of a hole line: digits to float, times the factor rounded once.
-float coordinate(const std::string& digits, bool negative, float factor) {
-    if (digits.empty()) {
+// One number of a hole line as it is scanned: the whole number while it fits in 64 bits, and
+// where its digits began, to read them again exactly when it does not.
+struct Number {
+    std::size_t begin = 0;
+    std::uint64_t whole = 0;
+    int significant = 0; // digits after the leading zeros
+    bool has_digits = false;
+    bool negative = false;
+
+    void add(char digit) {
+        has_digits = true;
+        if (significant == 0 && digit == '0') {
+            return;
+        }
+        if (significant < 19) {
+            whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
+        }
+        ++significant;
+    }
+};
+
+// The value of one number ending before `end`: digits to float, times the factor rounded once.
+float coordinate(std::string_view line, const Number& number, std::size_t end, float factor) {
+    if (!number.has_digits) {
         reject("a coordinate without digits");
     }
-    const auto read = digits_to_float(digits);
+    std::optional<float> read = static_cast<float>(number.whole);
+    if (number.significant > 19) {
+        std::string digits;
+        for (std::size_t pos = number.begin; pos < end; ++pos) {
+            if (line[pos] >= '0' && line[pos] <= '9') {
+                digits += line[pos];
+            }
+        }
+        read = digits_to_float(digits);
+    }
     if (!read) {
         throw ConversionError(ErrorKind::Overflow, "", "a coordinate beyond the range of numbers");
     }
@@ -28,42 +60,40 @@ float coordinate(const std::string& digits, bool negative, float factor) {
         throw ConversionError(ErrorKind::Overflow, "",
                               "a coordinate that the factor takes beyond the range of numbers");
     }
-    return negative ? -*scaled : *scaled;
+    return number.negative ? -*scaled : *scaled;
 }
 
 } // namespace
 
 Hole scan_hole_line(std::string_view line, float factor) {
     Hole hole;
-    std::string digits;
-    bool negative = false;
+    Number number{1};
     bool in_y = false;
     for (std::size_t pos = 1; pos < line.size(); ++pos) {
         const char c = line[pos];
         if (c >= '0' && c <= '9') {
-            digits += c;
+            number.add(c);
         } else if (c == '-') {
-            negative = true;
+            number.negative = true;
         } else if (c == 'Y') {
             if (in_y) {
                 reject("a second Y");
             }
-            hole.x = coordinate(digits, negative, factor);
-            digits.clear();
-            negative = false;
+            hole.x = coordinate(line, number, pos, factor);
+            number = Number{pos + 1};
             in_y = true;
         } else if (c == 'D') {
             if (!in_y) {
                 reject("a D before the Y");
             }
-            hole.y = coordinate(digits, negative, factor);
+            hole.y = coordinate(line, number, pos, factor);
             return hole;
         }
     }
     if (!in_y) {
         reject("no Y: a hole needs an X and a Y number");
     }
-    hole.y = coordinate(digits, negative, factor);
+    hole.y = coordinate(line, number, line.size(), factor);
     return hole;
 }
 

@@ -89,22 +89,31 @@ void OutputChannel::fail(int error) {
     throw ConversionError(ErrorKind::WriteError, path_, std::strerror(error));
 }
 
-void OutputChannel::write_raw(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > BufferSize) {
+void OutputChannel::write_text(std::string_view lines) {
+    if (buffer_.size() + lines.size() > BufferSize) {
         flush();
     }
-    buffer_.append(bytes);
+    if (lines.size() >= BufferSize) {
+        write_all(lines);
+    } else {
+        buffer_.append(lines);
+    }
 }
 
 void OutputChannel::write_line(std::string_view text) {
-    write_raw(text);
-    write_raw("\r\n");
+    write_text(text);
+    write_text("\r\n");
 }
 
 void OutputChannel::flush() {
+    write_all(buffer_);
+    buffer_.clear();
+}
+
+void OutputChannel::write_all(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (wrote < 0) {
             if (errno == EINTR) {
                 continue;
@@ -113,7 +122,6 @@ void OutputChannel::flush() {
         }
         done += static_cast<std::size_t>(wrote);
     }
-    buffer_.clear();
 }
 
 void OutputChannel::commit() {

@@ -19,12 +19,14 @@ class OutputChannel {
 
     /// Writes the text, then CR LF.
     void write_line(std::string_view text);
+    /// Writes lines that already end in CR LF.
+    void write_text(std::string_view lines);
     /// Makes the written lines the content of the output file.
     void commit();
 
   private:
-    void write_raw(std::string_view bytes);
     void flush();
+    void write_all(std::string_view bytes);
     [[noreturn]] void fail(int error);
     void discard() noexcept;
 

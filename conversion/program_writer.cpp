@@ -2,6 +2,8 @@
 
 #include "number_text.h"
 
+#include <charconv>
+
 namespace drillpath {
 
 namespace {
@@ -55,22 +57,23 @@ void MainModule::Write_Holes() {
     channel2_->write_line("M0");
     channel2_->write_line("");
 
-    // Each block goes out in one piece, to the pane and the file alike: its comment, its
-    // coordinate line and the drill block, which already ends in CR LF.
+    // The pane and the file get the same hole blocks: they are made once, in the pane, and
+    // the file gets them in one piece.
     const int count = HoleCount;
-    const std::string& drill_block = texts.read(Text::Drill);
-    std::string block;
+    const std::size_t blocks_begin = texts.read(Text::Generated).size();
+    const std::string drill_block = texts.read(Text::Drill) + std::string(CrLf);
+    char number[16];
     for (int i = 1; i <= count; ++i) {
         set_coordinate_line(LineIn, HoleX[i - 1], HoleY[i - 1]);
-        block.assign("(Drill ");
-        block += std::to_string(i);
-        block += ")\r\n";
-        block += LineIn;
-        block += CrLf;
-        block += drill_block;
-        texts.append_line(Text::Generated, block);
-        channel2_->write_line(block);
+        texts.append(Text::Generated, "(Drill ");
+        texts.append(
+            Text::Generated,
+            std::string_view(number, std::to_chars(number, number + sizeof number, i).ptr));
+        texts.append(Text::Generated, ")\r\n");
+        texts.append_line(Text::Generated, LineIn);
+        texts.append(Text::Generated, drill_block);
     }
+    channel2_->write_text(std::string_view(texts.read(Text::Generated)).substr(blocks_begin));
 }
 
 } // namespace drillpath

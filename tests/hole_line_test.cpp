@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace drillpath {
 namespace {
 
@@ -99,6 +101,16 @@ TEST(HoleLine, ScaledBeyondFloatRangeIsOverflow) {
         EXPECT_EQ(error.kind(), ErrorKind::Overflow);
         EXPECT_EQ(error.reason(), "a coordinate that the factor takes beyond the range of numbers");
     }
+}
+
+// Beyond 19 digits the number no longer fits in 64 bits and is read again from its text.
+TEST(HoleLine, LongNumbersRoundOnceToTheNearestFloat) {
+    const std::string long_x = "123456789012345678901";
+    const Hole hole = scan_hole_line("X" + long_x + "Y" + std::string(30, '0') + "16777217", 1.0f);
+    EXPECT_EQ(hole.x, std::strtof(long_x.c_str(), nullptr));
+    EXPECT_EQ(hole.y, 16777216.0f);
+    EXPECT_EQ(scan_hole_line("X1.2345678901234567890123Y-0", 1.0f).x,
+              std::strtof("12345678901234567890123", nullptr));
 }
 
 TEST(HoleLine, MillionCharacterLineOfSkippedCharactersScans) {
