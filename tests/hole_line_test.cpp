@@ -1,4 +1,5 @@
 #include "conversion_error.h"
+#include "failure_of.h"
 #include "hole_line.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 namespace drillpath {
 namespace {
+
+using testing::failure_of;
 
 struct GoodLine {
     const char* name;
@@ -63,13 +66,10 @@ void PrintTo(const BadLine& c, std::ostream* os) {
 class BadHoleLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadHoleLine, IsRefusedWithItsReason) {
-    try {
-        scan_hole_line(GetParam().line, 1.0f);
-        FAIL() << "accepted";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.kind(), GetParam().kind);
-        EXPECT_EQ(error.reason(), GetParam().reason);
-    }
+    const auto error = failure_of([] { scan_hole_line(GetParam().line, 1.0f); });
+    ASSERT_TRUE(error) << "accepted";
+    EXPECT_EQ(error->kind(), GetParam().kind);
+    EXPECT_EQ(error->reason(), GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,13 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HoleLine, ScaledBeyondFloatRangeIsOverflow) {
-    try {
-        scan_hole_line("X" + std::string(38, '9') + "Y1", 1000.0f);
-        FAIL();
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.kind(), ErrorKind::Overflow);
-        EXPECT_EQ(error.reason(), "a coordinate that the factor takes beyond the range of numbers");
-    }
+    const auto error =
+        failure_of([] { scan_hole_line("X" + std::string(38, '9') + "Y1", 1000.0f); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ErrorKind::Overflow);
+    EXPECT_EQ(error->reason(), "a coordinate that the factor takes beyond the range of numbers");
 }
 
 // Beyond 19 digits the number no longer fits in 64 bits and is read again from its text.

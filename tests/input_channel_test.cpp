@@ -1,4 +1,5 @@
 #include "conversion_error.h"
+#include "failure_of.h"
 #include "input_channel.h"
 #include "work_folder.h"
 
@@ -7,6 +8,7 @@
 namespace drillpath {
 namespace {
 
+using testing::failure_of;
 using testing::WorkFolder;
 using testing::write_file;
 
@@ -47,25 +49,19 @@ TEST(InputChannel, CrLfSplitAcrossReadBuffersIsOneTerminator) {
 
 TEST(InputChannel, MissingFileNamesTheWorkingDirectory) {
     WorkFolder folder;
-    try {
-        InputChannel channel("Drill.cfg", "Drill.cfg");
-        FAIL();
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.kind(), ErrorKind::FileNotFound);
-        EXPECT_EQ(std::string(error.what()),
-                  "Drill.cfg: file not found: no such file in " + folder.path().string());
-    }
+    const auto error = failure_of([] { InputChannel channel("Drill.cfg", "Drill.cfg"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ErrorKind::FileNotFound);
+    EXPECT_EQ(std::string(error->what()),
+              "Drill.cfg: file not found: no such file in " + folder.path().string());
 }
 
 TEST(InputChannel, FolderIsNoFile) {
     WorkFolder folder;
     std::filesystem::create_directory("list.txt");
-    try {
-        InputChannel channel("list.txt", "list.txt");
-        FAIL();
-    } catch (const ConversionError& error) {
-        EXPECT_STREQ(error.what(), "list.txt: read error: a folder, not a file");
-    }
+    const auto error = failure_of([] { InputChannel channel("list.txt", "list.txt"); });
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), "list.txt: read error: a folder, not a file");
 }
 
 TEST(InputChannel, CountsLines) {

@@ -1,4 +1,5 @@
 #include "conversion_error.h"
+#include "failure_of.h"
 #include "number_text.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace drillpath {
 namespace {
+
+using testing::failure_of;
 
 struct FloatCase {
     const char* name;
@@ -125,24 +128,18 @@ INSTANTIATE_TEST_SUITE_P(Accepted, NumberFromText,
 TEST(NumberFromText, RefusesWhatIsNoNumberAsTypeMismatch) {
     for (const char* text :
          {"", " ", "-", "abc", "1,5", "1.2.3", "0x10", "inf", "nan", "1e", "--1", "1 2", "e5"}) {
-        try {
-            number_from_text(text, "sign");
-            ADD_FAILURE() << "accepted \"" << text << "\"";
-        } catch (const ConversionError& error) {
-            EXPECT_EQ(error.kind(), ErrorKind::TypeMismatch) << text;
-            EXPECT_EQ(error.place(), "sign");
-            EXPECT_NE(std::string(error.what()).find("is not a number"), std::string::npos);
-        }
+        const auto error = failure_of([text] { number_from_text(text, "sign"); });
+        ASSERT_TRUE(error) << "accepted \"" << text << "\"";
+        EXPECT_EQ(error->kind(), ErrorKind::TypeMismatch) << text;
+        EXPECT_EQ(error->place(), "sign");
+        EXPECT_NE(std::string(error->what()).find("is not a number"), std::string::npos);
     }
 }
 
 TEST(NumberFromText, BeyondDoubleRangeIsOverflow) {
-    try {
-        number_from_text("1e999", "sign");
-        FAIL();
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(error.kind(), ErrorKind::Overflow);
-    }
+    const auto error = failure_of([] { number_from_text("1e999", "sign"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ErrorKind::Overflow);
 }
 
 TEST(DigitsToFloat, RoundsToNearestFloatAndFlagsOverflow) {

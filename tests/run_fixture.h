@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion_error.h"
+#include "failure_of.h"
 #include "main_module.h"
 #include "work_folder.h"
 
@@ -25,12 +26,7 @@ class RunTest : public ::testing::Test {
 
     /// Runs and gives the failure, if any.
     std::optional<ConversionError> run() {
-        try {
-            module.Run_Command();
-            return std::nullopt;
-        } catch (const ConversionError& error) {
-            return error;
-        }
+        return failure_of([this] { module.Run_Command(); });
     }
 
     std::string output() const { return read_file("board.ngc"); }

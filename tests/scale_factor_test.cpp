@@ -1,4 +1,5 @@
 #include "conversion_error.h"
+#include "failure_of.h"
 #include "number_text.h"
 #include "scale_factor.h"
 
@@ -6,6 +7,8 @@
 
 namespace drillpath {
 namespace {
+
+using testing::failure_of;
 
 // Every multiplier under every unit with the sign "01", shown as the window shows it.
 TEST(ComposeFactor, WorkedTableOfUnitsAndMultipliers) {
@@ -53,13 +56,10 @@ TEST(ComposeFactor, FailuresNameTheirKind) {
                   "unit: invalid argument: \"unchanged\" is none of Unchanged, Metric to Imperial, "
                   "Imperial to Metric"},
          }) {
-        try {
-            compose_factor(c.unit, "1000", c.sign);
-            ADD_FAILURE() << c.message;
-        } catch (const ConversionError& error) {
-            EXPECT_EQ(error.kind(), c.kind);
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        const auto error = failure_of([&c] { compose_factor(c.unit, "1000", c.sign); });
+        ASSERT_TRUE(error) << c.message;
+        EXPECT_EQ(error->kind(), c.kind);
+        EXPECT_STREQ(error->what(), c.message);
     }
 }
 
