@@ -6,6 +6,7 @@ set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-screenshot"}
+case $build in /*) ;; *) build="$PWD/$build" ;; esac
 out="$root/docs/screenshot.png"
 preview="$root/docs/preview.png"
 

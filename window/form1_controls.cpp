@@ -90,12 +90,14 @@ void Form1::build_controls() {
     // The classic grey of disabled text; a theme's own is often too pale to read on white.
     const QColor grey(128, 128, 128);
 
-    // The labels come first so that the boxes they overlap are drawn above them.
+    // The labels come first so that the boxes they overlap are drawn above them. Min, Max and
+    // Drills keep their right edges but reach further left, into free space, since the faces
+    // here are wider than the narrow dialog font they were laid out for.
     const std::array<Twips, 5> label_places = {{{6720, 4200, 255, 495},
                                                 {7560, 4200, 255, 495},
-                                                {6120, 4600, 300, 255},
-                                                {6120, 5100, 300, 255},
-                                                {4500, 5100, 375, 255}}};
+                                                {6030, 4600, 390, 255},
+                                                {6030, 5100, 390, 255},
+                                                {4140, 5100, 735, 255}}};
     const std::array<const char*, 5> captions = {"X", "Y", "Min", "Max", "Drills"};
     for (std::size_t i = 0; i < Label1.size(); ++i) {
         const auto name = QStringLiteral("Label1_%1").arg(i).toLatin1();
@@ -107,6 +109,7 @@ void Form1::build_controls() {
     Label1[1]->setFont(dialog_font(13.5, true));
     Label1[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1[3]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label1[4]->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     InputFile = placed<QLineEdit>(this, "InputFile", {120, 2640, 7935, 315});
     InputFile->setFont(arial_font(8.25));

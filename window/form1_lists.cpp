@@ -29,6 +29,12 @@ void Form1::build_lists() {
             Dir->scrollTo(Dir->currentIndex());
         }
     });
+    // The model sorts what it has listed a moment later, which moves the rows once more.
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, [this, start] {
+        if (dir_path_ == start) {
+            Dir->scrollTo(Dir->currentIndex());
+        }
+    });
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
