@@ -144,17 +144,6 @@ std::optional<float> to_single(double value) {
 }
 
 std::optional<float> digits_to_float(std::string_view digits) {
-    while (digits.size() > 1 && digits.front() == '0') {
-        digits.remove_prefix(1);
-    }
-    if (digits.size() <= 19) {
-        // Below 10^19 the whole number is exact in 64 bits, and its conversion rounds once.
-        std::uint64_t whole = 0;
-        for (const char c : digits) {
-            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        return static_cast<float>(whole);
-    }
     float value = 0.0f;
     const auto done = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                       std::chars_format::fixed);
