@@ -1,22 +1,16 @@
 // drillpath-convert: the conversion without a window, for scripts and batch use.
 #include "conversion_error.h"
 #include "main_module.h"
+#include "number_text.h"
 #include "options.h"
 #include "scale_factor.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
 namespace {
-
-std::string travel_text(double value) {
-    char text[32];
-    const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    return std::string(text, done.ptr);
-}
 
 void print_summary(const drillpath::MainModule& module) {
     using drillpath::Text;
@@ -24,8 +18,8 @@ void print_summary(const drillpath::MainModule& module) {
     std::cout << t.read(Text::Drills) << " holes, X " << t.read(Text::Xmin) << " to "
               << t.read(Text::Xmax) << ", Y " << t.read(Text::Ymin) << " to " << t.read(Text::Ymax)
               << ", factor " << t.read(Text::Factors) << "\n"
-              << "travel " << travel_text(module.LastPath->length) << " straight, "
-              << travel_text(module.LastPath->time_length) << " by the longer axis\n"
+              << "travel " << drillpath::fixed_text(module.LastPath->length, 3) << " straight, "
+              << drillpath::fixed_text(module.LastPath->time_length, 3) << " by the longer axis\n"
               << "wrote " << module.OutputName << "\n";
 }
 

@@ -134,6 +134,13 @@ std::string float_text(float value) {
     return out;
 }
 
+std::string fixed_text(double value, int decimals) {
+    char text[64];
+    const auto done =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return done.ec == std::errc{} ? std::string(text, done.ptr) : std::string("?");
+}
+
 std::optional<float> to_single(double value) {
     // Below this bound a double rounds to a finite float; at or above it, to infinity.
     constexpr double limit = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;

@@ -13,6 +13,9 @@ std::string float_text(float value);
 /// float_text() appended to `out`.
 void append_float_text(std::string& out, float value);
 
+/// A figure for people (travel, drawing coordinates): fixed decimals, "." whatever the locale.
+std::string fixed_text(double value, int decimals);
+
 /// A double rounded once to the nearest float; nullopt when it lies beyond the float range.
 std::optional<float> to_single(double value);
 

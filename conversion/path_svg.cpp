@@ -3,7 +3,6 @@
 #include "number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -15,17 +14,8 @@ constexpr double DrawingSize = 800; // the longer side of the board, in pixels
 constexpr double Margin = 80;
 constexpr double NumberRoom = 16; // pixels between holes that leave room for a number
 
-// Pixel coordinates: locale-free, two decimals.
 std::string px(double value) {
-    char text[32];
-    const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, done.ptr);
-}
-
-std::string figure(double value) {
-    char text[32];
-    const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    return std::string(text, done.ptr);
+    return fixed_text(value, 2);
 }
 
 class Canvas {
@@ -146,8 +136,8 @@ std::string path_svg(const DrillPath& path) {
            "stroke-width=\"2\"><title>start point</title></circle>\n";
     svg += "<text class=\"travel\" x=\"10\" y=\"" + px(canvas.height() + 20) +
            "\" font-family=\"sans-serif\" font-size=\"13\">" + std::to_string(path.holes.size()) +
-           " holes; travel " + figure(path.length) + " straight, " + figure(path.time_length) +
-           " by the longer axis</text>\n";
+           " holes; travel " + fixed_text(path.length, 3) + " straight, " +
+           fixed_text(path.time_length, 3) + " by the longer axis</text>\n";
     svg += "</svg>\n";
     return svg;
 }
