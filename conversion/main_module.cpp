@@ -31,12 +31,21 @@ void MainModule::set_factor(float factor) {
     texts.set(Text::Factors, float_text(Factor));
 }
 
+namespace {
+
+// The bytes after the first of a UTF-8 character.
+bool continues_character(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
 std::string output_name_for(const std::string& input_name) {
     // Characters, not bytes: a UTF-8 sequence is dropped whole.
     std::size_t cut = input_name.size();
     for (int dropped = 0; dropped < 4 && cut > 0; ++dropped) {
         --cut;
-        while (cut > 0 && (static_cast<unsigned char>(input_name[cut]) & 0xC0) == 0x80) {
+        while (cut > 0 && continues_character(input_name[cut])) {
             --cut;
         }
     }
@@ -48,7 +57,7 @@ namespace {
 int count_characters(const std::string& text) {
     int count = 0;
     for (const char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        count += !continues_character(c);
     }
     return count;
 }
