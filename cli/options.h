@@ -1,6 +1,7 @@
 #pragma once
 
-#include "drill_path.h"
+#include "defaults.h"
+#include "hole_ordering.h"
 
 #include <optional>
 #include <string>
@@ -10,9 +11,9 @@ namespace drillpath {
 
 /// What the command line asks for.
 struct Options {
-    std::string unit = "Unchanged";
-    std::string multiplier = "0.1";
-    std::string sign = "-1";
+    std::string unit{DefaultUnit};
+    std::string multiplier{DefaultMultiplier};
+    std::string sign{DefaultSign};
     DrillOrder order = DrillOrder::Serpentine;
     std::string svg; ///< where to draw the path, if anywhere
     std::string drill_list;

@@ -1,49 +1,41 @@
-#include "main_module.h"
+#include "drill_list_reader.h"
 
-#include "conversion_error.h"
 #include "hole_line.h"
-#include "input_channel.h"
+#include "text_lines.h"
 
 namespace drillpath {
 
-void MainModule::Read_Drill_List() {
-    OpenName = InputName;
-    InputChannel channel1(OpenName, OpenName);
-    texts.clear(Text::Received);
-    MinX = EmptySlot;
-    MinY = EmptySlot;
-    HoleX.fill(EmptySlot);
-    HoleY.fill(EmptySlot);
-    SortX.fill(EmptySlot);
-    SortY.fill(EmptySlot);
+ConversionError too_many_holes(std::string place) {
+    return ConversionError(ErrorKind::SubscriptOutOfRange, std::move(place),
+                           "a hole beyond the first " + std::to_string(MaxHoles) + "; at most " +
+                               std::to_string(MaxHoles) +
+                               " can be drilled in one run: split the drill list");
+}
 
-    std::size_t hole_no = 0;
-    while (!channel1.at_end()) {
-        channel1.read_line(LineIn);
-        texts.append_line(Text::Received, LineIn);
-        if (LineIn.empty() || LineIn.front() != 'X') {
+DrillList read_drill_list(std::string_view bytes, float factor, const std::string& name) {
+    DrillList list;
+    list.received.reserve(bytes.size() + bytes.size() / 16);
+    TextLines lines(bytes);
+    while (const auto line = lines.next()) {
+        list.received.append(*line);
+        list.received.append("\r\n");
+        if (line->empty() || line->front() != 'X') {
             continue;
         }
-        ++hole_no;
-        if (hole_no >= TableSlots) {
-            throw ConversionError(ErrorKind::SubscriptOutOfRange,
-                                  line_place(channel1.line_number()),
-                                  "more than 9999 holes; at most " + std::to_string(MaxHoles) +
-                                      " can be drilled in one run: split the drill list");
+        const auto place = [&] { return name + " line " + std::to_string(lines.number()); };
+        if (list.holes.size() == MaxHoles) {
+            list.failure = too_many_holes(place());
+            return list;
         }
-        Hole hole;
         try {
-            hole = scan_hole_line(LineIn, Factor);
+            list.holes.push_back({scan_hole_line(*line, factor), lines.number()});
         } catch (const ConversionError& bad) {
-            throw ConversionError(bad.kind(), line_place(channel1.line_number()),
-                                  quoted_excerpt(LineIn) + ": " + bad.reason());
+            list.failure =
+                ConversionError(bad.kind(), place(), quoted_excerpt(*line) + ": " + bad.reason());
+            return list;
         }
-        hole_lines_[hole_no] = channel1.line_number();
-        HoleX[hole_no] = hole.x;
-        HoleY[hole_no] = hole.y;
     }
-    HoleCount = static_cast<std::int16_t>(hole_no);
-    texts.set(Text::Drills, std::to_string(HoleCount));
+    return list;
 }
 
 } // namespace drillpath

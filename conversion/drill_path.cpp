@@ -7,16 +7,17 @@
 
 namespace drillpath {
 
-DrillPath describe_path(std::vector<Hole> holes, float min_x, float max_x, float min_y,
-                        float max_y) {
+DrillPath describe_path(std::vector<Hole> holes) {
     DrillPath path;
     path.holes = std::move(holes);
-    path.min_x = min_x;
-    path.max_x = max_x;
-    path.min_y = min_y;
-    path.max_y = max_y;
-    path.frame = {Hole{min_x, min_y}, Hole{max_x, min_y}, Hole{max_x, max_y}, Hole{min_x, max_y}};
-    path.start = path.holes.empty() ? path.frame[3] : path.holes.front();
+    const Extents box = extents_of(path.holes, [](Hole h) { return h; });
+    path.min_x = box.min_x;
+    path.max_x = box.max_x;
+    path.min_y = box.min_y;
+    path.max_y = box.max_y;
+    path.frame = {Hole{box.min_x, box.min_y}, Hole{box.max_x, box.min_y},
+                  Hole{box.max_x, box.max_y}, Hole{box.min_x, box.max_y}};
+    path.start = path.holes.front();
 
     std::vector<Hole> visits(path.frame.begin(), path.frame.end());
     visits.push_back(path.start);
@@ -28,6 +29,18 @@ DrillPath describe_path(std::vector<Hole> holes, float min_x, float max_x, float
         path.time_length += move_cost(visits[i - 1], visits[i]);
     }
     return path;
+}
+
+std::string holes_summary(const DrillPath& path) {
+    const std::size_t count = path.holes.size();
+    return std::to_string(count) + (count == 1 ? " hole, X " : " holes, X ") +
+           float_text(path.min_x) + " to " + float_text(path.max_x) + ", Y " +
+           float_text(path.min_y) + " to " + float_text(path.max_y);
+}
+
+std::string travel_summary(const DrillPath& path) {
+    return "travel " + fixed_text(path.length, 3) + " straight, " +
+           fixed_text(path.time_length, 3) + " by the longer axis";
 }
 
 } // namespace drillpath

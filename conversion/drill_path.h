@@ -1,18 +1,12 @@
 #pragma once
 
-#include "hole_line.h"
+#include "hole.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
 namespace drillpath {
-
-/// How a run orders the holes.
-enum class DrillOrder {
-    Serpentine,   ///< by X × 100000 + Y, every second column backwards
-    ShortestPath, ///< a short open tour from the last frame corner
-};
 
 /// What the machine does in one completed run, for drawing and for the travel figures.
 struct DrillPath {
@@ -27,9 +21,13 @@ struct DrillPath {
     double time_length = 0;
 };
 
-/// The path through `holes` (in drilling order) inside the given extents.
-DrillPath describe_path(std::vector<Hole> holes, float min_x, float max_x, float min_y,
-                        float max_y);
+/// The path through `holes`, in drilling order, framed by their bounding box; at least one.
+DrillPath describe_path(std::vector<Hole> holes);
+
+/// "41 holes, X 4 to 56, Y 4 to 36.2": the first line of the summary every front end shows.
+std::string holes_summary(const DrillPath& path);
+/// "travel 531.710 straight, 526.700 by the longer axis": its second line.
+std::string travel_summary(const DrillPath& path);
 
 /// The path as an SVG picture: frame, moves, holes with their numbers, start point, axes with
 /// the extents, and both travel figures. Y points up, as on the machine.

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "hole.h"
+
 #include <string_view>
 
 namespace drillpath {
-
-struct Hole {
-    float x = 0.0f;
-    float y = 0.0f;
-    friend bool operator==(const Hole&, const Hole&) = default;
-};
 
 /// The hole of a drill-list line that begins with "X": the X number ends at "Y", the Y number
 /// at "D" or at the end of the line, and both are scaled by `factor`. Only digits and "-" count

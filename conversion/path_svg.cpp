@@ -12,7 +12,8 @@ namespace {
 
 constexpr double DrawingSize = 800; // the longer side of the board, in pixels
 constexpr double Margin = 80;
-constexpr double NumberRoom = 16; // pixels between holes that leave room for a number
+constexpr double NumberRoom = 16;    // pixels between holes that leave room for a number
+constexpr double FiguresHeight = 46; // below the board: the two lines of the summary
 
 std::string px(double value) {
     return fixed_text(value, 2);
@@ -78,8 +79,8 @@ std::string path_svg(const DrillPath& path) {
     const Canvas canvas(path);
     std::string svg;
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(canvas.width()) +
-           "\" height=\"" + px(canvas.height() + 30) + "\" viewBox=\"0 0 " + px(canvas.width()) +
-           " " + px(canvas.height() + 30) + "\">\n";
+           "\" height=\"" + px(canvas.height() + FiguresHeight) + "\" viewBox=\"0 0 " +
+           px(canvas.width()) + " " + px(canvas.height() + FiguresHeight) + "\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
     const double left = canvas.x(path.min_x);
@@ -135,9 +136,8 @@ std::string path_svg(const DrillPath& path) {
            "\" r=\"7\" fill=\"none\" stroke=\"#080\" "
            "stroke-width=\"2\"><title>start point</title></circle>\n";
     svg += "<text class=\"travel\" x=\"10\" y=\"" + px(canvas.height() + 20) +
-           "\" font-family=\"sans-serif\" font-size=\"13\">" + std::to_string(path.holes.size()) +
-           " holes; travel " + fixed_text(path.length, 3) + " straight, " +
-           fixed_text(path.time_length, 3) + " by the longer axis</text>\n";
+           "\" font-family=\"sans-serif\" font-size=\"13\"><tspan x=\"10\">" + holes_summary(path) +
+           "</tspan><tspan x=\"10\" dy=\"16\">" + travel_summary(path) + "</tspan></text>\n";
     svg += "</svg>\n";
     return svg;
 }

@@ -1,6 +1,7 @@
-#include "main_module.h"
+#include "program_writer.h"
 
 #include "number_text.h"
+#include "snippets.h"
 
 #include <charconv>
 
@@ -8,72 +9,67 @@ namespace drillpath {
 
 namespace {
 
-void set_coordinate_line(std::string& line, float x, float y) {
-    line.assign("X");
-    append_float_text(line, x);
-    line += " Y";
-    append_float_text(line, y);
+void append_coordinate_line(std::string& out, Hole at) {
+    out += 'X';
+    append_float_text(out, at.x);
+    out += " Y";
+    append_float_text(out, at.y);
+    out += "\r\n";
 }
 
-std::string coordinate_line(float x, float y) {
-    std::string line;
-    set_coordinate_line(line, x, y);
-    return line;
+// A line of the program that the Generated pane shows too.
+void append_both(ProgramPiece& piece, std::string_view text) {
+    piece.program += text;
+    piece.generated += text;
 }
-
-struct Corner {
-    std::string_view comment;
-    float x;
-    float y;
-};
 
 } // namespace
 
-void MainModule::Write_Holes() {
-    texts.set(Text::Xmin, float_text(MinX));
-    texts.set(Text::Xmax, float_text(MaxX));
-    texts.set(Text::Ymin, float_text(MinY));
-    texts.set(Text::Ymax, float_text(MaxY));
+std::string coordinate_line(Hole at) {
+    std::string line;
+    append_coordinate_line(line, at);
+    line.resize(line.size() - 2);
+    return line;
+}
 
-    const Corner frame[] = {{"(X-Min Y-Min)", MinX, MinY},
-                            {"(X-Max Y-Min)", MaxX, MinY},
-                            {"(X-Max Y-Max)", MaxX, MaxY},
-                            {"(X-Min Y-Max)", MinX, MaxY}};
-    for (const Corner& corner : frame) {
-        const std::string line = coordinate_line(corner.x, corner.y);
-        texts.append_line(Text::Generated, line);
-        texts.append_line(Text::Generated, "M0");
-        channel2_->write_line(corner.comment);
-        channel2_->write_line(line);
-        channel2_->write_line("M0");
+ProgramPiece starter_piece(const std::vector<std::string>& starter) {
+    ProgramPiece piece;
+    append_both(piece, crlf_text(starter));
+    append_both(piece, "\r\n");
+    return piece;
+}
+
+ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block) {
+    ProgramPiece piece;
+    constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
+                                                    "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
+    for (std::size_t i = 0; i < path.frame.size(); ++i) {
+        piece.program += corner_comments[i];
+        append_both(piece, coordinate_line(path.frame[i]) + "\r\nM0\r\n");
     }
+    piece.program += "(Startpoint)\r\n";
+    append_both(piece, coordinate_line(path.start) + "\r\nM0\r\n\r\n");
 
-    const std::string start = coordinate_line(HoleX[0], HoleY[0]);
-    texts.append_line(Text::Generated, start);
-    texts.append_line(Text::Generated, "M0");
-    texts.append(Text::Generated, CrLf);
-    channel2_->write_line("(Startpoint)");
-    channel2_->write_line(start);
-    channel2_->write_line("M0");
-    channel2_->write_line("");
-
-    // The pane and the file get the same hole blocks: they are made once, in the pane, and
-    // the file gets them in one piece.
-    const int count = HoleCount;
-    const std::size_t blocks_begin = texts.read(Text::Generated).size();
-    const std::string drill_block = texts.read(Text::Drill) + std::string(CrLf);
+    // The blocks are the bulk of the program: made once, for both.
+    const std::string block = crlf_text(drill_block) + "\r\n";
+    std::string blocks;
+    blocks.reserve(path.holes.size() * (block.size() + 32));
     char number[16];
-    for (int i = 1; i <= count; ++i) {
-        set_coordinate_line(LineIn, HoleX[i - 1], HoleY[i - 1]);
-        texts.append(Text::Generated, "(Drill ");
-        texts.append(
-            Text::Generated,
-            std::string_view(number, std::to_chars(number, number + sizeof number, i).ptr));
-        texts.append(Text::Generated, ")\r\n");
-        texts.append_line(Text::Generated, LineIn);
-        texts.append(Text::Generated, drill_block);
+    for (std::size_t n = 1; n <= path.holes.size(); ++n) {
+        blocks += "(Drill ";
+        blocks.append(number, std::to_chars(number, number + sizeof number, n).ptr);
+        blocks += ")\r\n";
+        append_coordinate_line(blocks, path.holes[n - 1]);
+        blocks += block;
     }
-    channel2_->write_text(std::string_view(texts.read(Text::Generated)).substr(blocks_begin));
+    append_both(piece, blocks);
+    return piece;
+}
+
+ProgramPiece finisher_piece(const std::vector<std::string>& finisher) {
+    ProgramPiece piece;
+    append_both(piece, crlf_text(finisher));
+    return piece;
 }
 
 } // namespace drillpath

@@ -1,4 +1,4 @@
-#include "output_channel.h"
+#include "atomic_file.h"
 
 #include "conversion_error.h"
 
@@ -13,8 +13,6 @@
 namespace drillpath {
 
 namespace {
-
-constexpr std::size_t BufferSize = 64 * 1024;
 
 std::string folder_of(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -40,12 +38,13 @@ std::string temp_name(const std::string& path, unsigned attempt) {
 
 } // namespace
 
-OutputChannel::OutputChannel(std::string path) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, std::string_view what) : path_(std::move(path)) {
     struct stat existing {};
     const bool exists = ::stat(path_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
         throw ConversionError(ErrorKind::AccessDenied, path_,
-                              "a folder stands where the program is to be written");
+                              "a folder stands where the " + std::string(what) +
+                                  " is to be written");
     }
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
         temp_path_ = temp_name(path_, attempt);
@@ -66,14 +65,13 @@ OutputChannel::OutputChannel(std::string path) : path_(std::move(path)) {
         // A program the user made executable or private stays so.
         ::fchmod(fd_, existing.st_mode & 07777);
     }
-    buffer_.reserve(BufferSize);
 }
 
-OutputChannel::~OutputChannel() {
+AtomicFile::~AtomicFile() {
     discard();
 }
 
-void OutputChannel::discard() noexcept {
+void AtomicFile::discard() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -84,33 +82,12 @@ void OutputChannel::discard() noexcept {
     }
 }
 
-void OutputChannel::fail(int error) {
+void AtomicFile::fail(int error) {
     discard();
     throw ConversionError(ErrorKind::WriteError, path_, std::strerror(error));
 }
 
-void OutputChannel::write_text(std::string_view lines) {
-    if (buffer_.size() + lines.size() > BufferSize) {
-        flush();
-    }
-    if (lines.size() >= BufferSize) {
-        write_all(lines);
-    } else {
-        buffer_.append(lines);
-    }
-}
-
-void OutputChannel::write_line(std::string_view text) {
-    write_text(text);
-    write_text("\r\n");
-}
-
-void OutputChannel::flush() {
-    write_all(buffer_);
-    buffer_.clear();
-}
-
-void OutputChannel::write_all(std::string_view bytes) {
+void AtomicFile::write(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -124,8 +101,7 @@ void OutputChannel::write_all(std::string_view bytes) {
     }
 }
 
-void OutputChannel::commit() {
-    flush();
+void AtomicFile::commit() {
     if (::fsync(fd_) != 0) {
         fail(errno);
     }

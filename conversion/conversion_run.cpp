@@ -1,0 +1,194 @@
+#include "conversion_run.h"
+
+#include "atomic_file.h"
+#include "defaults.h"
+#include "drill_list_reader.h"
+#include "file_reading.h"
+#include "number_text.h"
+#include "program_writer.h"
+#include "snippets.h"
+
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+
+namespace drillpath {
+
+namespace {
+
+// The bytes after the first of a UTF-8 character.
+bool continues_character(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+std::size_t count_characters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+        count += !continues_character(c);
+    }
+    return count;
+}
+
+std::size_t file_name_begin(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(a, ignored) ==
+           std::filesystem::weakly_canonical(b, ignored);
+}
+
+// Refusals before anything is read or written.
+std::string checked_program_name(const std::string& drill_list) {
+    const std::string_view name = std::string_view(drill_list).substr(file_name_begin(drill_list));
+    const std::size_t length = count_characters(name);
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+        throw ConversionError(ErrorKind::Overflow, "drill list name",
+                              "longer than 32767 characters");
+    }
+    if (length < 4) {
+        throw ConversionError(ErrorKind::InvalidArgument, "drill list name",
+                              quoted_excerpt(name) +
+                                  " is shorter than four characters; choose a drill list");
+    }
+    std::string program = output_name_for(drill_list);
+    if (same_file(program, drill_list)) {
+        throw ConversionError(ErrorKind::InvalidArgument, drill_list,
+                              "the program " + program +
+                                  " would replace the drill list itself; rename the drill list "
+                                  "so that it does not end in .ngc");
+    }
+    return program;
+}
+
+void check_picture_path(const RunRequest& request, const std::string& program) {
+    const std::pair<std::string, std::string> kept[] = {
+        {request.drill_list, "the drill list"},
+        {program, "the program"},
+        {std::string(StarterFile), "the snippet file"},
+        {std::string(DrillFile), "the snippet file"},
+        {std::string(FinisherFile), "the snippet file"}};
+    for (const auto& [path, what] : kept) {
+        if (same_file(request.picture, path)) {
+            throw ConversionError(ErrorKind::InvalidArgument, request.picture,
+                                  "the picture would replace " + what + " " + path +
+                                      "; choose another name for it");
+        }
+    }
+}
+
+// The steps of a run, each adding to what the panes show, so that a failure shows how far the
+// run came.
+class Run {
+  public:
+    explicit Run(const RunRequest& request) : request_(request) {}
+
+    RunResult operator()(const std::string& program_name) {
+        const auto starter =
+            snippet_lines(read_file(std::string(StarterFile), std::string(StarterFile)));
+        AtomicFile program_file(program_name, "program");
+        add(starter_piece(starter));
+        shown_.header = crlf_text(starter);
+
+        const auto drill = snippet_lines(read_file(std::string(DrillFile), std::string(DrillFile)));
+        shown_.drill = crlf_text(drill);
+
+        const std::string& name = request_.drill_list;
+        DrillList list = read_drill_list(read_file(name, name), request_.factor, name);
+        shown_.received = std::move(list.received);
+        if (list.failure) {
+            throw *list.failure;
+        }
+        shown_.drills = std::to_string(list.holes.size());
+        if (list.holes.empty()) {
+            throw ConversionError(ErrorKind::SubscriptOutOfRange, name,
+                                  "no holes: no line of the drill list begins with X");
+        }
+
+        std::vector<Hole> ordered;
+        ordered.reserve(list.holes.size());
+        for (const ListedHole& hole : drilling_order(list.holes, request_.order, name)) {
+            ordered.push_back(hole.at);
+        }
+        DrillPath path = describe_path(std::move(ordered));
+        shown_.xmin = float_text(path.min_x);
+        shown_.xmax = float_text(path.max_x);
+        shown_.ymin = float_text(path.min_y);
+        shown_.ymax = float_text(path.max_y);
+        add(holes_piece(path, drill));
+
+        const auto finisher =
+            snippet_lines(read_file(std::string(FinisherFile), std::string(FinisherFile)));
+        add(finisher_piece(finisher));
+        shown_.footer = crlf_text(finisher);
+
+        std::optional<AtomicFile> picture;
+        if (!request_.picture.empty()) {
+            picture.emplace(request_.picture, "picture");
+            picture->write(path_svg(path));
+        }
+        program_file.write(program_);
+        program_file.commit();
+        if (picture) {
+            picture->commit();
+        }
+        return {std::move(shown_), std::move(path), program_name};
+    }
+
+    RunShown& shown() { return shown_; }
+
+  private:
+    void add(const ProgramPiece& piece) {
+        program_ += piece.program;
+        shown_.generated += piece.generated;
+    }
+
+    const RunRequest& request_;
+    RunShown shown_;
+    std::string program_;
+};
+
+} // namespace
+
+std::string output_name_for(const std::string& input_name) {
+    // Characters, not bytes: a UTF-8 sequence is dropped whole; never past the folder.
+    const std::size_t begin = file_name_begin(input_name);
+    std::size_t cut = input_name.size();
+    for (int dropped = 0; dropped < 4 && cut > begin; ++dropped) {
+        --cut;
+        while (cut > begin && continues_character(input_name[cut])) {
+            --cut;
+        }
+    }
+    return input_name.substr(0, cut) + ".ngc";
+}
+
+RunResult run_conversion(const RunRequest& request) {
+    std::string program_name;
+    try {
+        program_name = checked_program_name(request.drill_list);
+        if (!request.picture.empty()) {
+            check_picture_path(request, program_name);
+        }
+    } catch (const ConversionError& refused) {
+        throw RunFailure(refused, std::nullopt);
+    }
+    Run run(request);
+    try {
+        return run(program_name);
+    } catch (const ConversionError& failed) {
+        throw RunFailure(failed, std::move(run.shown()));
+    }
+}
+
+} // namespace drillpath

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "conversion_error.h"
+#include "drill_path.h"
+#include "hole_ordering.h"
+
+#include <optional>
+#include <string>
+
+namespace drillpath {
+
+/// What a run is asked to do. The snippet files are read from the working directory.
+struct RunRequest {
+    std::string drill_list; ///< its path, as given
+    float factor = 0.0f;    ///< every coordinate of the list is multiplied by it
+    DrillOrder order = DrillOrder::Serpentine;
+    std::string picture; ///< where to draw the path as an SVG picture too; empty for none
+};
+
+/// What a run shows in the window's panes and fields.
+struct RunShown {
+    std::string generated;
+    std::string header;
+    std::string drill;
+    std::string footer;
+    /// Nothing while the drill list was not opened: the pane keeps what it showed.
+    std::optional<std::string> received;
+    /// Empty where the run did not reach them.
+    std::string drills, xmin, xmax, ymin, ymax;
+};
+
+/// A completed run: the program and the picture are written.
+struct RunResult {
+    RunShown shown;
+    DrillPath path;
+    std::string program_name;
+};
+
+/// A run that failed; no file has changed. Carries how far the run came, for the panes.
+class RunFailure : public ConversionError {
+  public:
+    RunFailure(const ConversionError& error, std::optional<RunShown> shown)
+        : ConversionError(error), shown_(std::move(shown)) {}
+    /// Nothing when the run was refused before it began.
+    const std::optional<RunShown>& shown() const { return shown_; }
+
+  private:
+    std::optional<RunShown> shown_;
+};
+
+/// Reads the snippet files and the drill list, orders the holes and writes the program beside
+/// the drill list (and the picture, if asked), each whole or not at all. Throws RunFailure.
+RunResult run_conversion(const RunRequest& request);
+
+/// The program's path for a drill list: its file name without the last four characters, then
+/// ".ngc", in the drill list's folder.
+std::string output_name_for(const std::string& input_name);
+
+} // namespace drillpath

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace drillpath {
+
+/// The drill list proposed at start-up, in the working directory.
+inline constexpr std::string_view DefaultInputName = "EMC_CNC.TXT";
+inline constexpr std::string_view DefaultUnit = "Unchanged";
+inline constexpr std::string_view DefaultMultiplier = "0.1";
+inline constexpr std::string_view DefaultSign = "-1";
+
+/// The snippet files, found by these names in the folder of snippets.
+inline constexpr std::string_view StarterFile = "Starter.cfg";
+inline constexpr std::string_view DrillFile = "Drill.cfg";
+inline constexpr std::string_view FinisherFile = "Finisher.cfg";
+
+} // namespace drillpath

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "drill_path.h"
+
+#include <string>
+#include <vector>
+
+namespace drillpath {
+
+/// A piece of the program, and the same piece as the Generated pane shows it: without the
+/// comments that name the frame corners and the start point. Every line ends in CR LF.
+struct ProgramPiece {
+    std::string program;
+    std::string generated;
+};
+
+/// The starter lines, then one empty line.
+ProgramPiece starter_piece(const std::vector<std::string>& starter);
+/// The four frame corners and the start point, each with a pause, then for every hole
+/// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line.
+ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block);
+/// The finisher lines.
+ProgramPiece finisher_piece(const std::vector<std::string>& finisher);
+
+/// "X… Y…", as the controller reads it.
+std::string coordinate_line(Hole at);
+
+} // namespace drillpath
