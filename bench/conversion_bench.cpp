@@ -1,6 +1,7 @@
 // A full-size run (9998 holes) in-process beside the I/O floor of the same files: reading the
 // drill list and writing, syncing and renaming a file of the program's size.
-#include "main_module.h"
+#include "conversion_run.h"
+#include "drill_list_reader.h"
 #include "scale_factor.h"
 
 #include <benchmark/benchmark.h>
@@ -49,13 +50,14 @@ class BenchFolder {
 
 void BM_FullRun(benchmark::State& state) {
     BenchFolder folder;
-    drillpath::MainModule module;
-    module.set_factor(drillpath::compose_factor("Unchanged", "0.1", "-1"));
-    module.texts.set(drillpath::Text::InputFile, "board.txt");
+    drillpath::RunRequest request;
+    request.drill_list = "board.txt";
+    request.factor = drillpath::compose_factor("Unchanged", "0.1", "-1");
+    std::size_t holes = 0;
     for (auto _ : state) {
-        module.Run_Command();
+        holes = drillpath::run_conversion(request).path.holes.size();
     }
-    state.counters["holes"] = module.HoleCount;
+    state.counters["holes"] = static_cast<double>(holes);
     state.counters["program_bytes"] = static_cast<double>(fs::file_size("board.ngc"));
 }
 BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
@@ -63,10 +65,10 @@ BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
 void BM_IoFloor(benchmark::State& state) {
     BenchFolder folder;
     {
-        drillpath::MainModule module;
-        module.set_factor(-0.1f);
-        module.texts.set(drillpath::Text::InputFile, "board.txt");
-        module.Run_Command();
+        drillpath::RunRequest request;
+        request.drill_list = "board.txt";
+        request.factor = -0.1f;
+        drillpath::run_conversion(request);
     }
     const std::string program(fs::file_size("board.ngc"), 'X');
     std::string list(fs::file_size("board.txt"), '\0');

@@ -1,6 +1,6 @@
 // The shortest-path order: time per size, and travel on the published boards beside the
 // serpentine and a plain nearest-neighbour tour improved by full 2-opt.
-#include "main_module.h"
+#include "conversion_run.h"
 #include "shortest_path.h"
 
 #include <benchmark/benchmark.h>
@@ -95,21 +95,22 @@ void BM_BoardTravel(benchmark::State& state, const char* file) {
     fs::copy_file(board, folder / "board.txt", fs::copy_options::overwrite_existing);
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
-    drillpath::MainModule module;
-    module.set_factor(0.001f);
-    module.texts.set(drillpath::Text::InputFile, "board.txt");
-    module.Run_Command();
-    const std::vector<Hole> serpentine = module.LastPath->holes;
-    const Hole start{module.MinX, module.MaxY};
-    module.Order = drillpath::DrillOrder::ShortestPath;
+    drillpath::RunRequest request;
+    request.drill_list = "board.txt";
+    request.factor = 0.001f;
+    const drillpath::DrillPath first = drillpath::run_conversion(request).path;
+    const std::vector<Hole> serpentine = first.holes;
+    const Hole start{first.min_x, first.max_y};
+    request.order = drillpath::DrillOrder::ShortestPath;
+    drillpath::DrillPath shortest;
     for (auto _ : state) {
-        module.Run_Command();
+        shortest = drillpath::run_conversion(request).path;
     }
     const double plain = tour_cost(plain_two_opt(serpentine, start), start);
     fs::current_path(previous);
     fs::remove_all(folder);
     state.counters["serpentine_mm"] = tour_cost(serpentine, start);
-    state.counters["shortest_mm"] = tour_cost(module.LastPath->holes, start);
+    state.counters["shortest_mm"] = tour_cost(shortest.holes, start);
     state.counters["nn_2opt_mm"] = plain;
 }
 BENCHMARK_CAPTURE(BM_BoardTravel, door_control_module, "door-control-module.xln")

@@ -1,4 +1,4 @@
-#include "main_module.h"
+#include "conversion_run.h"
 #include "process.h"
 #include "scale_factor.h"
 
@@ -38,10 +38,10 @@ TEST_F(Cli, WritesTheSameProgramAsTheCore) {
                         "wrote EMC_CNC.ngc\n");
     const std::string program = read_file("EMC_CNC.ngc");
 
-    MainModule module;
-    module.set_factor(compose_factor("Unchanged", "0.1", "-1"));
-    module.texts.set(Text::InputFile, "EMC_CNC.TXT");
-    module.Run_Command();
+    RunRequest request;
+    request.drill_list = "EMC_CNC.TXT";
+    request.factor = compose_factor("Unchanged", "0.1", "-1");
+    run_conversion(request);
     EXPECT_EQ(read_file("EMC_CNC.ngc"), program);
     EXPECT_TRUE(program.starts_with("G21 (millimetres)\r\n"));
 }
@@ -77,11 +77,51 @@ TEST_F(Cli, ShortestOrderTravelsLessAndDrawsThePath) {
     EXPECT_NE(svg.find("data-n=\"41\""), std::string::npos);
 }
 
-TEST_F(Cli, UnwritablePictureIsAFailure) {
-    const Finished done = convert({"--svg", "no/such/folder/path.svg", "EMC_CNC.TXT"});
-    EXPECT_EQ(done.status, 1);
-    EXPECT_TRUE(done.err.starts_with("drillpath-convert: no/such/folder/path.svg: write error"))
-        << done.err;
+// Reviewed files: a change in the core cannot pass just because the CLI changed with it.
+TEST_F(Cli, ProgramAndPictureMatchTheReviewedFiles) {
+    const std::filesystem::path golden =
+        std::filesystem::path(DRILLPATH_SOURCE_DIR) / "tests" / "golden";
+    const Finished done = convert({"--svg", "EMC_CNC.svg", "EMC_CNC.TXT"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(read_file("EMC_CNC.ngc"), read_file(golden / "EMC_CNC.ngc"));
+    EXPECT_EQ(read_file("EMC_CNC.svg"), read_file(golden / "EMC_CNC.svg"));
+}
+
+TEST_F(Cli, OneHoleIsSingular) {
+    testing::write_file("one.txt", "X100Y200D01\r\n");
+    const Finished done = convert({"one.txt"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(done.out.starts_with("1 hole, X -10 to -10, Y -20 to -20, factor -0.1\n"))
+        << done.out;
+}
+
+// A picture that cannot be written, or would replace a file of the run, fails it: the summary
+// never claims a program that was not written, and no file changes.
+TEST_F(Cli, RefusedOrUnwritablePictureIsAFailure) {
+    const std::string list = read_file("EMC_CNC.TXT");
+    testing::write_file("EMC_CNC.ngc", "earlier\r\n");
+    struct Case {
+        const char* picture;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"no/such/folder/path.svg",
+                  "no/such/folder/path.svg: file not found: the folder no/such/folder does not "
+                  "exist"},
+             Case{"EMC_CNC.TXT", "EMC_CNC.TXT: invalid argument: the picture would replace the "
+                                 "drill list EMC_CNC.TXT; choose another name for it"},
+             Case{"EMC_CNC.ngc", "EMC_CNC.ngc: invalid argument: the picture would replace the "
+                                 "program EMC_CNC.ngc; choose another name for it"},
+             Case{"Drill.cfg", "Drill.cfg: invalid argument: the picture would replace the "
+                               "snippet file Drill.cfg; choose another name for it"},
+         }) {
+        const Finished done = convert({"--svg", c.picture, "EMC_CNC.TXT"});
+        EXPECT_EQ(done.status, 1) << c.picture;
+        EXPECT_EQ(done.err, "drillpath-convert: " + c.message + "\n");
+        EXPECT_EQ(done.out, "");
+        EXPECT_EQ(read_file("EMC_CNC.TXT"), list);
+        EXPECT_EQ(read_file("EMC_CNC.ngc"), "earlier\r\n");
+    }
 }
 
 TEST_F(Cli, HelpShowsUsage) {

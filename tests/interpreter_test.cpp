@@ -1,6 +1,6 @@
 // The programs as LinuxCNC's own interpreter reads them: accepted whole, and cutting below
 // Z0 exactly at the holes, in drilling order.
-#include "main_module.h"
+#include "conversion_run.h"
 #include "number_text.h"
 #include "process.h"
 #include "published_boards.h"
@@ -58,20 +58,20 @@ void check_in_interpreter(const std::filesystem::path& list, const char* multipl
         std::filesystem::copy_file(Source / "examples" / name, name);
     }
     std::filesystem::copy_file(list, list.filename());
-    MainModule module;
-    module.set_factor(compose_factor("Unchanged", multiplier, sign));
-    module.texts.set(Text::InputFile, list.filename().string());
-    module.Run_Command();
-    ASSERT_EQ(static_cast<std::size_t>(module.HoleCount), holes);
+    RunRequest request;
+    request.drill_list = list.filename().string();
+    request.factor = compose_factor("Unchanged", multiplier, sign);
+    const RunResult run = run_conversion(request);
+    ASSERT_EQ(run.path.holes.size(), holes);
 
-    const auto done = run_program({"rs274", "-g", module.OutputName});
+    const auto done = run_program({"rs274", "-g", run.program_name});
     ASSERT_EQ(done.status, 0) << done.out << done.err;
     const auto cuts = feeds_below_zero(done.out);
     ASSERT_EQ(cuts.size(), holes);
     for (std::size_t i = 0; i < holes; ++i) {
         // The interpreter reads the seven-digit text of each coordinate.
-        const double x = std::stod(float_text(module.HoleX[i]));
-        const double y = std::stod(float_text(module.HoleY[i]));
+        const double x = std::stod(float_text(run.path.holes[i].x));
+        const double y = std::stod(float_text(run.path.holes[i].y));
         EXPECT_NEAR(cuts[i].x, x, 5e-5) << "hole " << i + 1;
         EXPECT_NEAR(cuts[i].y, y, 5e-5) << "hole " << i + 1;
     }

@@ -6,6 +6,7 @@ namespace drillpath {
 namespace {
 
 using testing::crlf_lines;
+using testing::Pane;
 using testing::read_file;
 using testing::RunTest;
 using testing::write_file;
@@ -82,18 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "board.txt line 3: subscript out of range: the hole X9999.2 Y0 lies too far "
                     "out: X × 100000 + Y may be at most 999909999, so X must stay below 9999; "
                     "choose a smaller multiplier"},
+        // One limit, one message, at the line of the first hole too many.
         FailureCase{"hole_9999", "", holes(9999), ErrorKind::SubscriptOutOfRange,
-                    "board.txt: subscript out of range: 9999 holes; at most 9998 can be drilled "
-                    "in one run: split the drill list"},
+                    "board.txt line 9999: subscript out of range: a hole beyond the first 9998; "
+                    "at most 9998 can be drilled in one run: split the drill list"},
         FailureCase{"hole_10000", "", holes(10000), ErrorKind::SubscriptOutOfRange,
-                    "board.txt line 10000: subscript out of range: more than 9999 holes; at most "
-                    "9998 can be drilled in one run: split the drill list"}),
+                    "board.txt line 9999: subscript out of range: a hole beyond the first 9998; "
+                    "at most 9998 can be drilled in one run: split the drill list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, KeyAtTheLimitIsStillDrilled) {
     write_file("board.txt", "X999900Y999900D\r\n");
     ASSERT_FALSE(run());
-    EXPECT_EQ(pane(Text::Xmax), "9999");
+    EXPECT_EQ(pane(Pane::Xmax), "9999");
 }
 
 TEST_F(RunTest, FailedRunLeavesNoProgramWhereThereWasNone) {
@@ -103,8 +105,8 @@ TEST_F(RunTest, FailedRunLeavesNoProgramWhereThereWasNone) {
     EXPECT_FALSE(std::filesystem::exists("board.ngc"));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"Drill.cfg", "Starter.cfg", "board.txt"}));
     // The panes show how far the run came.
-    EXPECT_EQ(pane(Text::Drills), "1");
-    EXPECT_EQ(pane(Text::Footer), "");
+    EXPECT_EQ(pane(Pane::Drills), "1");
+    EXPECT_EQ(pane(Pane::Footer), "");
 }
 
 TEST_F(RunTest, FailedRunThenFixedRunSucceeds) {
@@ -117,7 +119,7 @@ TEST_F(RunTest, FailedRunThenFixedRunSucceeds) {
 
 TEST_F(RunTest, MissingOutputFolderIsNamed) {
     write_file("board.txt", "X1Y1D\r\n");
-    module.texts.set(Text::InputFile, "nowhere/board.txt");
+    request.drill_list = "nowhere/board.txt";
     const auto failure = run();
     ASSERT_TRUE(failure);
     EXPECT_STREQ(failure->what(),
@@ -139,33 +141,141 @@ TEST_F(RunTest, ProgramThatWouldReplaceTheDrillListIsRefused) {
     write_file("board.ngc", "X1Y1D\r\n");
     std::filesystem::create_symlink("board.ngc", "board.txt");
     for (const char* input : {"board.ngc", "board.txt"}) {
-        module.texts.set(Text::InputFile, input);
+        request.drill_list = input;
         const auto failure = run();
         ASSERT_TRUE(failure) << input;
         EXPECT_EQ(failure->kind(), ErrorKind::InvalidArgument);
         EXPECT_NE(std::string(failure->what()).find("would replace the drill list itself"),
                   std::string::npos);
         EXPECT_EQ(read_file("board.ngc"), "X1Y1D\r\n");
-        EXPECT_EQ(pane(Text::Generated), "Write as EMC2 program code\r\n");
+        EXPECT_FALSE(failure->shown());
     }
 }
 
-TEST_F(RunTest, NameShorterThanFourCharactersTouchesNothing) {
-    for (const char* input : {"", "a", "abc", "äöü"}) {
-        module.texts.set(Text::InputFile, input);
+// The name's length and its cut count the file name alone, never the folders before it.
+TEST_F(RunTest, ShortFileNameIsRefusedWhateverItsFolder) {
+    std::filesystem::create_directory("sub");
+    write_file("sub/abc", "X1Y1D\r\n");
+    for (const char* input : {"", "a", "abc", "äöü", "sub/abc", "sub/", "a-long-folder/ab"}) {
+        request.drill_list = input;
         const auto failure = run();
         ASSERT_TRUE(failure) << input;
-        EXPECT_EQ(failure->kind(), ErrorKind::InvalidArgument);
-        EXPECT_EQ(pane(Text::Header), "Header for Eagle\r\n");
-        EXPECT_EQ(module.InputName, input);
+        EXPECT_EQ(failure->kind(), ErrorKind::InvalidArgument) << input;
+        EXPECT_NE(std::string(failure->what()).find("is shorter than four characters"),
+                  std::string::npos)
+            << input;
+        EXPECT_FALSE(failure->shown()) << input;
     }
+    EXPECT_FALSE(std::filesystem::exists("sub.ngc"));
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"Drill.cfg", "Finisher.cfg", "Starter.cfg", "sub"}));
+}
+
+TEST_F(RunTest, ProgramStaysInTheDrillListsFolder) {
+    std::filesystem::create_directory("sub");
+    write_file("sub/list", "X1Y1D\r\n");
+    request.drill_list = "sub/list";
+    ASSERT_FALSE(run());
+    EXPECT_EQ(result->program_name, "sub/.ngc");
+    EXPECT_TRUE(std::filesystem::exists("sub/.ngc"));
+    EXPECT_FALSE(std::filesystem::exists("sub.ngc"));
 }
 
 TEST_F(RunTest, FourCharacterNameWritesDotNgc) {
     write_file("list", "X1Y1D\r\n");
-    module.texts.set(Text::InputFile, "list");
+    request.drill_list = "list";
     ASSERT_FALSE(run());
     EXPECT_TRUE(std::filesystem::exists(".ngc"));
+}
+
+// After a good run, a failed one must not leave the good run's figures beside its own texts.
+TEST_F(RunTest, FailedRunEmptiesTheFiguresItDidNotReach) {
+    write_file("a.txt", "X100Y200D\r\nX300Y400D\r\n");
+    write_file("b.txt", "X5Y5D\r\nX6\r\n");
+    request.drill_list = "a.txt";
+    ASSERT_FALSE(run());
+    EXPECT_EQ(pane(Pane::Drills), "2");
+    request.drill_list = "b.txt";
+    ASSERT_TRUE(run());
+    EXPECT_EQ(pane(Pane::Received), "X5Y5D\r\nX6\r\n");
+    for (const Pane figure : {Pane::Drills, Pane::Xmin, Pane::Xmax, Pane::Ymin, Pane::Ymax}) {
+        EXPECT_EQ(pane(figure), "") << static_cast<int>(figure);
+    }
+    // Read whole but not drillable: the count stands, the extents do not.
+    write_file("b.txt", "X5Y5D\r\nX999920Y0D\r\n");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(pane(Pane::Drills), "2");
+    EXPECT_EQ(pane(Pane::Xmin), "");
+}
+
+struct PictureCase {
+    const char* name;
+    const char* picture;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedPicture : public RunTest, public ::testing::WithParamInterface<PictureCase> {};
+
+// A picture that would replace one of the run's own files is refused before anything is written.
+TEST_P(RefusedPicture, LeavesEveryFileAsItWas) {
+    write_file("board.txt", "X100Y100D\r\n");
+    write_file("board.ngc", EarlierProgram);
+    std::filesystem::create_symlink("board.txt", "link-to-list.svg");
+    std::filesystem::create_directory("sub");
+    const auto names_before = folder.names();
+    std::vector<std::string> before;
+    for (const auto& name : names_before) {
+        before.push_back(std::filesystem::is_regular_file(name) ? read_file(name) : "");
+    }
+    request.picture = GetParam().picture;
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ErrorKind::InvalidArgument);
+    EXPECT_NE(std::string(failure->what()).find("the picture would replace"), std::string::npos)
+        << failure->what();
+    EXPECT_FALSE(failure->shown());
+    EXPECT_EQ(folder.names(), names_before);
+    for (std::size_t i = 0; i < names_before.size(); ++i) {
+        if (std::filesystem::is_regular_file(names_before[i])) {
+            EXPECT_EQ(read_file(names_before[i]), before[i]) << names_before[i];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RefusedPicture,
+    ::testing::Values(PictureCase{"drill_list", "board.txt"}, PictureCase{"program", "board.ngc"},
+                      PictureCase{"program_spelt_otherwise", "sub/../board.ngc"},
+                      PictureCase{"link_to_the_drill_list", "link-to-list.svg"},
+                      PictureCase{"starter", "Starter.cfg"},
+                      PictureCase{"drill_block", "./Drill.cfg"},
+                      PictureCase{"finisher", "Finisher.cfg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, PictureIsWrittenWithTheProgram) {
+    write_file("board.txt", "X100Y100D\r\n");
+    request.picture = "path.svg";
+    ASSERT_FALSE(run());
+    EXPECT_EQ(read_file("path.svg"), path_svg(result->path));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"Drill.cfg", "Finisher.cfg", "Starter.cfg",
+                                                        "board.ngc", "board.txt", "path.svg"}));
+}
+
+// A picture that cannot be written fails the run: neither file changes, nothing is left over.
+TEST_F(RunTest, PictureThatCannotBeWrittenKeepsTheEarlierProgram) {
+    write_file("board.txt", "X100Y100D\r\n");
+    write_file("board.ngc", EarlierProgram);
+    request.picture = "missing/path.svg";
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_STREQ(failure->what(),
+                 "missing/path.svg: file not found: the folder missing does not exist");
+    EXPECT_EQ(output(), EarlierProgram);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"Drill.cfg", "Finisher.cfg", "Starter.cfg",
+                                                        "board.ngc", "board.txt"}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "number_text.h"
 #include "run_fixture.h"
 
 #include <clocale>
@@ -6,6 +7,8 @@ namespace drillpath {
 namespace {
 
 using testing::crlf_lines;
+using testing::Pane;
+using testing::pane_of;
 using testing::read_file;
 using testing::RunTest;
 using testing::write_file;
@@ -45,23 +48,22 @@ TEST_F(RunTest, WorkedExampleByteForByte) {
                                     "G0 Z20",
                                     "M2"}));
     EXPECT_EQ(
-        pane(Text::Generated),
+        pane(Pane::Generated),
         crlf_lines({"G90",    "G0 Z3",     "",          "X12.5 Y3",     "M0",           "X40 Y3",
                     "M0",     "X40 Y7.25", "M0",        "X12.5 Y7.25",  "M0",           "X12.5 Y3",
                     "M0",     "",          "(Drill 1)", "X12.5 Y3",     "G1 Z-1.6 F60", "G0 Z3",
                     "",       "(Drill 2)", "X40 Y7.25", "G1 Z-1.6 F60", "G0 Z3",        "",
                     "G0 Z20", "M2"}));
-    EXPECT_EQ(pane(Text::Header), crlf_lines({"G90", "G0 Z3"}));
-    EXPECT_EQ(pane(Text::Drill), crlf_lines({"G1 Z-1.6 F60", "G0 Z3"}));
-    EXPECT_EQ(pane(Text::Footer), crlf_lines({"G0 Z20", "M2"}));
-    EXPECT_EQ(pane(Text::Received), crlf_lines({"%", "T01", "X4000Y725D1", "X1250Y300D1", "M30"}));
-    EXPECT_EQ(pane(Text::Drills), "2");
-    EXPECT_EQ(pane(Text::Xmin), "12.5");
-    EXPECT_EQ(pane(Text::Xmax), "40");
-    EXPECT_EQ(pane(Text::Ymin), "3");
-    EXPECT_EQ(pane(Text::Ymax), "7.25");
-    EXPECT_EQ(module.LineIn, "X40 Y7.25");
-    EXPECT_EQ(module.OutputName, "board.ngc");
+    EXPECT_EQ(pane(Pane::Header), crlf_lines({"G90", "G0 Z3"}));
+    EXPECT_EQ(pane(Pane::Drill), crlf_lines({"G1 Z-1.6 F60", "G0 Z3"}));
+    EXPECT_EQ(pane(Pane::Footer), crlf_lines({"G0 Z20", "M2"}));
+    EXPECT_EQ(pane(Pane::Received), crlf_lines({"%", "T01", "X4000Y725D1", "X1250Y300D1", "M30"}));
+    EXPECT_EQ(pane(Pane::Drills), "2");
+    EXPECT_EQ(pane(Pane::Xmin), "12.5");
+    EXPECT_EQ(pane(Pane::Xmax), "40");
+    EXPECT_EQ(pane(Pane::Ymin), "3");
+    EXPECT_EQ(pane(Pane::Ymax), "7.25");
+    EXPECT_EQ(result->program_name, "board.ngc");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"Drill.cfg", "Finisher.cfg", "Starter.cfg",
                                                         "board.ngc", "board.txt"}));
 }
@@ -80,7 +82,7 @@ TEST_F(RunTest, GeneratedIsTheProgramWithoutTheFiveFrameComments) {
         ASSERT_NE(at, std::string::npos) << comment;
         program.erase(at, std::string_view(comment).size());
     }
-    EXPECT_EQ(program, pane(Text::Generated));
+    EXPECT_EQ(program, pane(Pane::Generated));
     EXPECT_NE(program.find("(Drill 9)\r\n"), std::string::npos);
     EXPECT_NE(program.find("(Drill 10)\r\n"), std::string::npos);
     EXPECT_NE(program.find("(Drill 25)\r\n"), std::string::npos);
@@ -92,9 +94,9 @@ TEST_F(RunTest, SnippetCommentsAreDroppedOnlyWhenTheApostropheComesFirst) {
     write_file("Finisher.cfg", "M2");
     write_file("board.txt", "X100Y100D1\r\n");
     ASSERT_FALSE(run());
-    EXPECT_EQ(pane(Text::Header), crlf_lines({"  ' indented", "", "G0 Z3 ' trailing\t"}));
-    EXPECT_EQ(pane(Text::Drill), "");
-    EXPECT_EQ(pane(Text::Footer), "M2\r\n");
+    EXPECT_EQ(pane(Pane::Header), crlf_lines({"  ' indented", "", "G0 Z3 ' trailing\t"}));
+    EXPECT_EQ(pane(Pane::Drill), "");
+    EXPECT_EQ(pane(Pane::Footer), "M2\r\n");
     const std::string program = output();
     EXPECT_TRUE(program.starts_with(crlf_lines({"  ' indented", "", "G0 Z3 ' trailing\t", ""})));
     // An empty drill block leaves the comment, the move and one empty line per hole.
@@ -106,19 +108,19 @@ TEST_F(RunTest, EmptyStarterGivesALeadingEmptyLine) {
     write_file("board.txt", "X100Y100D1\r\n");
     ASSERT_FALSE(run());
     EXPECT_EQ(output().substr(0, 15), "\r\n(X-Min Y-Min)");
-    EXPECT_EQ(pane(Text::Header), "");
-    EXPECT_EQ(pane(Text::Generated).substr(0, 2), "\r\n");
+    EXPECT_EQ(pane(Pane::Header), "");
+    EXPECT_EQ(pane(Pane::Generated).substr(0, 2), "\r\n");
 }
 
 // Published drill lists end their lines in LF alone; snippet files edited on Linux too.
 TEST_F(RunTest, LfAndCrLineEndsGiveEveryLineAndHole) {
     write_file("Drill.cfg", "G1 Z-1.6 F60\nG0 Z3\n");
     write_file("board.txt", "M48\nMETRIC,TZ,000.000\nT1\nX6220Y-34170\nX6220Y-39250\rT2\nX100Y1");
-    module.set_factor(0.001f);
+    request.factor = 0.001f;
     ASSERT_FALSE(run());
-    EXPECT_EQ(pane(Text::Drills), "3");
-    EXPECT_EQ(pane(Text::Drill), crlf_lines({"G1 Z-1.6 F60", "G0 Z3"}));
-    EXPECT_EQ(pane(Text::Received), crlf_lines({"M48", "METRIC,TZ,000.000", "T1", "X6220Y-34170",
+    EXPECT_EQ(pane(Pane::Drills), "3");
+    EXPECT_EQ(pane(Pane::Drill), crlf_lines({"G1 Z-1.6 F60", "G0 Z3"}));
+    EXPECT_EQ(pane(Pane::Received), crlf_lines({"M48", "METRIC,TZ,000.000", "T1", "X6220Y-34170",
                                                 "X6220Y-39250", "T2", "X100Y1"}));
     EXPECT_NE(output().find(crlf_lines({"(Drill 2)", "X6.22 Y-34.17", "G1 Z-1.6 F60"})),
               std::string::npos);
@@ -139,12 +141,12 @@ TEST_F(RunTest, ExtentsAreTheTrueBoundingBox) {
              Case{"X1Y100000D\r\nX2Y0D\r\n", 1.0f, {"1", "2", "0", "100000"}},
          }) {
         write_file("board.txt", c.list);
-        module.set_factor(c.factor);
+        request.factor = c.factor;
         ASSERT_FALSE(run()) << c.list;
-        EXPECT_EQ(pane(Text::Xmin), c.extents[0]) << c.list;
-        EXPECT_EQ(pane(Text::Xmax), c.extents[1]) << c.list;
-        EXPECT_EQ(pane(Text::Ymin), c.extents[2]) << c.list;
-        EXPECT_EQ(pane(Text::Ymax), c.extents[3]) << c.list;
+        EXPECT_EQ(pane(Pane::Xmin), c.extents[0]) << c.list;
+        EXPECT_EQ(pane(Pane::Xmax), c.extents[1]) << c.list;
+        EXPECT_EQ(pane(Pane::Ymin), c.extents[2]) << c.list;
+        EXPECT_EQ(pane(Pane::Ymax), c.extents[3]) << c.list;
         const std::string corner3 =
             std::string("(X-Max Y-Max)\r\nX") + c.extents[1] + " Y" + c.extents[3] + "\r\n";
         EXPECT_NE(output().find(corner3), std::string::npos) << c.list;
@@ -153,7 +155,7 @@ TEST_F(RunTest, ExtentsAreTheTrueBoundingBox) {
 
 TEST_F(RunTest, NegativeZeroAndTinyValuesStayPlainDecimal) {
     write_file("board.txt", "X0Y0D\r\nX1Y-3D\r\n");
-    module.set_factor(-0.00001f);
+    request.factor = -0.00001f;
     ASSERT_FALSE(run());
     const std::string program = output();
     EXPECT_NE(program.find("(Drill 1)\r\nX-0.00001 Y0.00003\r\n"), std::string::npos);
@@ -165,42 +167,38 @@ TEST_F(RunTest, CommaDecimalLocaleChangesNoNumber) {
     write_file("board.txt", "X1250Y-325D1\r\nX4000Y725D1\r\n");
     ASSERT_FALSE(run());
     const std::string in_c_locale = output();
-    const std::string factor_text = pane(Text::Factors);
     const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
     if (!german) {
         GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed here";
     }
     std::locale::global(std::locale("de_DE.UTF-8"));
-    MainModule fresh;
-    fresh.set_factor(0.01f);
-    fresh.texts.set(Text::InputFile, "board.txt");
-    fresh.Run_Command();
+    const RunResult fresh = run_conversion(request);
+    const std::string factor_text = float_text(request.factor);
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(output(), in_c_locale);
-    EXPECT_EQ(fresh.texts.read(Text::Factors), factor_text);
-    EXPECT_EQ(fresh.texts.read(Text::Ymin), "-3.25");
+    EXPECT_EQ(factor_text, "0.01");
+    EXPECT_EQ(fresh.shown.ymin, "-3.25");
+    EXPECT_EQ(fresh.shown.generated, pane(Pane::Generated));
 }
 
 TEST_F(RunTest, SecondRunDependsOnItsOwnListAlone) {
     write_file("first.txt", "X10Y5000D\r\nX-20Y-7D\r\nX30Y1D\r\n");
     write_file("board.txt", "X500Y-40D\r\nX600Y-90D\r\n");
-    module.texts.set(Text::InputFile, "first.txt");
+    request.drill_list = "first.txt";
     ASSERT_FALSE(run());
-    module.texts.set(Text::InputFile, "board.txt");
+    request.drill_list = "board.txt";
     ASSERT_FALSE(run());
     const std::string second = output();
 
-    MainModule fresh;
-    fresh.set_factor(0.01f);
-    fresh.texts.set(Text::InputFile, "board.txt");
-    fresh.Run_Command();
+    const RunResult fresh = run_conversion(request);
     EXPECT_EQ(read_file("board.ngc"), second);
-    for (std::size_t t = 0; t < TextCount; ++t) {
-        EXPECT_EQ(module.texts.read(Text(t)), fresh.texts.read(Text(t))) << t;
+    for (const Pane p : {Pane::Generated, Pane::Header, Pane::Drill, Pane::Footer, Pane::Received,
+                         Pane::Drills, Pane::Xmin, Pane::Xmax, Pane::Ymin, Pane::Ymax}) {
+        EXPECT_EQ(pane(p), pane_of(fresh.shown, p)) << static_cast<int>(p);
     }
-    EXPECT_EQ(module.MaxY, fresh.MaxY);
-    EXPECT_EQ(pane(Text::Ymax), "-0.4");
+    EXPECT_EQ(result->path.max_y, fresh.path.max_y);
+    EXPECT_EQ(pane(Pane::Ymax), "-0.4");
 }
 
 TEST(OutputName, DropsTheLastFourCharactersWhateverTheyAre) {
@@ -209,6 +207,9 @@ TEST(OutputName, DropsTheLastFourCharactersWhateverTheyAre) {
     EXPECT_EQ(output_name_for("abcd"), ".ngc");
     EXPECT_EQ(output_name_for("Platine-größe"), "Platine-g.ngc");
     EXPECT_EQ(output_name_for("a.txt"), "a.ngc");
+    // The cut never reaches into the folder's name.
+    EXPECT_EQ(output_name_for("sub/abcd"), "sub/.ngc");
+    EXPECT_EQ(output_name_for("sub.d/list"), "sub.d/.ngc");
 }
 
 } // namespace

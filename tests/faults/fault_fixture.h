@@ -1,7 +1,8 @@
 #pragma once
 
 #include "conversion_error.h"
-#include "main_module.h"
+#include "conversion_run.h"
+#include "drill_list_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ inline std::vector<Spot> grid_order(int count) {
     return order;
 }
 
-/// A work folder with the three snippet files and a module at the factor 1, to run on
+/// A work folder with the three snippet files and a request at the factor 1, to run on
 /// "board.txt" and write "board.ngc".
 class FaultFixture {
   protected:
@@ -148,16 +149,18 @@ class FaultFixture {
         write_file("Starter.cfg", StarterText);
         write_file("Drill.cfg", DrillText);
         write_file("Finisher.cfg", FinisherText);
-        module_.Init_Defaults();
-        module_.set_factor(1.0f);
+        request_.factor = 1.0f;
     }
 
     std::optional<ConversionError> run(const std::string& input = "board.txt") {
-        module_.texts.set(Text::InputFile, input);
+        request_.drill_list = input;
         try {
-            module_.Run_Command();
-        } catch (const ConversionError& error) {
-            return error;
+            shown_ = run_conversion(request_).shown;
+        } catch (const RunFailure& failure) {
+            if (failure.shown()) {
+                shown_ = *failure.shown();
+            }
+            return failure;
         }
         return std::nullopt;
     }
@@ -183,10 +186,10 @@ class FaultFixture {
         EXPECT_EQ(workspace_.hidden_entries(), std::vector<std::string>{});
     }
 
-    const std::string& pane(Text which) const { return module_.texts.read(which); }
-
     Workspace workspace_;
-    MainModule module_;
+    RunRequest request_;
+    /// What the last run that got under way showed.
+    RunShown shown_;
 };
 
 class FaultTest : public FaultFixture, public ::testing::Test {};

@@ -186,7 +186,6 @@ TEST_P(FaultGoneFile, IsNotFoundInTheWorkingFolder) {
     const GoneFile& gone = GetParam();
     write_file("board.txt", "X10Y20D01\r\n");
     write_file("board.ngc", EarlierProgram);
-    module_.texts.set(Text::InputFile, "board.txt");
     fs::remove(gone.file);
     if (gone.dangling_link) {
         fs::create_symlink("moved-away", gone.file);
@@ -227,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(ShortOfTheLongest, FaultLongName, ::testing::Values(0, 
 
 // The outcome of a run in a child process, "kind|place", or nullopt when the child had not
 // ended after `seconds`: a run that waits forever must not hang the test as well.
-std::optional<std::string> run_in_child(MainModule& module, const std::string& input, int seconds) {
+std::optional<std::string> run_in_child(RunRequest request, const std::string& input, int seconds) {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) {
         return "no pipe";
@@ -236,9 +235,9 @@ std::optional<std::string> run_in_child(MainModule& module, const std::string& i
     if (child == 0) {
         ::close(pipe_ends[0]);
         std::string outcome = "ok";
-        module.texts.set(Text::InputFile, input);
+        request.drill_list = input;
         try {
-            module.Run_Command();
+            run_conversion(request);
         } catch (const ConversionError& error) {
             outcome = std::string(kind_text(error.kind())) + "|" + error.place();
         }
@@ -286,7 +285,7 @@ TEST_P(FaultPipeAsFile, IsAReadErrorNotAWaitForever) {
     fs::remove(name);
     ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
 
-    const auto outcome = run_in_child(module_, "board.txt", 10);
+    const auto outcome = run_in_child(request_, "board.txt", 10);
     ASSERT_TRUE(outcome.has_value())
         << "the run still waited on the pipe " << name << " after 10 s";
     EXPECT_EQ(*outcome, std::string(kind_text(ErrorKind::ReadError)) + "|" + name);

@@ -30,7 +30,7 @@ TEST_P(FaultHoleCount, AtTheLimitIsDrilledBeyondItIsNamed) {
     if (count.holes <= MaxHoles) {
         ASSERT_FALSE(error.has_value()) << error->what();
         EXPECT_EQ(read_file("board.ngc"), expected_program(grid_order(count.holes)));
-        EXPECT_EQ(pane(Text::Drills), std::to_string(count.holes));
+        EXPECT_EQ(shown_.drills, std::to_string(count.holes));
         EXPECT_EQ(workspace_.hidden_entries(), std::vector<std::string>{});
         return;
     }
@@ -43,8 +43,8 @@ TEST_P(FaultHoleCount, AtTheLimitIsDrilledBeyondItIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, FaultHoleCount,
                          ::testing::Values(HoleCount{"Holes9998", 9998, std::nullopt},
-                                           HoleCount{"Holes9999", 9999, std::nullopt},
-                                           HoleCount{"Holes10000", 10000, HeaderLines + 10000}),
+                                           HoleCount{"Holes9999", 9999, HeaderLines + 9999},
+                                           HoleCount{"Holes10000", 10000, HeaderLines + 9999}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // About 100 MB of lines that are no holes, with three holes among them.
@@ -93,9 +93,9 @@ TEST_P(FaultBigList, HundredMegabytesGiveTheirHoles) {
     const auto error = run();
     ASSERT_FALSE(error.has_value()) << error->what();
     EXPECT_EQ(read_file("board.ngc"), expected_program({{10, 7}, {10, 40}, {30, 5}}));
-    EXPECT_EQ(pane(Text::Drills), "3");
+    EXPECT_EQ(shown_.drills, "3");
     // Every line is echoed with CR LF in place of its own terminator.
-    EXPECT_EQ(pane(Text::Received).size(), list_size + 2 + (lines - 1) * (2 - end.size()));
+    EXPECT_EQ(shown_.received.value_or("").size(), list_size + 2 + (lines - 1) * (2 - end.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,10 +213,10 @@ TEST_P(FaultOddBytes, PassThroughUnchanged) {
     ASSERT_FALSE(error.has_value()) << error->what();
     EXPECT_EQ(read_file("board.ngc"),
               expected_program({{-5, 6}, {12, 34}}, starter, drill, finisher));
-    EXPECT_EQ(pane(Text::Received), odd(list));
-    EXPECT_EQ(pane(Text::Header), starter);
-    EXPECT_EQ(pane(Text::Drill), drill);
-    EXPECT_EQ(pane(Text::Footer), finisher);
+    EXPECT_EQ(shown_.received.value_or(""), odd(list));
+    EXPECT_EQ(shown_.header, starter);
+    EXPECT_EQ(shown_.drill, drill);
+    EXPECT_EQ(shown_.footer, finisher);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,165 @@
+#include "drill_path.h"
+#include "number_text.h"
+#include "published_boards.h"
+#include "run_fixture.h"
+#include "shortest_path.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace drillpath {
+namespace {
+
+using testing::RunTest;
+using testing::write_file;
+
+TEST(TravelFigures, WorkedByHand) {
+    // Frame (0,0) (3,0) (3,4) (0,4), start (0,0), holes (0,0) then (3,4).
+    const DrillPath path = describe_path({{0, 0}, {3, 4}});
+    EXPECT_DOUBLE_EQ(path.length, 3 + 4 + 3 + 4 + 0 + 5);
+    EXPECT_DOUBLE_EQ(path.time_length, 3 + 4 + 3 + 4 + 0 + 4);
+    EXPECT_EQ(path.start.x, 0);
+    EXPECT_EQ(path.frame[2].x, 3);
+    EXPECT_EQ(path.frame[2].y, 4);
+}
+
+TEST(Summary, SaysWhatThePathHolds) {
+    struct Case {
+        std::vector<Hole> holes;
+        const char* holes_line;
+        const char* travel_line;
+    };
+    for (const Case& c : {
+             Case{{{1.5f, -2}},
+                  "1 hole, X 1.5 to 1.5, Y -2 to -2",
+                  "travel 0.000 straight, 0.000 by the longer axis"},
+             Case{{{0, 0}, {3, 4}},
+                  "2 holes, X 0 to 3, Y 0 to 4",
+                  "travel 19.000 straight, 18.000 by the longer axis"},
+         }) {
+        const DrillPath path = describe_path(c.holes);
+        EXPECT_EQ(holes_summary(path), c.holes_line);
+        EXPECT_EQ(travel_summary(path), c.travel_line);
+    }
+}
+
+// The chosen order reaches the program: numbers, start point and the pane follow it, and the
+// frame and snippets stay as they are.
+TEST_F(RunTest, ShortestPathOrderRunsThroughTheProgram) {
+    std::string list;
+    for (int i = 0; i < 60; ++i) {
+        list += "X" + std::to_string(100 * ((i * 7) % 12)) + "Y" + std::to_string(100 * (i % 5)) +
+                "D1\r\n";
+    }
+    write_file("board.txt", list);
+    ASSERT_FALSE(run());
+    const std::string serpentine = output();
+    const DrillPath serpentine_path = result->path;
+
+    request.order = DrillOrder::ShortestPath;
+    ASSERT_FALSE(run());
+    const std::string shortest = output();
+    const DrillPath& path = result->path;
+    EXPECT_LT(path.time_length, serpentine_path.time_length);
+    EXPECT_EQ(path.frame, serpentine_path.frame);
+
+    const auto frame_end = shortest.find("(Startpoint)");
+    EXPECT_EQ(shortest.substr(0, frame_end), serpentine.substr(0, frame_end));
+    const std::string first =
+        "X" + float_text(path.holes[0].x) + " Y" + float_text(path.holes[0].y);
+    EXPECT_NE(shortest.find("(Startpoint)\r\n" + first + "\r\nM0\r\n\r\n(Drill 1)\r\n" + first),
+              std::string::npos);
+    // The same holes, each with the drill block.
+    auto hole_lines = [](const std::string& program) {
+        std::vector<std::string> lines;
+        for (auto at = program.find("(Drill "); at != std::string::npos;
+             at = program.find("(Drill ", at + 1)) {
+            const auto line = program.find("\r\n", at) + 2;
+            lines.push_back(program.substr(line, program.find("\r\n", line) - line));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(hole_lines(shortest), hole_lines(serpentine));
+    EXPECT_EQ(hole_lines(shortest).size(), 60u);
+    EXPECT_TRUE(shortest.ends_with("G0 Z20\r\nM2\r\n"));
+}
+
+using testing::Board;
+
+class PublishedBoard : public RunTest, public ::testing::WithParamInterface<Board> {};
+
+TEST_P(PublishedBoard, ShortestPathIsAShorterTourOfTheSameHoles) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    std::filesystem::copy_file(testing::boards_folder() / GetParam().file, "board.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    request.factor = 0.001f;
+    ASSERT_FALSE(run());
+    const DrillPath serpentine = result->path;
+    request.order = DrillOrder::ShortestPath;
+    ASSERT_FALSE(run());
+    const DrillPath& shortest = result->path;
+    ASSERT_EQ(shortest.holes.size(), GetParam().holes);
+
+    auto sorted = [](std::vector<Hole> holes) {
+        std::sort(holes.begin(), holes.end(),
+                  [](Hole a, Hole b) { return std::pair(a.x, a.y) < std::pair(b.x, b.y); });
+        return holes;
+    };
+    EXPECT_EQ(sorted(shortest.holes), sorted(serpentine.holes));
+    EXPECT_EQ(shortest.start, shortest.holes.front());
+    EXPECT_LT(shortest.time_length, serpentine.time_length);
+    // The tour starts where the frame ends: its first move is the nearest hole or close to it.
+    const Hole corner = shortest.frame[3];
+    EXPECT_EQ(shortest.frame[3], (Hole{shortest.min_x, shortest.max_y}));
+    double nearest = INFINITY;
+    for (const Hole& h : shortest.holes) {
+        nearest = std::min(nearest, move_cost(corner, h));
+    }
+    EXPECT_LE(move_cost(corner, shortest.holes.front()), nearest + 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard, testing::PublishedBoards,
+                         testing::board_test_name);
+
+TEST(PathSvg, DrawsHolesInOrderTheFrameAndTheStart) {
+    const DrillPath path = describe_path({{0, 0}, {10, 0}, {10, 5}});
+    const std::string svg = path_svg(path);
+    // 800 pixels for the 10 wide board, 80 of margin, Y up.
+    for (const char* drawn : {
+             "<circle class=\"hole\" data-n=\"1\" cx=\"80.00\" cy=\"480.00\"",
+             "<circle class=\"hole\" data-n=\"2\" cx=\"880.00\" cy=\"480.00\"",
+             "<circle class=\"hole\" data-n=\"3\" cx=\"880.00\" cy=\"80.00\"",
+             "<title>3: X10 Y5</title>",
+             "<text class=\"number\" x=\"84.00\" y=\"476.00\">1</text>",
+             "<rect class=\"frame\" x=\"80.00\" y=\"80.00\" width=\"800.00\" height=\"400.00\"",
+             "points=\"80.00,480.00 880.00,480.00 880.00,80.00 80.00,80.00 80.00,480.00 "
+             "80.00,480.00 "
+             "880.00,480.00 880.00,80.00\"",
+             "<circle class=\"start\" cx=\"80.00\" cy=\"480.00\"",
+             "<tspan x=\"10\">3 holes, X 0 to 10, Y 0 to 5</tspan><tspan x=\"10\" "
+             "dy=\"16\">travel 45.000 straight, 45.000 by the longer axis</tspan>",
+             ">X 0<",
+             ">X 10<",
+             ">Y 0<",
+             ">Y 5<",
+         }) {
+        EXPECT_NE(svg.find(drawn), std::string::npos) << drawn;
+    }
+    const auto first = svg.find("data-n=\"1\"");
+    EXPECT_LT(first, svg.find("data-n=\"2\""));
+    EXPECT_LT(svg.find("data-n=\"2\""), svg.find("data-n=\"3\""));
+}
+
+TEST(PathSvg, CrowdedHolesGetNoNumbers) {
+    const DrillPath path = describe_path({{0, 0}, {0.01f, 0}, {10, 10}});
+    const std::string svg = path_svg(path);
+    EXPECT_EQ(svg.find(">1</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">2</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">3</text>"), std::string::npos);
+}
+
+} // namespace
+} // namespace drillpath
