@@ -1,23 +1,23 @@
-// Form1 is a thin front end over drillpath::MainModule, which it holds by value. The core owns
-// every pane and field text; the window only copies its own inputs into the core (the drill
-// list path, the factor composed from Unit, Multiplier and Invert), calls the core from the
-// handlers of the few events that matter, and after each call shows the core's texts again in
-// one pass, so a long program is drawn once, not once per line. Failures arrive as
-// drillpath::ConversionError and go to show_failure; the window never ends on them. After each
-// run the Preview page is handed the core's path of that run, or a hint when it failed; the
-// order chosen there is only stored in the core, for the next run. The files are split by
+// Form1 is a thin front end over the conversion core. It owns its own state: the factor composed
+// from Unit, Multiplier and Invert, the order chosen on the Preview page and the path of the last
+// run. Run hands the core a request (the drill list path, the factor, the order) and shows what
+// comes back in one pass, so a long program is drawn once, not once per line. A failure arrives
+// as drillpath::RunFailure with the panes as far as the run came; it goes to show_failure and
+// the window never ends on it. After each run the Preview page is handed the path of that run,
+// or a hint when it failed. The files are split by
 // concern: form1_controls.cpp builds the controls from their table, form1_pages.cpp the Program
 // and Preview pages, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp holds
 // the handlers; PathView draws the path.
 #pragma once
 
-#include "main_module.h"
+#include "conversion_run.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -44,7 +44,11 @@ class Form1 : public QWidget {
     void Calc_Factor();
     void Init_Defaults();
 
-    const drillpath::MainModule& module() const { return module_; }
+    /// The factor the next run applies; the last good one while the texts are invalid.
+    float factor() const { return factor_; }
+    drillpath::DrillOrder order() const { return order_; }
+    /// The path of the last run, when it completed.
+    const std::optional<drillpath::DrillPath>& last_path() const { return last_path_; }
 
     /// Shows a failure to the user; tests replace it to record the message instead.
     std::function<void(const QString&)> show_failure;
@@ -62,13 +66,17 @@ class Form1 : public QWidget {
     void Run_Click();
     void Exit_Click();
 
-    void show_texts();
-    void show_path(bool completed);
+    void show_startup_texts();
+    void show_run(const drillpath::RunShown& shown);
+    void show_factor();
+    void show_path();
     /// Shows the message once control is back in the event loop: a modal box opened inside a
     /// focus change would swallow the button click that caused it.
     void post_failure(const QString& message);
 
-    drillpath::MainModule module_;
+    float factor_ = 0.0f;
+    drillpath::DrillOrder order_ = drillpath::DrillOrder::Serpentine;
+    std::optional<drillpath::DrillPath> last_path_;
     /// The message of the last failed factor; empty while the factor matches the texts.
     QString factor_failure_;
     QString pending_failure_;

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "defaults.h"
 #include "narrow_arrow_style.h"
 #include "pane_text.h"
 #include "scale_factor.h"

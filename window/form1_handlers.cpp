@@ -1,7 +1,9 @@
 #include "form1.h"
 
 #include "conversion_error.h"
+#include "defaults.h"
 #include "focus_watch.h"
+#include "number_text.h"
 #include "pane_text.h"
 #include "scale_factor.h"
 
@@ -12,8 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using drillpath::Text;
-
 Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
@@ -21,13 +21,13 @@ Form1::Form1(QWidget* parent)
         QMessageBox::critical(this, windowTitle(), message);
     };
     build_controls();
+    show_startup_texts();
     Init_Defaults();
     build_lists();
-    InputFile->setText(dir_path_ + QLatin1Char('/') + pane_text(module_.OpenName));
+    InputFile->setText(dir_path_ + QLatin1Char('/') + pane_text(drillpath::DefaultInputName));
     watch_focus();
     connect(Run, &QPushButton::clicked, this, &Form1::Run_Click);
     connect(Exit, &QPushButton::clicked, this, &Form1::Exit_Click);
-    show_texts();
     centre_on_screen();
 }
 
@@ -40,7 +40,6 @@ void Form1::watch_focus() {
 }
 
 void Form1::Init_Defaults() {
-    module_.Init_Defaults();
     Multiplier->setCurrentText(pane_text(drillpath::DefaultMultiplier));
     Unit->setCurrentText(pane_text(drillpath::DefaultUnit));
     Calc_Factor();
@@ -48,17 +47,16 @@ void Form1::Init_Defaults() {
 
 void Form1::Calc_Factor() {
     try {
-        module_.set_factor(drillpath::compose_factor(Unit->currentText().toStdString(),
-                                                     Multiplier->currentText().toStdString(),
-                                                     Invert->currentText().toStdString()));
+        factor_ = drillpath::compose_factor(Unit->currentText().toStdString(),
+                                            Multiplier->currentText().toStdString(),
+                                            Invert->currentText().toStdString());
         factor_failure_.clear();
     } catch (const drillpath::ConversionError& error) {
-        // The old factor stays in the core, but Run refuses it: it no longer matches the texts.
+        // The old factor stays, but Run refuses it: it no longer matches the texts.
         factor_failure_ = QString::fromUtf8(error.what());
-        module_.texts.set(Text::Factors, InvalidFactorText);
         post_failure(factor_failure_);
     }
-    Factors->setText(pane_text(module_.texts.read(Text::Factors)));
+    show_factor();
 }
 
 void Form1::Run_Click() {
@@ -67,16 +65,24 @@ void Form1::Run_Click() {
         show_failure(factor_failure_);
         return;
     }
-    module_.texts.set(Text::InputFile, path_bytes(InputFile->text()));
+    drillpath::RunRequest request;
+    request.drill_list = path_bytes(InputFile->text());
+    request.factor = factor_;
+    request.order = order_;
+    last_path_.reset();
     QString failure;
     try {
-        module_.Run_Command();
-    } catch (const drillpath::ConversionError& error) {
+        drillpath::RunResult done = drillpath::run_conversion(request);
+        show_run(done.shown);
+        last_path_ = std::move(done.path);
+    } catch (const drillpath::RunFailure& error) {
+        // A failed run shows how far it came, behind the message.
+        if (error.shown()) {
+            show_run(*error.shown());
+        }
         failure = QString::fromUtf8(error.what());
     }
-    // A failed run shows how far it came, behind the message.
-    show_texts();
-    show_path(failure.isEmpty());
+    show_path();
     if (!failure.isEmpty()) {
         show_failure(failure);
     }
@@ -87,25 +93,53 @@ void Form1::Exit_Click() {
     QCoreApplication::quit();
 }
 
-void Form1::show_texts() {
-    const auto& texts = module_.texts;
-    const std::array<std::pair<QPlainTextEdit*, Text>, 5> panes = {{{Generated, Text::Generated},
-                                                                    {Header, Text::Header},
-                                                                    {Drill, Text::Drill},
-                                                                    {Footer, Text::Footer},
-                                                                    {Received, Text::Received}}};
+void Form1::show_startup_texts() {
+    const std::array<std::pair<QPlainTextEdit*, const char*>, 5> panes = {
+        {{Generated, "Write as EMC2 program code"},
+         {Header, "Header for Eagle"},
+         {Drill, "Drill for Eagle"},
+         {Footer, "Footer for Eagle"},
+         {Received, "Read from Eagle TXT file"}}};
     for (const auto& [pane, text] : panes) {
-        pane->setPlainText(pane_text(texts.read(text)));
+        pane->setPlainText(pane_text(std::string(text) + "\r\n"));
     }
-    const std::array<std::pair<QLineEdit*, Text>, 6> fields = {{{Drills, Text::Drills},
-                                                                {Xmin, Text::Xmin},
-                                                                {Xmax, Text::Xmax},
-                                                                {Ymin, Text::Ymin},
-                                                                {Ymax, Text::Ymax},
-                                                                {Factors, Text::Factors}}};
+    const std::array<std::pair<QLineEdit*, const char*>, 6> fields = {{{Drills, "--"},
+                                                                       {Xmin, "Xmin"},
+                                                                       {Xmax, "Xmax"},
+                                                                       {Ymin, "Ymin"},
+                                                                       {Ymax, "Ymax"},
+                                                                       {Factors, "Factor"}}};
     for (const auto& [field, text] : fields) {
-        field->setText(pane_text(texts.read(text)));
+        field->setText(QString::fromLatin1(text));
     }
+}
+
+void Form1::show_run(const drillpath::RunShown& shown) {
+    const std::array<std::pair<QPlainTextEdit*, const std::string*>, 4> panes = {
+        {{Generated, &shown.generated},
+         {Header, &shown.header},
+         {Drill, &shown.drill},
+         {Footer, &shown.footer}}};
+    for (const auto& [pane, text] : panes) {
+        pane->setPlainText(pane_text(*text));
+    }
+    if (shown.received) {
+        Received->setPlainText(pane_text(*shown.received));
+    }
+    const std::array<std::pair<QLineEdit*, const std::string*>, 5> fields = {
+        {{Drills, &shown.drills},
+         {Xmin, &shown.xmin},
+         {Xmax, &shown.xmax},
+         {Ymin, &shown.ymin},
+         {Ymax, &shown.ymax}}};
+    for (const auto& [field, text] : fields) {
+        field->setText(pane_text(*text));
+    }
+}
+
+void Form1::show_factor() {
+    Factors->setText(factor_failure_.isEmpty() ? pane_text(drillpath::float_text(factor_))
+                                               : QString::fromLatin1(InvalidFactorText));
 }
 
 void Form1::post_failure(const QString& message) {

@@ -48,14 +48,14 @@ void Form1::build_pages() {
     page->addWidget(Path, 1);
     Pages->addTab(preview, QStringLiteral("Preview"));
 
-    module_.Order = Order->currentData().value<drillpath::DrillOrder>();
+    order_ = Order->currentData().value<drillpath::DrillOrder>();
     connect(Order, &QComboBox::currentIndexChanged, this,
-            [this] { module_.Order = Order->currentData().value<drillpath::DrillOrder>(); });
+            [this] { order_ = Order->currentData().value<drillpath::DrillOrder>(); });
 }
 
-void Form1::show_path(bool completed) {
-    if (completed && module_.LastPath) {
-        Path->show_path(*module_.LastPath);
+void Form1::show_path() {
+    if (last_path_) {
+        Path->show_path(*last_path_);
     } else {
         Path->show_hint(QLatin1String(RunFailed));
     }

@@ -17,10 +17,6 @@ namespace {
 constexpr double PickReach = DotRadius + 3;
 constexpr double RingRadius = DotRadius + 2.5;
 
-QString figure(double value) {
-    return QString::number(value, 'f', 3);
-}
-
 QString coordinates(drillpath::Hole hole) {
     return QStringLiteral("X%1 Y%2").arg(QString::fromStdString(drillpath::float_text(hole.x)),
                                          QString::fromStdString(drillpath::float_text(hole.y)));
@@ -37,12 +33,8 @@ PathView::PathView(QWidget* parent) : QWidget(parent) {
 
 void PathView::show_path(const drillpath::DrillPath& path) {
     path_ = path;
-    const std::size_t count = path.holes.size();
-    travel_ = {QStringLiteral("%1 %2; travel %3 straight,")
-                   .arg(count)
-                   .arg(count == 1 ? QStringLiteral("hole") : QStringLiteral("holes"),
-                        figure(path.length)),
-               QStringLiteral("%1 by the longer axis").arg(figure(path.time_length))};
+    travel_ = {QString::fromStdString(drillpath::holes_summary(path)),
+               QString::fromStdString(drillpath::travel_summary(path))};
     lay_out();
 }
 

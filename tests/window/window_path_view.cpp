@@ -14,11 +14,7 @@ namespace {
 using drillpath::Hole;
 
 drillpath::DrillPath path_through(const std::vector<Hole>& holes) {
-    const auto [min_x, max_x] =
-        std::minmax_element(holes.begin(), holes.end(), [](Hole a, Hole b) { return a.x < b.x; });
-    const auto [min_y, max_y] =
-        std::minmax_element(holes.begin(), holes.end(), [](Hole a, Hole b) { return a.y < b.y; });
-    return drillpath::describe_path(holes, min_x->x, max_x->x, min_y->y, max_y->y);
+    return drillpath::describe_path(holes);
 }
 
 QRectF dot_box(QPointF at) {

@@ -3,7 +3,7 @@
 #include "window_fixture.h"
 
 #include "conversion_error.h"
-#include "main_module.h"
+#include "conversion_run.h"
 #include "path_view.h"
 #include "scale_factor.h"
 
@@ -17,7 +17,6 @@
 namespace {
 
 using drillpath::DrillOrder;
-using drillpath::Text;
 
 /// Holes on two rows, every other one on the far row: each X a column of its own, so that the
 /// serpentine crosses the board between neighbours while a short tour runs along each row.
@@ -25,14 +24,12 @@ const QByteArray ZigzagList = "T01\r\nX0Y0\r\nX10Y100\r\nX20Y0\r\nX30Y100\r\nX40
                               "X60Y0\r\nX70Y100\r\n";
 
 /// The core alone, run with the window's default factor.
-drillpath::MainModule core_run(const QString& input, DrillOrder order) {
-    drillpath::MainModule module;
-    module.Init_Defaults();
-    module.set_factor(drillpath::compose_factor("Unchanged", "0.1", "-1"));
-    module.Order = order;
-    module.texts.set(Text::InputFile, input.toStdString());
-    module.Run_Command();
-    return module;
+drillpath::RunResult core_run(const QString& input, DrillOrder order) {
+    drillpath::RunRequest request;
+    request.drill_list = input.toStdString();
+    request.factor = drillpath::compose_factor("Unchanged", "0.1", "-1");
+    request.order = order;
+    return drillpath::run_conversion(request);
 }
 
 bool same_holes(const std::vector<drillpath::Hole>& a, const std::vector<drillpath::Hole>& b) {
@@ -77,7 +74,7 @@ class PreviewTest : public QObject {
         QCOMPARE(order_->itemText(1), QString("Shortest path"));
         QCOMPARE(order_->currentIndex(), 0);
         QVERIFY(!order_->isEditable());
-        QCOMPARE(window_->form.module().Order, DrillOrder::Serpentine);
+        QCOMPARE(window_->form.order(), DrillOrder::Serpentine);
 
         QVERIFY(!path_->path());
         QVERIFY(!path_->hint().isEmpty());
@@ -100,14 +97,15 @@ class PreviewTest : public QObject {
         work_->write("board.txt", BoardList);
         run("board.txt");
         QVERIFY(window_->failures.isEmpty());
-        const auto& done = window_->form.module().LastPath;
+        const auto& done = window_->form.last_path();
         QVERIFY(done);
         QVERIFY(path_->path());
         QVERIFY(same_holes(path_->path()->holes, done->holes));
         QCOMPARE(
             path_->travel(),
-            QStringList({"5 holes; travel " + QString::number(done->length, 'f', 3) + " straight,",
-                         QString::number(done->time_length, 'f', 3) + " by the longer axis"}));
+            QStringList({"5 holes, X -30 to -10, Y -40 to -5",
+                         "travel " + QString::number(done->length, 'f', 3) + " straight, " +
+                             QString::number(done->time_length, 'f', 3) + " by the longer axis"}));
         for (std::size_t i = 0; i < done->holes.size(); ++i) {
             const QPoint at = path_->widget_point(done->holes[i]).toPoint();
             QCOMPARE(path_->hole_at(at), std::optional<int>(int(i) + 1));
@@ -122,26 +120,26 @@ class PreviewTest : public QObject {
         const auto serpentine = core_run(input, DrillOrder::Serpentine);
         const auto shortest = core_run(input, DrillOrder::ShortestPath);
         // The fixture is only worth its name while the orders part at the first hole.
-        QVERIFY(!same_holes({serpentine.LastPath->holes[0]}, {shortest.LastPath->holes[0]}));
-        QVERIFY(shortest.LastPath->time_length < serpentine.LastPath->time_length);
+        QVERIFY(!same_holes({serpentine.path.holes[0]}, {shortest.path.holes[0]}));
+        QVERIFY(shortest.path.time_length < serpentine.path.time_length);
 
         run("board.txt");
         const QString program = generated();
         const QStringList travel = path_->travel();
-        QCOMPARE(program, shown(serpentine.texts.read(Text::Generated)));
+        QCOMPARE(program, shown(serpentine.shown.generated));
 
         order_->setCurrentIndex(order_->findText("Shortest path"));
-        QCOMPARE(window_->form.module().Order, DrillOrder::ShortestPath);
+        QCOMPARE(window_->form.order(), DrillOrder::ShortestPath);
         QCOMPARE(generated(), program);
         QCOMPARE(path_->travel(), travel);
 
         run("board.txt");
         QVERIFY(window_->failures.isEmpty());
-        QCOMPARE(generated(), shown(shortest.texts.read(Text::Generated)));
+        QCOMPARE(generated(), shown(shortest.shown.generated));
         QVERIFY(path_->path());
-        QVERIFY(same_holes(path_->path()->holes, shortest.LastPath->holes));
-        QVERIFY(path_->travel().last().startsWith(
-            QString::number(shortest.LastPath->time_length, 'f', 3) + " "));
+        QVERIFY(same_holes(path_->path()->holes, shortest.path.holes));
+        QVERIFY(path_->travel().last().endsWith(
+            " " + QString::number(shortest.path.time_length, 'f', 3) + " by the longer axis"));
 
         order_->setCurrentIndex(order_->findText("Serpentine"));
         run("board.txt");

@@ -3,7 +3,7 @@
 #include "window_fixture.h"
 
 #include "conversion_error.h"
-#include "main_module.h"
+#include "conversion_run.h"
 #include "scale_factor.h"
 
 #include <QComboBox>
@@ -11,42 +11,50 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <array>
+#include <map>
 #include <optional>
 
 namespace {
 
-using drillpath::Text;
-
-struct Shown {
-    const char* name;
-    Text text;
-};
-constexpr std::array<Shown, 10> Outputs = {{{"Generated", Text::Generated},
-                                            {"Received", Text::Received},
-                                            {"Header", Text::Header},
-                                            {"Drill", Text::Drill},
-                                            {"Footer", Text::Footer},
-                                            {"Drills", Text::Drills},
-                                            {"Xmin", Text::Xmin},
-                                            {"Xmax", Text::Xmax},
-                                            {"Ymin", Text::Ymin},
-                                            {"Ymax", Text::Ymax}}};
-
-/// The core alone, run the way the window should run it.
+/// The core alone, run the way the window should run it, and what a fresh window shows then.
 struct CoreRun {
     CoreRun(const QString& input, const std::string& unit, const std::string& multiplier,
             const std::string& sign) {
-        module.Init_Defaults();
-        module.set_factor(drillpath::compose_factor(unit, multiplier, sign));
-        module.texts.set(Text::InputFile, input.toStdString());
+        drillpath::RunRequest request;
+        request.drill_list = input.toStdString();
+        request.factor = drillpath::compose_factor(unit, multiplier, sign);
         try {
-            module.Run_Command();
-        } catch (const drillpath::ConversionError& error) {
+            show(drillpath::run_conversion(request).shown);
+        } catch (const drillpath::RunFailure& error) {
             failure = QString::fromUtf8(error.what());
+            if (error.shown()) {
+                show(*error.shown());
+            }
         }
     }
-    drillpath::MainModule module;
+    void show(const drillpath::RunShown& run) {
+        texts = {{"Generated", shown(run.generated)},
+                 {"Header", shown(run.header)},
+                 {"Drill", shown(run.drill)},
+                 {"Footer", shown(run.footer)},
+                 {"Drills", shown(run.drills)},
+                 {"Xmin", shown(run.xmin)},
+                 {"Xmax", shown(run.xmax)},
+                 {"Ymin", shown(run.ymin)},
+                 {"Ymax", shown(run.ymax)},
+                 {"Received", run.received ? shown(*run.received) : texts.at("Received")}};
+    }
+    /// The start-up texts until a run changes them.
+    std::map<std::string, QString> texts = {{"Generated", "Write as EMC2 program code\n"},
+                                            {"Header", "Header for Eagle\n"},
+                                            {"Drill", "Drill for Eagle\n"},
+                                            {"Footer", "Footer for Eagle\n"},
+                                            {"Received", "Read from Eagle TXT file\n"},
+                                            {"Drills", "--"},
+                                            {"Xmin", "Xmin"},
+                                            {"Xmax", "Xmax"},
+                                            {"Ymin", "Ymin"},
+                                            {"Ymax", "Ymax"}};
     std::optional<QString> failure;
 };
 
@@ -110,7 +118,7 @@ class RunTest : public QObject {
         const CoreRun core(work_->file(name), unit.toStdString(), multiplier.toStdString(),
                            sign.toStdString());
         QVERIFY(!core.failure);
-        expect_shown(core.module);
+        expect_shown(core);
         QCOMPARE(work_->read(program_name), program);
     }
 
@@ -154,7 +162,7 @@ class RunTest : public QObject {
         const CoreRun core(input, "Unchanged", "0.1", "-1");
         QVERIFY(core.failure);
         QCOMPARE(window_->failures, QStringList{*core.failure});
-        expect_shown(core.module);
+        expect_shown(core);
         QVERIFY(!work_->exists("board.ngc"));
 
         work_->write_snippets();
@@ -167,11 +175,11 @@ class RunTest : public QObject {
     }
 
   private:
-    void expect_shown(const drillpath::MainModule& core) {
-        for (const auto& [name, text] : Outputs) {
-            QObject* control = window_->get<QObject>(name);
+    void expect_shown(const CoreRun& core) {
+        for (const auto& [name, text] : core.texts) {
+            QObject* control = window_->get<QObject>(name.c_str());
             const char* property = qobject_cast<QPlainTextEdit*>(control) ? "plainText" : "text";
-            QCOMPARE(control->property(property).toString(), shown(core.texts.read(text)));
+            QCOMPARE(control->property(property).toString(), text);
         }
     }
 

@@ -27,7 +27,7 @@ class StartupTest : public QObject {
         QCOMPARE(window_->get<QComboBox>("Multiplier")->currentText(), QString("0.1"));
         QCOMPARE(window_->get<QComboBox>("Invert")->currentText(), QString("-1"));
         QCOMPARE(window_->get<QLineEdit>("Factors")->text(), QString("-0.1"));
-        QCOMPARE(window_->form.module().Factor, -0.1f);
+        QCOMPARE(window_->form.factor(), -0.1f);
         QVERIFY(window_->failures.isEmpty());
     }
 
