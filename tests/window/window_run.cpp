@@ -174,6 +174,23 @@ class RunTest : public QObject {
         QVERIFY(work_->exists("board.ngc"));
     }
 
+    // The good run's figures must not stand beside the failed run's texts.
+    void a_failed_run_after_a_good_one_empties_the_figures() {
+        work_->write("a.txt", BoardList);
+        work_->write("b.txt", "X5Y5D01\r\nX6\r\n");
+        auto* input_file = window_->get<QLineEdit>("InputFile");
+        input_file->setText(work_->file("a.txt"));
+        QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
+        QCOMPARE(window_->get<QLineEdit>("Drills")->text(), QString("5"));
+        input_file->setText(work_->file("b.txt"));
+        QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
+        QCOMPARE(window_->failures.size(), 1);
+        QCOMPARE(window_->get<QPlainTextEdit>("Received")->toPlainText(), QString("X5Y5D01\nX6\n"));
+        for (const char* figure : {"Drills", "Xmin", "Xmax", "Ymin", "Ymax"}) {
+            QCOMPARE(window_->get<QLineEdit>(figure)->text(), QString());
+        }
+    }
+
   private:
     void expect_shown(const CoreRun& core) {
         for (const auto& [name, text] : core.texts) {
