@@ -42,4 +42,22 @@ float compose_factor(std::string_view unit, std::string_view multiplier, std::st
     return single_or_overflow(s * static_cast<double>(factor), "the sign");
 }
 
+Scaling compose_scaling(std::string_view unit, std::string_view multiplier, std::string_view sign) {
+    if (multiplier != FromTheFile) {
+        return {false, compose_factor(unit, multiplier, sign)};
+    }
+    if (unit != UnitTexts[0]) {
+        throw ConversionError(ErrorKind::InvalidArgument, "unit",
+                              quoted_excerpt(unit) +
+                                  " with \"From the file\": the file's own unit decides the "
+                                  "conversion; choose Unchanged");
+    }
+    return {true, single_or_overflow(number_from_text(sign, "sign"), "the sign")};
+}
+
+std::string scaling_text(const Scaling& scaling) {
+    const std::string factor = float_text(scaling.factor);
+    return scaling.from_file ? "file ×" + factor : factor;
+}
+
 } // namespace drillpath

@@ -63,5 +63,36 @@ TEST(ComposeFactor, FailuresNameTheirKind) {
     }
 }
 
+TEST(ComposeScaling, FromTheFileKeepsOnlyTheSign) {
+    struct Case {
+        const char* unit;
+        const char* multiplier;
+        const char* sign;
+        bool from_file;
+        const char* shown;
+    };
+    for (const Case& c : {
+             Case{"Unchanged", "0.1", "-1", false, "-0.1"},
+             Case{"Metric to Imperial", "1", "01", false, "2.54"},
+             Case{"Unchanged", "From the file", "-1", true, "file ×-1"},
+             Case{"Unchanged", "From the file", "01", true, "file ×1"},
+             Case{"Unchanged", "From the file", "2", true, "file ×2"},
+         }) {
+        const Scaling scaling = compose_scaling(c.unit, c.multiplier, c.sign);
+        EXPECT_EQ(scaling.from_file, c.from_file) << c.shown;
+        EXPECT_EQ(scaling_text(scaling), c.shown);
+    }
+}
+
+TEST(ComposeScaling, FromTheFileRefusesAUnitConversion) {
+    const auto error =
+        failure_of([] { compose_scaling("Imperial to Metric", "From the file", "01"); });
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), "unit: invalid argument: \"Imperial to Metric\" with \"From the "
+                                "file\": the file's own unit decides the conversion; choose "
+                                "Unchanged");
+    EXPECT_TRUE(failure_of([] { compose_scaling("Unchanged", "From the file", "x"); }));
+}
+
 } // namespace
 } // namespace drillpath
