@@ -1,7 +1,6 @@
 // drillpath-convert: the conversion without a window, for scripts and batch use.
 #include "conversion_error.h"
 #include "conversion_run.h"
-#include "number_text.h"
 #include "options.h"
 #include "scale_factor.h"
 
@@ -21,21 +20,30 @@ int main(int argc, char** argv) {
         return 0;
     }
     drillpath::RunRequest request;
+    drillpath::Scaling scaling;
     try {
-        request.factor = drillpath::compose_factor(options.unit, options.multiplier, options.sign);
+        scaling = drillpath::compose_scaling(options.unit, options.multiplier, options.sign);
     } catch (const drillpath::ConversionError& error) {
         std::cerr << "drillpath-convert: " << error.what() << "\n";
         return 2;
     }
     request.drill_list = options.drill_list;
+    request.from_file = scaling.from_file;
+    request.factor = scaling.factor;
     request.order = options.order;
     request.picture = options.svg;
     try {
         const drillpath::RunResult done = drillpath::run_conversion(request);
         std::cout << drillpath::holes_summary(done.path) << ", factor "
-                  << drillpath::float_text(request.factor) << "\n"
+                  << drillpath::scaling_text(scaling) << "\n"
                   << drillpath::travel_summary(done.path) << "\n"
                   << "wrote " << done.program_name << "\n";
+        for (const std::string& line : done.report) {
+            std::cout << line << "\n";
+        }
+        if (!done.hint.empty()) {
+            std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";
+        }
     } catch (const drillpath::ConversionError& error) {
         std::cerr << "drillpath-convert: " << error.what() << "\n";
         return 1;

@@ -16,8 +16,12 @@ const char* const Usage =
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
-    "  --multiplier TEXT  1000, 100, 10, 1, 0.1 (default), 0.01, 0.001\n"
-    "  --sign TEXT        any number, default -1 (01 keeps the sign)\n"
+    "  --multiplier TEXT  1000, 100, 10, 1, 0.1 (default), 0.01, 0.001: every digit of\n"
+    "                     the legacy drill list counts, times this; or file: read the\n"
+    "                     drill file (Excellon) by its own unit and number form, in the\n"
+    "                     unit Starter.cfg selects (G21 or G20); --unit stays Unchanged\n"
+    "  --sign TEXT        any number, default -1 (01 keeps the sign; -1 turns the board\n"
+    "                     half a turn about the origin)\n"
     "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
     "                     shortest: a short tour from the last frame corner\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
@@ -40,9 +44,12 @@ std::string unit_text(const std::string& given) {
 }
 
 std::string multiplier_text(const std::string& given) {
+    if (given == "file" || given == FromTheFile) {
+        return std::string(FromTheFile);
+    }
     if (std::find(MultiplierTexts.begin(), MultiplierTexts.end(), given) == MultiplierTexts.end()) {
         throw UsageError{"--multiplier: \"" + given +
-                         "\" is none of 1000, 100, 10, 1, 0.1, 0.01, 0.001"};
+                         "\" is none of 1000, 100, 10, 1, 0.1, 0.01, 0.001, file"};
     }
     return given;
 }

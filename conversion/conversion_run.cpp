@@ -3,9 +3,13 @@
 #include "atomic_file.h"
 #include "defaults.h"
 #include "drill_list_reader.h"
+#include "excellon_reader.h"
 #include "file_reading.h"
 #include "number_text.h"
+#include "program_unit.h"
 #include "program_writer.h"
+#include "reading_report.h"
+#include "scale_factor.h"
 #include "snippets.h"
 
 #include <filesystem>
@@ -87,6 +91,62 @@ void check_picture_path(const RunRequest& request, const std::string& program) {
     }
 }
 
+// The holes of a drill file, and what is to be said about how they were read.
+struct ReadHoles {
+    std::vector<ListedHole> holes;
+    std::vector<std::string> report;
+    std::vector<std::string> comments;
+};
+
+// The holes of the drill file read by its own format, in the program's unit, times the sign.
+ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
+                          float sign) {
+    ExcellonReading reading = read_excellon(bytes, name, program);
+    if (reading.holes.size() > MaxHoles) {
+        throw too_many_holes(name + " line " + std::to_string(reading.holes[MaxHoles].line));
+    }
+    ReadHoles read;
+    read.holes.reserve(reading.holes.size());
+    for (const DrillHole& hole : reading.holes) {
+        const auto x = to_single(hole.x * sign);
+        const auto y = to_single(hole.y * sign);
+        if (!x || !y) {
+            throw ConversionError(ErrorKind::Overflow, name + " line " + std::to_string(hole.line),
+                                  "a coordinate that the sign takes beyond the range of numbers");
+        }
+        double diameter = 0;
+        for (const DrillTool& tool : reading.report.tools) {
+            if (tool.number == hole.tool) {
+                diameter = tool.diameter;
+            }
+        }
+        read.holes.push_back({{*x, *y}, hole.line, hole.tool, diameter});
+    }
+    read.report = report_lines(reading.report, program);
+    read.comments = slot_comments(reading.report);
+    return read;
+}
+
+// With a multiplier chosen: whether the file declares in its header what "From the file" needs.
+std::string format_hint(std::string_view bytes, const std::string& name,
+                        std::optional<LengthUnit> program) {
+    try {
+        const ExcellonReading reading =
+            read_excellon(bytes, name, program.value_or(LengthUnit::Millimetre));
+        if (!reading.report.unit_in_header) {
+            return {};
+        }
+        return name + " declares its own format (" + reading.report.unit_from +
+               "): the multiplier \"" + std::string(FromTheFile) + "\" reads it by that";
+    } catch (const ConversionError&) {
+        return {};
+    }
+}
+
+std::vector<std::string> read_snippet(std::string_view file) {
+    return snippet_lines(read_file(std::string(file), std::string(file)));
+}
+
 // The steps of a run, each adding to what the panes show, so that a failure shows how far the
 // run came.
 class Run {
@@ -94,30 +154,32 @@ class Run {
     explicit Run(const RunRequest& request) : request_(request) {}
 
     RunResult operator()(const std::string& program_name) {
-        const auto starter =
-            snippet_lines(read_file(std::string(StarterFile), std::string(StarterFile)));
+        const auto starter = read_snippet(StarterFile);
+        const auto unit = selected_unit(starter);
+        if (request_.from_file && !unit) {
+            throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
+                                  "selects no unit, so the holes of a drill file read by its own "
+                                  "format have none: add G21 or G20 to Starter.cfg");
+        }
         AtomicFile program_file(program_name, "program");
         add(starter_piece(starter));
         shown_.header = crlf_text(starter);
 
-        const auto drill = snippet_lines(read_file(std::string(DrillFile), std::string(DrillFile)));
+        const auto drill = read_snippet(DrillFile);
         shown_.drill = crlf_text(drill);
 
         const std::string& name = request_.drill_list;
-        DrillList list = read_drill_list(read_file(name, name), request_.factor, name);
-        shown_.received = std::move(list.received);
-        if (list.failure) {
-            throw *list.failure;
-        }
-        shown_.drills = std::to_string(list.holes.size());
-        if (list.holes.empty()) {
+        const std::string bytes = read_file(name, name);
+        ReadHoles read = request_.from_file ? read_listed(bytes, *unit) : read_legacy(bytes);
+        shown_.drills = std::to_string(read.holes.size());
+        if (read.holes.empty()) {
             throw ConversionError(ErrorKind::SubscriptOutOfRange, name,
                                   "no holes: no line of the drill list begins with X");
         }
 
         std::vector<Hole> ordered;
-        ordered.reserve(list.holes.size());
-        for (const ListedHole& hole : drilling_order(list.holes, request_.order, name)) {
+        ordered.reserve(read.holes.size());
+        for (const ListedHole& hole : drilling_order(read.holes, request_.order, name)) {
             ordered.push_back(hole.at);
         }
         DrillPath path = describe_path(std::move(ordered));
@@ -125,10 +187,12 @@ class Run {
         shown_.xmax = float_text(path.max_x);
         shown_.ymin = float_text(path.min_y);
         shown_.ymax = float_text(path.max_y);
+        if (!read.comments.empty()) {
+            add(comment_piece(read.comments));
+        }
         add(holes_piece(path, drill));
 
-        const auto finisher =
-            snippet_lines(read_file(std::string(FinisherFile), std::string(FinisherFile)));
+        const auto finisher = read_snippet(FinisherFile);
         add(finisher_piece(finisher));
         shown_.footer = crlf_text(finisher);
 
@@ -142,12 +206,32 @@ class Run {
         if (picture) {
             picture->commit();
         }
-        return {std::move(shown_), std::move(path), program_name};
+        RunResult result{
+            std::move(shown_), std::move(path), program_name, std::move(read.report), {}};
+        if (!request_.from_file) {
+            result.hint = format_hint(bytes, name, unit);
+        }
+        return result;
     }
 
     RunShown& shown() { return shown_; }
 
   private:
+    ReadHoles read_legacy(const std::string& bytes) {
+        DrillList list = read_drill_list(bytes, request_.factor, request_.drill_list);
+        shown_.received = std::move(list.received);
+        if (list.failure) {
+            throw *list.failure;
+        }
+        return {std::move(list.holes), {}, {}};
+    }
+
+    ReadHoles read_listed(const std::string& bytes, LengthUnit unit) {
+        // The pane shows the file's own text, whatever the reader makes of it.
+        shown_.received = received_text(bytes);
+        return read_own_format(bytes, request_.drill_list, unit, request_.factor);
+    }
+
     void add(const ProgramPiece& piece) {
         program_ += piece.program;
         shown_.generated += piece.generated;

@@ -12,7 +12,9 @@ namespace drillpath {
 /// What a run is asked to do. The snippet files are read from the working directory.
 struct RunRequest {
     std::string drill_list; ///< its path, as given
-    float factor = 0.0f;    ///< every coordinate of the list is multiplied by it
+    /// Read the drill file by its own declared format (see Scaling), else as a legacy list.
+    bool from_file = false;
+    float factor = 0.0f; ///< every coordinate read is multiplied by it: from the file, the sign
     DrillOrder order = DrillOrder::Serpentine;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
 };
@@ -34,6 +36,10 @@ struct RunResult {
     RunShown shown;
     DrillPath path;
     std::string program_name;
+    /// From the file: what the reader understood, in lines for people.
+    std::vector<std::string> report;
+    /// With a multiplier: a word that the file declares a format "From the file" would follow.
+    std::string hint;
 };
 
 /// A run that failed; no file has changed. Carries how far the run came, for the panes.

@@ -12,6 +12,17 @@ ConversionError too_many_holes(std::string place) {
                                " can be drilled in one run: split the drill list");
 }
 
+std::string received_text(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16);
+    TextLines lines(bytes);
+    while (const auto line = lines.next()) {
+        text.append(*line);
+        text.append("\r\n");
+    }
+    return text;
+}
+
 DrillList read_drill_list(std::string_view bytes, float factor, const std::string& name) {
     DrillList list;
     list.received.reserve(bytes.size() + bytes.size() / 16);

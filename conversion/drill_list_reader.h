@@ -25,6 +25,9 @@ struct DrillList {
     std::optional<ConversionError> failure;
 };
 
+/// A drill file as the Received pane shows it: every line followed by CR LF.
+std::string received_text(std::string_view bytes);
+
 /// Reads a legacy drill list: every line that begins with "X" is a hole, scaled by `factor`;
 /// `name` names the list in messages. A list without holes is no failure here.
 DrillList read_drill_list(std::string_view bytes, float factor, const std::string& name);

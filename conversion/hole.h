@@ -13,10 +13,13 @@ struct Hole {
     friend bool operator==(const Hole&, const Hole&) = default;
 };
 
-/// A hole and the line of the drill file it came from, for messages.
+/// A hole and the line of the drill file it came from, for messages, with its tool where the
+/// file names one.
 struct ListedHole {
     Hole at;
     std::size_t line = 0;
+    int tool = 0;        ///< the file's own tool number; 0 for none
+    double diameter = 0; ///< in the program's unit; 0 where the file gives none
     friend bool operator==(const ListedHole&, const ListedHole&) = default;
 };
 

@@ -39,6 +39,12 @@ ProgramPiece starter_piece(const std::vector<std::string>& starter) {
     return piece;
 }
 
+ProgramPiece comment_piece(const std::vector<std::string>& comments) {
+    ProgramPiece piece;
+    append_both(piece, crlf_text(comments));
+    return piece;
+}
+
 ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block) {
     ProgramPiece piece;
     constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",

@@ -16,6 +16,8 @@ struct ProgramPiece {
 
 /// The starter lines, then one empty line.
 ProgramPiece starter_piece(const std::vector<std::string>& starter);
+/// Comment lines, such as the note of what the drill file held but the program leaves out.
+ProgramPiece comment_piece(const std::vector<std::string>& comments);
 /// The four frame corners and the start point, each with a pause, then for every hole
 /// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line.
 ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block);

@@ -142,7 +142,11 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
              Case{{"EMC_CNC.TXT", "--sign"}, "drillpath-convert: --sign needs a value\n"},
              Case{{"--multiplier", "0.5", "EMC_CNC.TXT"},
                   "drillpath-convert: --multiplier: \"0.5\" is none of 1000, 100, 10, 1, 0.1, "
-                  "0.01, 0.001\n"},
+                  "0.01, 0.001, file\n"},
+             Case{{"--multiplier", "file", "--unit", "imperial-to-metric", "EMC_CNC.TXT"},
+                  "drillpath-convert: unit: invalid argument: \"Imperial to Metric\" with "
+                  "\"From the file\": the file's own unit decides the conversion; choose "
+                  "Unchanged\n"},
              Case{{"--unit", "inch", "EMC_CNC.TXT"},
                   "drillpath-convert: --unit: \"inch\" is none of Unchanged, \"Metric to "
                   "Imperial\", \"Imperial to Metric\"\n"},
