@@ -1,6 +1,7 @@
 // drillpath-convert: the conversion without a window, for scripts and batch use.
 #include "conversion_error.h"
 #include "conversion_run.h"
+#include "drillpath_version.h"
 #include "options.h"
 #include "scale_factor.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << drillpath::Usage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "drillpath-convert " << drillpath::DrillpathVersion << "\n";
         return 0;
     }
     drillpath::RunRequest request;

@@ -26,6 +26,7 @@ const char* const Usage =
     "                     shortest: a short tour from the last frame corner\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  -h, --help         show this help\n"
+    "      --version      show the version\n"
     "\n"
     "Exit status: 0 on success, 1 when the conversion fails, 2 for a usage error.\n";
 
@@ -84,6 +85,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.help = true;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         if (const auto equals = arg.find('='); equals != std::string::npos) {
@@ -112,7 +117,7 @@ Options parse_options(const std::vector<std::string>& args) {
             options.sign = *value;
         }
     }
-    if (options.help) {
+    if (options.help || options.version) {
         return options;
     }
     if (operands.size() != 1) {

@@ -18,6 +18,7 @@ struct Options {
     std::string svg; ///< where to draw the path, if anywhere
     std::string drill_list;
     bool help = false;
+    bool version = false;
 };
 
 /// Thrown for a command line that does not fit the usage.

@@ -92,8 +92,7 @@ TEST(ManualPageOptions, AreReadAsThePageShowsThem) {
 
 struct Page {
     const char* file;
-    const char* program;     ///< null where it is not built
-    OptionSet ahead_of_help; ///< documented before the program lists them
+    const char* program; ///< null where it is not built
 };
 
 void PrintTo(const Page& page, std::ostream* os) {
@@ -119,11 +118,10 @@ class ManualPage : public ::testing::TestWithParam<Page> {
         ASSERT_EQ(help.status, 0) << help.err;
         documented_ = options_in(help.out);
         ASSERT_TRUE(documented_.contains("--help")) << help.out;
-        documented_.insert(GetParam().ahead_of_help.begin(), GetParam().ahead_of_help.end());
     }
     WorkFolder folder;
     std::string page_;
-    OptionSet documented_; ///< what --help lists and the page may already describe
+    OptionSet documented_; ///< what --help lists
 };
 
 TEST_P(ManualPage, DescribesEveryOptionOfTheHelp) {
@@ -136,16 +134,15 @@ TEST_P(ManualPage, MentionsNoOptionTheHelpLacks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, ManualPage,
-    ::testing::Values(Page{"drillpath-convert.1", DRILLPATH_CONVERT, {"--version"}},
-                      Page{"drillpath.1", WindowProgram, {}}),
-    [](const auto& info) {
-        std::string name = info.param.file;
-        name.erase(name.find('.'));
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Pages, ManualPage,
+                         ::testing::Values(Page{"drillpath-convert.1", DRILLPATH_CONVERT},
+                                           Page{"drillpath.1", WindowProgram}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             name.erase(name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // Answered before any QApplication exists: with no display and a platform that needs one,
 // making a QApplication first would abort the program.
