@@ -11,6 +11,7 @@
 #pragma once
 
 #include "conversion_run.h"
+#include "scale_factor.h"
 
 #include <QString>
 #include <QWidget>
@@ -44,8 +45,8 @@ class Form1 : public QWidget {
     void Calc_Factor();
     void Init_Defaults();
 
-    /// The factor the next run applies; the last good one while the texts are invalid.
-    float factor() const { return factor_; }
+    /// What the next run applies; the last good one while the texts are invalid.
+    const drillpath::Scaling& scaling() const { return scaling_; }
     drillpath::DrillOrder order() const { return order_; }
     /// The path of the last run, when it completed.
     const std::optional<drillpath::DrillPath>& last_path() const { return last_path_; }
@@ -70,11 +71,13 @@ class Form1 : public QWidget {
     void show_run(const drillpath::RunShown& shown);
     void show_factor();
     void show_path();
+    /// What the last run read and how, on the Report page; nothing after a failed run.
+    void show_report(const drillpath::RunResult* done);
     /// Shows the message once control is back in the event loop: a modal box opened inside a
     /// focus change would swallow the button click that caused it.
     void post_failure(const QString& message);
 
-    float factor_ = 0.0f;
+    drillpath::Scaling scaling_;
     drillpath::DrillOrder order_ = drillpath::DrillOrder::Serpentine;
     std::optional<drillpath::DrillPath> last_path_;
     /// The message of the last failed factor; empty while the factor matches the texts.
@@ -94,6 +97,7 @@ class Form1 : public QWidget {
     QPlainTextEdit* Generated = nullptr;
     QComboBox* Order = nullptr;
     PathView* Path = nullptr;
+    QPlainTextEdit* Report = nullptr;
     QPlainTextEdit* Received = nullptr;
     QPushButton* Run = nullptr;
     QPushButton* Exit = nullptr;

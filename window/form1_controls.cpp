@@ -5,6 +5,7 @@
 #include "pane_text.h"
 #include "scale_factor.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
 #include <QGuiApplication>
@@ -171,8 +172,11 @@ void Form1::build_controls() {
     Unit = choice("Unit", {120, 4320, 2655, 315}, list_texts(drillpath::UnitTexts), false);
     Unit->setToolTip(unit_tip);
     Multiplier =
-        choice("Multiplier", {2760, 4320, 855, 315}, list_texts(drillpath::MultiplierTexts), false);
+        choice("Multiplier", {2760, 4320, 855, 315},
+               list_texts(drillpath::MultiplierTexts) << pane_text(drillpath::FromTheFile), false);
     Multiplier->setToolTip(unit_tip);
+    // The list opens wide enough for its longest entry.
+    Multiplier->view()->setMinimumWidth(Multiplier->view()->sizeHintForColumn(0) + 12);
     Factors = value_box("Factors", {4080, 4320, 735, 315});
     Header = pane("Header", {120, 3000, 2530, 1095}, false);
     Drill = pane("Drill", {2760, 3000, 2655, 1095}, false);
@@ -191,10 +195,10 @@ void Form1::build_controls() {
     Ymin = value_box("Ymin", {7320, 4560, 735, 315});
     Xmax = value_box("Xmax", {6480, 5040, 735, 315});
 
-    // Order is on the page Generated is not on, so Tab meets one of them.
-    const std::array<QWidget*, 20> tab_order = {
-        InputFile, File,   Dir,   Generated, Order,  Received, Run,  Exit, Unit, Multiplier,
-        Factors,   Header, Drill, Footer,    Drills, Invert,   Ymax, Xmin, Ymin, Xmax};
+    // Generated, Order and Report are on three pages, so Tab meets the one in view.
+    const std::array<QWidget*, 21> tab_order = {
+        InputFile, File,   Dir,   Generated, Order,  Report, Received, Run,  Exit, Unit, Multiplier,
+        Factors,   Header, Drill, Footer,    Drills, Invert, Ymax,     Xmin, Ymin, Xmax};
     for (std::size_t i = 1; i < tab_order.size(); ++i) {
         setTabOrder(tab_order[i - 1], tab_order[i]);
     }

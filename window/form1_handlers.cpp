@@ -3,7 +3,6 @@
 #include "conversion_error.h"
 #include "defaults.h"
 #include "focus_watch.h"
-#include "number_text.h"
 #include "pane_text.h"
 #include "scale_factor.h"
 
@@ -47,9 +46,9 @@ void Form1::Init_Defaults() {
 
 void Form1::Calc_Factor() {
     try {
-        factor_ = drillpath::compose_factor(Unit->currentText().toStdString(),
-                                            Multiplier->currentText().toStdString(),
-                                            Invert->currentText().toStdString());
+        scaling_ = drillpath::compose_scaling(Unit->currentText().toStdString(),
+                                              Multiplier->currentText().toStdString(),
+                                              Invert->currentText().toStdString());
         factor_failure_.clear();
     } catch (const drillpath::ConversionError& error) {
         // The old factor stays, but Run refuses it: it no longer matches the texts.
@@ -67,19 +66,22 @@ void Form1::Run_Click() {
     }
     drillpath::RunRequest request;
     request.drill_list = path_bytes(InputFile->text());
-    request.factor = factor_;
+    request.from_file = scaling_.from_file;
+    request.factor = scaling_.factor;
     request.order = order_;
     last_path_.reset();
     QString failure;
     try {
         drillpath::RunResult done = drillpath::run_conversion(request);
         show_run(done.shown);
+        show_report(&done);
         last_path_ = std::move(done.path);
     } catch (const drillpath::RunFailure& error) {
         // A failed run shows how far it came, behind the message.
         if (error.shown()) {
             show_run(*error.shown());
         }
+        show_report(nullptr);
         failure = QString::fromUtf8(error.what());
     }
     show_path();
@@ -138,7 +140,7 @@ void Form1::show_run(const drillpath::RunShown& shown) {
 }
 
 void Form1::show_factor() {
-    Factors->setText(factor_failure_.isEmpty() ? pane_text(drillpath::float_text(factor_))
+    Factors->setText(factor_failure_.isEmpty() ? pane_text(drillpath::scaling_text(scaling_))
                                                : QString::fromLatin1(InvalidFactorText));
 }
 

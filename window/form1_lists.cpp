@@ -38,7 +38,10 @@ void Form1::build_lists() {
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    files_->setNameFilters({QStringLiteral("*.txt")});
+    // Legacy drill lists and the names PCB editors give their drill files; any letter case.
+    files_->setNameFilters({QStringLiteral("*.txt"), QStringLiteral("*.drl"),
+                            QStringLiteral("*.xln"), QStringLiteral("*.cnc"),
+                            QStringLiteral("*.drd")});
     files_->setNameFilterDisables(false);
     // Alphabetical with case ignored; the model's own order would put "a10" after "a9".
     sorted_files_ = new QSortFilterProxyModel(this);

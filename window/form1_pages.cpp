@@ -14,6 +14,10 @@ namespace {
 
 const auto NoRunYet = "Press Run to see the drilling path here.";
 const auto RunFailed = "The last run failed: there is no path to show.";
+const auto NoReportYet = "Press Run to see here how the drill file was read.";
+const auto ReportFailed = "The last run failed: see its message.";
+const auto ReadAsList = "Read as a drill list: every line that begins with X is a hole, its "
+                        "digits times the factor.";
 
 } // namespace
 
@@ -48,9 +52,34 @@ void Form1::build_pages() {
     page->addWidget(Path, 1);
     Pages->addTab(preview, QStringLiteral("Preview"));
 
+    Report = new QPlainTextEdit;
+    Report->setObjectName(QStringLiteral("Report"));
+    Report->setReadOnly(true);
+    Report->setTabChangesFocus(true);
+    Report->setPlainText(QLatin1String(NoReportYet));
+    Pages->addTab(Report, QStringLiteral("Report"));
+
     order_ = Order->currentData().value<drillpath::DrillOrder>();
     connect(Order, &QComboBox::currentIndexChanged, this,
             [this] { order_ = Order->currentData().value<drillpath::DrillOrder>(); });
+}
+
+void Form1::show_report(const drillpath::RunResult* done) {
+    if (done == nullptr) {
+        Report->setPlainText(QLatin1String(ReportFailed));
+        return;
+    }
+    QStringList lines;
+    for (const std::string& line : done->report) {
+        lines << QString::fromStdString(line);
+    }
+    if (lines.isEmpty()) {
+        lines << QLatin1String(ReadAsList);
+    }
+    if (!done->hint.empty()) {
+        lines << QString() << QStringLiteral("Hint: ") + QString::fromStdString(done->hint) + ".";
+    }
+    Report->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void Form1::show_path() {

@@ -77,7 +77,7 @@ class FactorTest : public QObject {
         choose(invert, sign);
         QTest::keyClick(invert, Qt::Key_Tab);
         QCOMPARE(factors(), factor);
-        QCOMPARE(window_->form.factor(), value);
+        QCOMPARE(window_->form.scaling().factor, value);
     }
 
     void tab_from_multiplier_lands_on_factors_with_the_new_factor() {
@@ -87,7 +87,7 @@ class FactorTest : public QObject {
         QTest::keyClick(multiplier, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("Factors"));
         QCOMPARE(factors(), QString("-10"));
-        QCOMPARE(window_->form.factor(), -10.0f);
+        QCOMPARE(window_->form.scaling().factor, -10.0f);
     }
 
     void a_sign_that_is_no_number_stops_run_until_mended_data() {

@@ -13,8 +13,9 @@ class ListsTest : public QObject {
   private slots:
     void init() {
         work_ = std::make_unique<WorkDir>();
-        for (const char* name : {"c.Txt", "A.txt", "d9.txt", "b.TXT", "d10.txt", ".hidden.txt",
-                                 "notes.cfg", "txt", "board.txt.bak", "sub/inner.txt"}) {
+        for (const char* name :
+             {"c.Txt", "A.txt", "d9.txt", "b.TXT", "d10.txt", ".hidden.txt", "notes.cfg", "txt",
+              "board.txt.bak", "sub/inner.txt", "e.DRL", "f.xln", "g.cnc", "h.Drd", "copper.gbr"}) {
             if (QString(name).startsWith("sub/")) {
                 work_->make_folder("sub");
             }
@@ -31,10 +32,11 @@ class ListsTest : public QObject {
         work_.reset();
     }
 
-    void offers_the_txt_files_sorted_ignoring_case() {
+    void offers_the_drill_files_sorted_ignoring_case() {
         // In order from the moment they are all listed, not once the model gets round to it.
-        QTRY_COMPARE(listed().size(), 5);
-        QCOMPARE(listed(), QStringList({"A.txt", "b.TXT", "c.Txt", "d10.txt", "d9.txt"}));
+        QTRY_COMPARE(listed().size(), 9);
+        QCOMPARE(listed(), QStringList({"A.txt", "b.TXT", "c.Txt", "d10.txt", "d9.txt", "e.DRL",
+                                        "f.xln", "g.cnc", "h.Drd"}));
         QVERIFY(!file_->selectionModel()->hasSelection());
     }
 
@@ -48,7 +50,7 @@ class ListsTest : public QObject {
     }
 
     void picking_by_mouse_or_arrow_keys_fills_input_file() {
-        QTRY_COMPARE(listed().size(), 5);
+        QTRY_COMPARE(listed().size(), 9);
         const QModelIndex second = file_->model()->index(1, 0, file_->rootIndex());
         QTest::mouseClick(file_->viewport(), Qt::LeftButton, {},
                           file_->visualRect(second).center());
@@ -61,7 +63,7 @@ class ListsTest : public QObject {
     }
 
     void tabbing_into_the_file_list_keeps_a_typed_path() {
-        QTRY_COMPARE(listed().size(), 5);
+        QTRY_COMPARE(listed().size(), 9);
         input_->clear();
         QTest::keyClicks(input_, "typed/board.txt");
         QTest::keyClick(input_, Qt::Key_Tab);
@@ -73,7 +75,7 @@ class ListsTest : public QObject {
         auto* dir = window_->get<QTreeView>("Dir");
         const auto* folders = static_cast<const QFileSystemModel*>(dir->model());
         QTRY_COMPARE(folders->rowCount(dir->currentIndex()), 2);
-        QTRY_COMPARE(listed().size(), 5);
+        QTRY_COMPARE(listed().size(), 9);
         file_->setCurrentIndex(file_->model()->index(0, 0, file_->rootIndex()));
         QCOMPARE(input_->text(), work_->file("A.txt"));
 

@@ -60,9 +60,10 @@ class PreviewTest : public QObject {
         auto* pages = window_->get<QTabWidget>("Pages");
         // Where Generated stood before it had pages.
         QCOMPARE(pages->geometry(), QRect(272, 360, 265, 401));
-        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->tabText(0), QString("Program"));
         QCOMPARE(pages->tabText(1), QString("Preview"));
+        QCOMPARE(pages->tabText(2), QString("Report"));
         QCOMPARE(pages->widget(0), window_->get<QPlainTextEdit>("Generated"));
         QCOMPARE(pages->widget(1), window_->get<QWidget>("Preview"));
         QCOMPARE(pages->currentIndex(), 0);

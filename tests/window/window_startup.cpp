@@ -27,7 +27,7 @@ class StartupTest : public QObject {
         QCOMPARE(window_->get<QComboBox>("Multiplier")->currentText(), QString("0.1"));
         QCOMPARE(window_->get<QComboBox>("Invert")->currentText(), QString("-1"));
         QCOMPARE(window_->get<QLineEdit>("Factors")->text(), QString("-0.1"));
-        QCOMPARE(window_->form.factor(), -0.1f);
+        QCOMPARE(window_->form.scaling().factor, -0.1f);
         QVERIFY(window_->failures.isEmpty());
     }
 
@@ -76,7 +76,8 @@ class StartupTest : public QObject {
                                              "Imperial to Metric"}
                               << false;
         QTest::newRow("Multiplier")
-            << "Multiplier" << QStringList{"1000", "100", "10", "1", "0.1", "0.01", "0.001"}
+            << "Multiplier"
+            << QStringList{"1000", "100", "10", "1", "0.1", "0.01", "0.001", "From the file"}
             << false;
         QTest::newRow("Invert") << "Invert" << QStringList{"01", "-1"} << true;
     }
