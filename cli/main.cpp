@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     request.from_file = scaling.from_file;
     request.factor = scaling.factor;
     request.order = options.order;
+    request.tool_by_tool = options.tools;
     request.picture = options.svg;
     try {
         const drillpath::RunResult done = drillpath::run_conversion(request);

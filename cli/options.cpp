@@ -8,7 +8,7 @@ namespace drillpath {
 
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
-    "                         [--order serpentine|shortest] [--svg FILE] DRILL_LIST\n"
+    "                         [--order serpentine|shortest] [--tools] [--svg FILE] DRILL_LIST\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
@@ -24,6 +24,8 @@ const char* const Usage =
     "                     half a turn about the origin)\n"
     "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
     "                     shortest: a short tour from the last frame corner\n"
+    "  --tools            with --multiplier file: drill size by size, the smallest first,\n"
+    "                     each after the lines of ToolChange.cfg\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  -h, --help         show this help\n"
     "      --version      show the version\n"
@@ -87,6 +89,10 @@ Options parse_options(const std::vector<std::string>& args) {
         }
         if (arg == "--version") {
             options.version = true;
+            continue;
+        }
+        if (arg == "--tools") {
+            options.tools = true;
             continue;
         }
         std::string name = arg;

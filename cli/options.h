@@ -16,6 +16,7 @@ struct Options {
     std::string sign{DefaultSign};
     DrillOrder order = DrillOrder::Serpentine;
     std::string svg; ///< where to draw the path, if anywhere
+    bool tools = false;
     std::string drill_list;
     bool help = false;
     bool version = false;

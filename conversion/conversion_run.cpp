@@ -11,6 +11,7 @@
 #include "reading_report.h"
 #include "scale_factor.h"
 #include "snippets.h"
+#include "tool_groups.h"
 
 #include <filesystem>
 #include <limits>
@@ -81,7 +82,8 @@ void check_picture_path(const RunRequest& request, const std::string& program) {
         {program, "the program"},
         {std::string(StarterFile), "the snippet file"},
         {std::string(DrillFile), "the snippet file"},
-        {std::string(FinisherFile), "the snippet file"}};
+        {std::string(FinisherFile), "the snippet file"},
+        {std::string(ToolChangeFile), "the snippet file"}};
     for (const auto& [path, what] : kept) {
         if (same_file(request.picture, path)) {
             throw ConversionError(ErrorKind::InvalidArgument, request.picture,
@@ -167,6 +169,9 @@ class Run {
 
         const auto drill = read_snippet(DrillFile);
         shown_.drill = crlf_text(drill);
+        const bool by_tool = request_.tool_by_tool && request_.from_file;
+        const auto tool_change =
+            by_tool ? read_snippet(ToolChangeFile) : std::vector<std::string>{};
 
         const std::string& name = request_.drill_list;
         const std::string bytes = read_file(name, name);
@@ -177,12 +182,15 @@ class Run {
                                   "no holes: no line of the drill list begins with X");
         }
 
-        std::vector<Hole> ordered;
-        ordered.reserve(read.holes.size());
-        for (const ListedHole& hole : drilling_order(read.holes, request_.order, name)) {
-            ordered.push_back(hole.at);
+        DrillPath path = ordered_path(read.holes, by_tool);
+        for (std::size_t i = 0; i < path.groups.size(); ++i) {
+            const PathGroup& group = path.groups[i];
+            read.report.push_back("tool change " + std::to_string(i + 1) + ": " +
+                                  float_text(static_cast<float>(group.diameter)) + " " +
+                                  std::string(unit_symbol(*unit)) + " (" + group.file_tools +
+                                  "), " + std::to_string(group.count) +
+                                  (group.count == 1 ? " hole" : " holes"));
         }
-        DrillPath path = describe_path(std::move(ordered));
         shown_.xmin = float_text(path.min_x);
         shown_.xmax = float_text(path.max_x);
         shown_.ymin = float_text(path.min_y);
@@ -190,7 +198,7 @@ class Run {
         if (!read.comments.empty()) {
             add(comment_piece(read.comments));
         }
-        add(holes_piece(path, drill));
+        add(holes_piece(path, drill, tool_change));
 
         const auto finisher = read_snippet(FinisherFile);
         add(finisher_piece(finisher));
@@ -217,6 +225,36 @@ class Run {
     RunShown& shown() { return shown_; }
 
   private:
+    // The holes in drilling order, size by size when drilled tool by tool; the shortest path of
+    // each size starts where the one before ended, the first at the last frame corner.
+    DrillPath ordered_path(const std::vector<ListedHole>& holes, bool by_tool) const {
+        std::vector<ToolGroup> groups;
+        if (by_tool) {
+            groups = group_by_tool(holes, request_.drill_list);
+        } else {
+            groups.push_back({0, {}, holes});
+        }
+        const Extents box = extents_of(holes, [](const ListedHole& h) { return h.at; });
+        Hole start{box.min_x, box.max_y};
+        std::vector<Hole> ordered;
+        ordered.reserve(holes.size());
+        std::vector<PathGroup> path_groups;
+        for (const ToolGroup& group : groups) {
+            for (const ListedHole& hole :
+                 drilling_order(group.holes, request_.order, request_.drill_list, start)) {
+                ordered.push_back(hole.at);
+            }
+            start = ordered.back();
+            path_groups.push_back(
+                {group.holes.size(), group.diameter, file_tools_text(group.file_tools)});
+        }
+        DrillPath path = describe_path(std::move(ordered));
+        if (by_tool) {
+            path.groups = std::move(path_groups);
+        }
+        return path;
+    }
+
     ReadHoles read_legacy(const std::string& bytes) {
         DrillList list = read_drill_list(bytes, request_.factor, request_.drill_list);
         shown_.received = std::move(list.received);

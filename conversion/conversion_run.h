@@ -16,6 +16,9 @@ struct RunRequest {
     bool from_file = false;
     float factor = 0.0f; ///< every coordinate read is multiplied by it: from the file, the sign
     DrillOrder order = DrillOrder::Serpentine;
+    /// From the file: drill size by size, the smallest first, each after the lines of
+    /// ToolChange.cfg. A legacy list, which names no sizes, is drilled as one.
+    bool tool_by_tool = false;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
 };
 

@@ -14,5 +14,7 @@ inline constexpr std::string_view DefaultSign = "-1";
 inline constexpr std::string_view StarterFile = "Starter.cfg";
 inline constexpr std::string_view DrillFile = "Drill.cfg";
 inline constexpr std::string_view FinisherFile = "Finisher.cfg";
+/// Drilled tool by tool: the lines before each drill size's holes.
+inline constexpr std::string_view ToolChangeFile = "ToolChange.cfg";
 
 } // namespace drillpath

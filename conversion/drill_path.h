@@ -8,6 +8,13 @@
 
 namespace drillpath {
 
+/// The holes drilled after one tool change, when a program changes tools.
+struct PathGroup {
+    std::size_t count = 0;  ///< the next `count` holes of the path
+    double diameter = 0;    ///< in the program's unit
+    std::string file_tools; ///< "T3 T7": the drill file's own tools of this size
+};
+
 /// What the machine does in one completed run, for drawing and for the travel figures.
 struct DrillPath {
     std::vector<Hole> holes;   ///< in drilling order; hole n is holes[n - 1]
@@ -19,6 +26,8 @@ struct DrillPath {
     /// their time since the axes move at the same top speed.
     double length = 0;
     double time_length = 0;
+    /// In drilling order; empty when one tool drills every hole.
+    std::vector<PathGroup> groups;
 };
 
 /// The path through `holes`, in drilling order, framed by their bounding box; at least one.

@@ -59,7 +59,7 @@ std::vector<ListedHole> serpentine_order(const std::vector<ListedHole>& holes,
 }
 
 std::vector<ListedHole> drilling_order(const std::vector<ListedHole>& holes, DrillOrder order,
-                                       const std::string& name) {
+                                       const std::string& name, Hole start) {
     std::vector<ListedHole> serpentine = serpentine_order(holes, name);
     if (order == DrillOrder::Serpentine || serpentine.empty()) {
         return serpentine;
@@ -69,10 +69,9 @@ std::vector<ListedHole> drilling_order(const std::vector<ListedHole>& holes, Dri
     for (const ListedHole& h : serpentine) {
         places.push_back(h.at);
     }
-    const Extents box = extents_of(places, [](Hole h) { return h; });
     std::vector<ListedHole> tour;
     tour.reserve(serpentine.size());
-    for (const int i : shortest_order(places, Hole{box.min_x, box.max_y})) {
+    for (const int i : shortest_order(places, start)) {
         tour.push_back(serpentine[static_cast<std::size_t>(i)]);
     }
     return tour;

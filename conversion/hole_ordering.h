@@ -22,10 +22,11 @@ inline constexpr double MaxKey = 999909999.0;
 std::vector<ListedHole> serpentine_order(const std::vector<ListedHole>& holes,
                                          const std::string& name);
 
-/// The holes in the chosen order. The shortest path starts at the last frame corner, where the
-/// machine stands after the frame, and begins from the serpentine order, so that it too is
-/// checked against MaxKey and holes at one place keep that order.
+/// The holes in the chosen order. The shortest path starts at `start` (the last frame corner,
+/// where the machine stands after the frame, or where the previous tool's holes ended) and
+/// begins from the serpentine order, so that it too is checked against MaxKey and holes at one
+/// place keep that order.
 std::vector<ListedHole> drilling_order(const std::vector<ListedHole>& holes, DrillOrder order,
-                                       const std::string& name);
+                                       const std::string& name, Hole start);
 
 } // namespace drillpath

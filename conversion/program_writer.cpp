@@ -45,7 +45,37 @@ ProgramPiece comment_piece(const std::vector<std::string>& comments) {
     return piece;
 }
 
-ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block) {
+std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
+                                           const PathGroup& group) {
+    const std::pair<std::string_view, std::string> fields[] = {
+        {"{tool}", std::to_string(tool)},
+        {"{diameter}", float_text(static_cast<float>(group.diameter))},
+        {"{holes}", std::to_string(group.count)},
+        {"{file_tools}", group.file_tools}};
+    std::vector<std::string> lines;
+    for (const std::string& line : tool_change) {
+        std::string filled;
+        for (std::size_t pos = 0; pos < line.size();) {
+            bool replaced = false;
+            for (const auto& [field, value] : fields) {
+                if (line.compare(pos, field.size(), field) == 0) {
+                    filled += value;
+                    pos += field.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) {
+                filled += line[pos++];
+            }
+        }
+        lines.push_back(std::move(filled));
+    }
+    return lines;
+}
+
+ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block,
+                         const std::vector<std::string>& tool_change) {
     ProgramPiece piece;
     constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
                                                     "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
@@ -61,7 +91,14 @@ ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& 
     std::string blocks;
     blocks.reserve(path.holes.size() * (block.size() + 32));
     char number[16];
+    std::size_t group = 0;
+    std::size_t group_end = 0;
     for (std::size_t n = 1; n <= path.holes.size(); ++n) {
+        if (group < path.groups.size() && n - 1 == group_end) {
+            const PathGroup& next = path.groups[group];
+            blocks += crlf_text(tool_change_lines(tool_change, static_cast<int>(++group), next));
+            group_end += next.count;
+        }
         blocks += "(Drill ";
         blocks.append(number, std::to_chars(number, number + sizeof number, n).ptr);
         blocks += ")\r\n";

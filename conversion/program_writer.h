@@ -20,7 +20,14 @@ ProgramPiece starter_piece(const std::vector<std::string>& starter);
 ProgramPiece comment_piece(const std::vector<std::string>& comments);
 /// The four frame corners and the start point, each with a pause, then for every hole
 /// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line.
-ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block);
+/// Before the holes of each of the path's groups, the tool change lines with {tool},
+/// {diameter}, {holes} and {file_tools} filled in.
+ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block,
+                         const std::vector<std::string>& tool_change = {});
+
+/// The tool change lines for group number `tool` (from 1) of a path.
+std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
+                                           const PathGroup& group);
 /// The finisher lines.
 ProgramPiece finisher_piece(const std::vector<std::string>& finisher);
 

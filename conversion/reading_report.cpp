@@ -6,10 +6,6 @@ namespace drillpath {
 
 namespace {
 
-std::string_view unit_symbol(LengthUnit unit) {
-    return unit == LengthUnit::Millimetre ? "mm" : "in";
-}
-
 // "line 40", "lines 40, 45 and 52", at most `shown` of them.
 std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) {
     std::string text = lines.size() == 1 ? "line " : "lines ";
@@ -30,6 +26,10 @@ std::string count_of(std::size_t count, const char* one, const char* many) {
 }
 
 } // namespace
+
+std::string_view unit_symbol(LengthUnit unit) {
+    return unit == LengthUnit::Millimetre ? "mm" : "in";
+}
 
 std::string_view unit_name(LengthUnit unit) {
     return unit == LengthUnit::Millimetre ? "millimetres" : "inches";

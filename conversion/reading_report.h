@@ -16,5 +16,7 @@ std::vector<std::string> slot_comments(const ExcellonReport& report);
 
 /// "millimetres", "inches".
 std::string_view unit_name(LengthUnit unit);
+/// "mm", "in".
+std::string_view unit_symbol(LengthUnit unit);
 
 } // namespace drillpath
