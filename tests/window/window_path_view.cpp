@@ -1,7 +1,7 @@
 // The picture of a path: where holes are drawn, which numbers fit, and what hovering shows.
 #include "path_view.h"
 
-#include "drill_path.h"
+#include "drill_paths.h"
 
 #include <QTest>
 #include <QToolTip>
@@ -12,14 +12,6 @@
 namespace {
 
 using drillpath::Hole;
-
-drillpath::DrillPath path_through(const std::vector<Hole>& holes) {
-    const auto [min_x, max_x] =
-        std::minmax_element(holes.begin(), holes.end(), [](Hole a, Hole b) { return a.x < b.x; });
-    const auto [min_y, max_y] =
-        std::minmax_element(holes.begin(), holes.end(), [](Hole a, Hole b) { return a.y < b.y; });
-    return drillpath::describe_path(holes, min_x->x, max_x->x, min_y->y, max_y->y);
-}
 
 QRectF dot_box(QPointF at) {
     constexpr double reach = 2.0;
