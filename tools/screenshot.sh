@@ -1,6 +1,7 @@
 #!/bin/sh
 # Opens the window under a virtual display in a copy of examples/, presses Run, and saves the
-# window as docs/screenshot.png, then with the Preview page shown as docs/preview.png.
+# window as docs/screenshot.png, then with the Preview page shown as docs/preview.png, then
+# after a run of a made-up crowded board of 9998 holes, zoomed in, as docs/preview-zoomed.png.
 # Usage: tools/screenshot.sh [BUILD-DIR]   (default: build-screenshot beside the sources)
 set -eu
 
@@ -9,6 +10,7 @@ build=${1:-"$root/build-screenshot"}
 case $build in /*) ;; *) build="$PWD/$build" ;; esac
 out="$root/docs/screenshot.png"
 preview="$root/docs/preview.png"
+zoomed="$root/docs/preview-zoomed.png"
 
 cmake -S "$root" -B "$build" -DDRILLPATH_WINDOW=ON >/dev/null
 cmake --build "$build" --target drillpath-screenshot >/dev/null
@@ -20,13 +22,22 @@ trap 'rm -rf "$top"' EXIT
 work="$top/projects/board"
 mkdir -p "$work" "$top/projects/enclosure"
 cp "$root"/examples/* "$work"/
+# Beside the folders rather than in one, so that the file list of the first pictures stays as
+# it was: 100 columns of holes 2.5 mm apart at the window's default factor.
+awk 'BEGIN {
+    printf "%%\r\nM48\r\nT01C0.0310\r\n%%\r\nT01\r\n"
+    for (i = 0; i < 9998; i++) printf "X-%dY-%dD01\r\n", 25 * int(i / 100) + 40, 25 * (i % 100) + 40
+    printf "M30\r\n"
+}' >"$top/crowded.txt"
 mkdir -p "$root/docs"
 
 # The layout is drawn for 96 dots per inch.
 cd "$work"
 QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum \
     --server-args="-screen 0 1024x800x24 -dpi 96" \
-    "$build/window/drillpath-screenshot" "$work/screenshot.png" "$work/preview.png"
+    "$build/window/drillpath-screenshot" "$work/screenshot.png" "$work/preview.png" \
+    "$top/crowded.txt" "$work/preview-zoomed.png"
 cp "$work/screenshot.png" "$out"
 cp "$work/preview.png" "$preview"
-echo "saved $out and $preview"
+cp "$work/preview-zoomed.png" "$zoomed"
+echo "saved $out, $preview and $zoomed"

@@ -2,6 +2,7 @@
 
 #include "conversion_error.h"
 #include "defaults.h"
+#include "file_drop.h"
 #include "focus_watch.h"
 #include "pane_text.h"
 #include "scale_factor.h"
@@ -25,6 +26,7 @@ Form1::Form1(QWidget* parent)
     build_lists();
     InputFile->setText(dir_path_ + QLatin1Char('/') + pane_text(drillpath::DefaultInputName));
     watch_focus();
+    FileDrop::on(this, [this](const QString& file) { InputFile->setText(file); });
     connect(Run, &QPushButton::clicked, this, &Form1::Run_Click);
     connect(Exit, &QPushButton::clicked, this, &Form1::Exit_Click);
     centre_on_screen();

@@ -21,6 +21,10 @@ class Occupancy {
           owner_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Free) {}
 
     void mark(const QRectF& box, int owner) {
+        // Clamped to the grid, a box wholly outside would take the edge cells.
+        if (!bounds_.intersects(box)) {
+            return;
+        }
         visit(box, [&](int& cell) {
             cell = cell == Free || cell == owner ? owner : Taken;
             return true;

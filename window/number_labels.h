@@ -11,6 +11,7 @@
 struct Dot {
     QPointF at;
     int first; ///< the index of the first hole drilled there
+    int last;  ///< and of the last, one after the other
 };
 
 /// A hole number and the box it is drawn in.

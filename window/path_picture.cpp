@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QColor AxisColour(0x88, 0x88, 0x88);
@@ -67,20 +70,37 @@ void draw_axes(QPainter& painter, const drillpath::DrillPath& path, const QRectF
     painter.restore();
 }
 
+// Whether the move from `a` to `b` may cross `view`: whether their boxes meet.
+bool may_cross(const QRectF& view, QPointF a, QPointF b) {
+    return std::max(a.x(), b.x()) >= view.left() && std::min(a.x(), b.x()) <= view.right() &&
+           std::max(a.y(), b.y()) >= view.top() && std::min(a.y(), b.y()) <= view.bottom();
+}
+
 void draw_moves(QPainter& painter, const PathScene& scene) {
     const drillpath::DrillPath& path = *scene.path;
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(path.holes.size() + path.frame.size() + 1));
+    std::vector<QPointF> stops;
+    stops.reserve(path.holes.size() + path.frame.size() + 1);
     for (const drillpath::Hole corner : path.frame) {
-        points.append(scene.plot.to_widget(corner));
+        stops.push_back(scene.plot.to_widget(corner));
     }
-    points.append(scene.plot.to_widget(path.start));
+    stops.push_back(scene.plot.to_widget(path.start));
     for (const drillpath::Hole hole : path.holes) {
-        points.append(scene.plot.to_widget(hole));
+        stops.push_back(scene.plot.to_widget(hole));
     }
     painter.setPen(QPen(MoveColour, 0.7));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(points.constData(), static_cast<int>(points.size()));
+    // Zoomed in, most moves lie wholly outside the view; only the runs of moves that may
+    // cross it are drawn.
+    const QRectF view = scene.board_area.adjusted(-1, -1, 1, 1);
+    std::size_t run = 0;
+    for (std::size_t i = 1; i <= stops.size(); ++i) {
+        if (i == stops.size() || !may_cross(view, stops[i - 1], stops[i])) {
+            if (i - run > 1) {
+                painter.drawPolyline(stops.data() + run, static_cast<int>(i - run));
+            }
+            run = i;
+        }
+    }
 }
 
 void draw_holes(QPainter& painter, const PathScene& scene) {
@@ -103,6 +123,7 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(scene.font);
+    painter.setClipRect(scene.board_area);
     const QRectF frame = scene.plot.frame();
     draw_axes(painter, *scene.path, frame);
 
@@ -118,6 +139,7 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(scene.plot.to_widget(scene.path->start), StartRadius, StartRadius);
 
+    painter.setClipping(false);
     painter.setFont(scene.font);
     painter.setPen(Qt::black);
     painter.drawText(scene.travel_box, Qt::AlignLeft | Qt::AlignBottom,

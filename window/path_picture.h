@@ -24,6 +24,7 @@ struct PathScene {
     PathPlot plot;
     std::span<const Dot> dots;
     std::span<const NumberLabel> numbers;
+    QRectF board_area; ///< what of the board is drawn; zoomed in, a part of it
     QStringList travel;
     QRectF travel_box;
     QFont font;
@@ -33,6 +34,7 @@ struct PathScene {
 /// The picture of a path: axes with the extents, the frame, the moves from the first frame
 /// corner through the frame, the start point and every hole, the holes with their numbers,
 /// the start point, and the travel figures; the content of the SVG picture, for the screen.
+/// Of the board, only what lies in the scene's board area is drawn.
 QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio);
 
 /// An empty picture with a hint in its middle.

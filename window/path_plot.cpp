@@ -4,22 +4,21 @@
 
 PathPlot::PathPlot(const drillpath::DrillPath& path, const QRectF& area)
     : mid_x_((static_cast<double>(path.min_x) + path.max_x) / 2),
-      mid_y_((static_cast<double>(path.min_y) + path.max_y) / 2), centre_(area.center()) {
-    const double width = static_cast<double>(path.max_x) - path.min_x;
-    const double height = static_cast<double>(path.max_y) - path.min_y;
+      mid_y_((static_cast<double>(path.min_y) + path.max_y) / 2),
+      width_(static_cast<double>(path.max_x) - path.min_x),
+      height_(static_cast<double>(path.max_y) - path.min_y), area_(area), centre_(area.center()) {
     // A board of one row or one column is fitted by its length alone; a single point has no
     // size to fit, and any scale draws it at the centre.
     double scale = 0;
-    if (width > 0 && height > 0) {
-        scale = std::min(area.width() / width, area.height() / height);
-    } else if (width > 0) {
-        scale = area.width() / width;
-    } else if (height > 0) {
-        scale = area.height() / height;
+    if (width_ > 0 && height_ > 0) {
+        scale = std::min(area.width() / width_, area.height() / height_);
+    } else if (width_ > 0) {
+        scale = area.width() / width_;
+    } else if (height_ > 0) {
+        scale = area.height() / height_;
     }
-    scale_ = scale > 0 ? scale : 1;
-    half_width_ = width * scale_ / 2;
-    half_height_ = height * scale_ / 2;
+    fit_scale_ = scale > 0 ? scale : 1;
+    scale_ = fit_scale_;
 }
 
 QPointF PathPlot::to_widget(drillpath::Hole board) const {
@@ -27,6 +26,38 @@ QPointF PathPlot::to_widget(drillpath::Hole board) const {
 }
 
 QRectF PathPlot::frame() const {
-    return {centre_.x() - half_width_, centre_.y() - half_height_, 2 * half_width_,
-            2 * half_height_};
+    const double half_width = width_ * scale_ / 2;
+    const double half_height = height_ * scale_ / 2;
+    return {centre_.x() - half_width, centre_.y() - half_height, 2 * half_width, 2 * half_height};
+}
+
+PathPlot PathPlot::zoomed(double factor, QPointF fixed) const {
+    // A single point looks the same at every scale.
+    const double most = width_ > 0 || height_ > 0 ? MostPixelsPerUnit : fit_scale_;
+    double scale = std::clamp(scale_ * factor, fit_scale_, std::max(fit_scale_, most));
+    // Zooming in and out again by the same steps comes back to the fit, not a hair beside it.
+    if (scale < fit_scale_ * (1 + 1e-9)) {
+        scale = fit_scale_;
+    }
+    PathPlot plot = *this;
+    plot.scale_ = scale;
+    if (plot.fitted()) {
+        plot.centre_ = area_.center();
+        return plot;
+    }
+    return plot.with_centre(fixed + (centre_ - fixed) * (scale / scale_));
+}
+
+PathPlot PathPlot::panned(QPointF offset) const {
+    return fitted() ? *this : with_centre(centre_ + offset);
+}
+
+PathPlot PathPlot::with_centre(QPointF centre) const {
+    const QPointF middle = area_.center();
+    const double reach_x = width_ * scale_ / 2;
+    const double reach_y = height_ * scale_ / 2;
+    PathPlot plot = *this;
+    plot.centre_ = {std::clamp(centre.x(), middle.x() - reach_x, middle.x() + reach_x),
+                    std::clamp(centre.y(), middle.y() - reach_y, middle.y() + reach_y)};
+    return plot;
 }

@@ -5,8 +5,11 @@
 #include <QPointF>
 #include <QRectF>
 
+/// The most pixels a board unit is drawn with: a tenth of a millimetre is then 40 pixels.
+inline constexpr double MostPixelsPerUnit = 400;
+
 /// Where a path's board lies in a widget: the board's extents fitted into a plot area with the
-/// aspect ratio kept and Y pointing up, as on the machine.
+/// aspect ratio kept and Y pointing up, as on the machine, then zoomed and panned from there.
 class PathPlot {
   public:
     PathPlot() = default;
@@ -16,12 +19,29 @@ class PathPlot {
     QPointF to_widget(drillpath::Hole board) const;
     /// The frame, drawn: the rectangle of the extents.
     QRectF frame() const;
+    /// Pixels per board unit.
+    double scale() const { return scale_; }
+    /// Whether the whole board is shown as it was fitted.
+    bool fitted() const { return scale_ == fit_scale_; }
+
+    /// Scaled by `factor` with the board point at `fixed` staying there, between the fitted
+    /// scale and MostPixelsPerUnit; back at the fitted scale, the board is fitted again.
+    PathPlot zoomed(double factor, QPointF fixed) const;
+    /// Moved by `offset` pixels, as far as the middle of the area stays on the board; a fitted
+    /// board stays where it is.
+    PathPlot panned(QPointF offset) const;
+
+    friend bool operator==(const PathPlot&, const PathPlot&) = default;
 
   private:
+    PathPlot with_centre(QPointF centre) const;
+
+    double fit_scale_ = 1;
     double scale_ = 1;
     double mid_x_ = 0;
     double mid_y_ = 0;
-    double half_width_ = 0;
-    double half_height_ = 0;
-    QPointF centre_;
+    double width_ = 0;
+    double height_ = 0;
+    QRectF area_;
+    QPointF centre_; ///< where the middle of the extents is drawn
 };

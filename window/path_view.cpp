@@ -8,14 +8,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
 // A little more than a dot, so that a hole is easy to point at.
 constexpr double PickReach = DotRadius + 3;
 constexpr double RingRadius = DotRadius + 2.5;
+// One notch of the wheel.
+constexpr double ZoomStep = 1.25;
 
 QString coordinates(drillpath::Hole hole) {
     return QStringLiteral("X%1 Y%2").arg(QString::fromStdString(drillpath::float_text(hole.x)),
@@ -47,6 +51,10 @@ void PathView::show_hint(const QString& hint) {
 
 void PathView::lay_out() {
     hover(-1, {});
+    if (dragged_to_) {
+        dragged_to_.reset();
+        unsetCursor();
+    }
     places_stale_ = true;
     picture_stale_ = true;
     number_font_ = font();
@@ -59,21 +67,45 @@ void PathView::lay_out() {
     const QFontMetricsF number_metrics(number_font_);
     const double line = metrics.height();
     const double side = 4;
-    travel_box_ = QRectF(side, height() - side - 2 * line, width() - 2 * side, 2 * line);
+    travel_foot_ = QRectF(side, height() - side - 2 * line, width() - 2 * side, 2 * line);
     // Room for the axes and their labels left and below, and for the numbers of the top row.
     const double left = side + line + 2 + AxisGap;
     const double top = side + number_metrics.capHeight() + DotRadius + 2;
-    const double bottom = travel_box_.top() - side - line - 2 - AxisGap;
+    const double bottom = travel_foot_.top() - side - line - 2 - AxisGap;
     const double right = width() - side - DotRadius - 2;
-    const QRectF area(QPointF(left, top),
-                      QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
-    plot_ = path_ ? PathPlot(*path_, area) : PathPlot();
-    // The figures close under a wide board rather than at the foot of the view.
+    plot_area_ =
+        QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
+    plot_ = path_ ? PathPlot(*path_, plot_area_) : PathPlot();
+    // The figures close under a fitted wide board rather than at the foot of the view.
+    travel_fitted_ = travel_foot_;
     const double under = plot_.frame().bottom() + AxisGap + 2 + line + side;
-    if (path_ && under < travel_box_.top()) {
-        travel_box_.moveTop(under);
+    if (path_ && under < travel_foot_.top()) {
+        travel_fitted_.moveTop(under);
     }
     update();
+}
+
+QRectF PathView::travel_box() const {
+    return plot_.fitted() ? travel_fitted_ : travel_foot_;
+}
+
+QRectF PathView::board_area() const {
+    return {QPointF(0, 0), QPointF(width(), travel_foot_.top())};
+}
+
+void PathView::look(const PathPlot& plot, QPointF pointer, QPoint global) {
+    if (plot == plot_) {
+        return;
+    }
+    // The dots are placed anew, so the hovered one is looked for again.
+    hover(-1, {});
+    plot_ = plot;
+    places_stale_ = true;
+    picture_stale_ = true;
+    update();
+    if (!dragged_to_) {
+        hover(dot_at(pointer.toPoint()), global);
+    }
 }
 
 void PathView::ensure_places() const {
@@ -87,17 +119,26 @@ void PathView::ensure_places() const {
         picker_ = DotPicker();
         return;
     }
-    // Equal holes are drilled one after the other; they share a dot.
+    // Equal holes are drilled one after the other; they share a dot. Only the dots in view
+    // are drawn, pointed at and numbered.
+    const QRectF area = board_area();
+    const QRectF seen = area.adjusted(-DotRadius, -DotRadius, DotRadius, DotRadius);
     const auto& holes = path_->holes;
-    for (std::size_t i = 0; i < holes.size(); ++i) {
-        if (i == 0 || holes[i].x != holes[i - 1].x || holes[i].y != holes[i - 1].y) {
-            dots_.push_back({plot_.to_widget(holes[i]), static_cast<int>(i)});
+    for (std::size_t first = 0, next = 0; first < holes.size(); first = next) {
+        while (next < holes.size() && holes[next].x == holes[first].x &&
+               holes[next].y == holes[first].y) {
+            ++next;
+        }
+        const QPointF at = plot_.to_widget(holes[first]);
+        if (seen.contains(at)) {
+            dots_.push_back({at, static_cast<int>(first), static_cast<int>(next - 1)});
         }
     }
-    picker_ = DotPicker(dots_, size(), PickReach);
+    picker_ = DotPicker(dots_, QSize(width(), static_cast<int>(area.bottom())), PickReach);
     const QRectF frame = plot_.frame();
-    const QRectF room(QPointF(frame.left() - AxisGap + 1, 0),
-                      QPointF(width(), frame.bottom() + AxisGap - 1));
+    const QRectF room = QRectF(QPointF(frame.left() - AxisGap + 1, 0),
+                               QPointF(width(), frame.bottom() + AxisGap - 1)) &
+                        area;
     const std::array<Ring, 1> rings = {{{plot_.to_widget(path_->start), StartRadius + 1}}};
     numbers_ = place_numbers(dots_, DotRadius, QFontMetricsF(number_font_), room, rings);
 }
@@ -126,10 +167,9 @@ QString PathView::tip_at(QPoint point) const {
 }
 
 QString PathView::tip_for(int dot) const {
-    const auto index = static_cast<std::size_t>(dot);
-    const int first = dots_[index].first + 1;
-    const int last =
-        index + 1 < dots_.size() ? dots_[index + 1].first : static_cast<int>(path_->holes.size());
+    const Dot& place = dots_[static_cast<std::size_t>(dot)];
+    const int first = place.first + 1;
+    const int last = place.last + 1;
     const QString where = coordinates(path_->holes[static_cast<std::size_t>(first - 1)]);
     if (first == last) {
         return QStringLiteral("Hole %1: %2").arg(first).arg(where);
@@ -183,8 +223,55 @@ void PathView::changeEvent(QEvent* event) {
 }
 
 void PathView::mouseMoveEvent(QMouseEvent* event) {
-    hover(dot_at(event->position().toPoint()), event->globalPosition().toPoint());
+    const QPointF at = event->position();
+    const QPoint global = event->globalPosition().toPoint();
+    if (dragged_to_ && (event->buttons() & Qt::LeftButton)) {
+        const QPointF by = at - *dragged_to_;
+        dragged_to_ = at;
+        look(plot_.panned(by), at, global);
+        return;
+    }
+    hover(dot_at(at.toPoint()), global);
     QWidget::mouseMoveEvent(event);
+}
+
+void PathView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !path_) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // A tip would hide what is dragged into view.
+    hover(-1, {});
+    dragged_to_ = event->position();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void PathView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragged_to_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    dragged_to_.reset();
+    unsetCursor();
+    hover(dot_at(event->position().toPoint()), event->globalPosition().toPoint());
+}
+
+void PathView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !path_) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    look(PathPlot(*path_, plot_area_), event->position(), event->globalPosition().toPoint());
+}
+
+void PathView::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / 120.0;
+    if (!path_ || notches == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    look(plot_.zoomed(std::pow(ZoomStep, notches), event->position()), event->position(),
+         event->globalPosition().toPoint());
 }
 
 void PathView::leaveEvent(QEvent* event) {
@@ -203,8 +290,8 @@ void PathView::paintEvent(QPaintEvent*) {
         picture_stale_ = false;
         if (path_) {
             ensure_places();
-            PathScene scene{&*path_, plot_,       dots_,  numbers_,
-                            travel_, travel_box_, font(), number_font_};
+            PathScene scene{&*path_, plot_,        dots_,  numbers_,    board_area(),
+                            travel_, travel_box(), font(), number_font_};
             picture_ = draw_path(scene, size(), ratio);
         } else {
             picture_ = draw_hint(hint_, font(), size(), ratio);

@@ -13,10 +13,11 @@
 #include <optional>
 #include <vector>
 
-/// Draws the drilling path of a run and names the hole under the pointer. The picture is drawn
-/// once into an image when the path or the size changes and only copied on each paint, so that
-/// thousands of holes cost nothing while the pointer moves; the hole under the pointer is read
-/// from a map made with the picture, not searched for.
+/// Draws the drilling path of a run and names the hole under the pointer. The wheel zooms about
+/// the pointer, a drag with the left button pans, a double click fits the whole board again.
+/// The picture is drawn into an image when the path, the size or the view changes and only
+/// copied on each paint, so that thousands of holes cost nothing while the pointer moves; the
+/// hole under the pointer is read from a map made with the picture, not searched for.
 class PathView : public QWidget {
     Q_OBJECT
 
@@ -48,10 +49,19 @@ class PathView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
   private:
     void lay_out();
+    /// Takes `plot` as the view, if it differs, and hovers what then lies under `pointer`.
+    void look(const PathPlot& plot, QPointF pointer, QPoint global);
+    QRectF travel_box() const;
+    /// Where the board is drawn: all but the travel figures at the foot.
+    QRectF board_area() const;
     void ensure_places() const;
     int dot_at(QPoint point) const;
     QString tip_for(int dot) const;
@@ -61,12 +71,17 @@ class PathView : public QWidget {
     std::optional<drillpath::DrillPath> path_;
     QString hint_;
     PathPlot plot_;
-    QRectF travel_box_;
+    QRectF plot_area_;
+    /// The board is drawn above it; under a fitted wide board the figures move up.
+    QRectF travel_foot_;
+    QRectF travel_fitted_;
+    /// Where the last drag event was, while the left button drags.
+    std::optional<QPointF> dragged_to_;
     QStringList travel_;
     QFont number_font_;
     int hovered_ = -1;
 
-    // Made from the path and the size on first use, and again only after either changes.
+    // Made from the path, the size and the view on first use, and again only after one changes.
     mutable bool places_stale_ = true;
     mutable std::vector<Dot> dots_;
     mutable std::vector<NumberLabel> numbers_;

@@ -1,7 +1,7 @@
 // The picture of a path: where holes are drawn, which numbers fit, and what hovering shows.
 #include "path_view.h"
 
-#include "drill_path.h"
+#include "drill_paths.h"
 
 #include <QTest>
 #include <QToolTip>
@@ -12,10 +12,6 @@
 namespace {
 
 using drillpath::Hole;
-
-drillpath::DrillPath path_through(const std::vector<Hole>& holes) {
-    return drillpath::describe_path(holes);
-}
 
 QRectF dot_box(QPointF at) {
     constexpr double reach = 2.0;

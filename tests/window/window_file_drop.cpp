@@ -1,0 +1,126 @@
+// A drill file dropped onto the window from a file manager becomes the drill list, as if its
+// path were typed; nothing runs by itself, and other drops are refused.
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+class FileDropTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        work_ = std::make_unique<WorkDir>();
+        work_->write_snippets();
+        work_->write("board.txt", BoardList);
+        work_->write("other.drl", BoardList);
+        work_->make_folder("boards");
+        window_ = std::make_unique<ShownForm>();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->form));
+        input_ = window_->get<QLineEdit>("InputFile");
+    }
+    void cleanup() {
+        window_.reset();
+        work_.reset();
+    }
+
+    void one_local_file_becomes_the_drill_list_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("file");
+        text_row("onto the window", "", "board.txt");
+        text_row("onto a button", "Run", "board.txt");
+        text_row("onto the drill list field", "InputFile", "other.drl");
+        text_row("onto the program", "Generated", "board.txt");
+    }
+    void one_local_file_becomes_the_drill_list() {
+        QFETCH(QString, target);
+        QFETCH(QString, file);
+        const QString program = generated();
+        QVERIFY(drop(target, dragged({QUrl::fromLocalFile(work_->file(file))})));
+        QCOMPARE(input_->text(), work_->file(file));
+        QCOMPARE(generated(), program);
+        QVERIFY(!work_->exists(file.chopped(4) + ".ngc"));
+        QVERIFY(window_->failures.isEmpty());
+    }
+
+    void other_drops_are_refused_data() {
+        QTest::addColumn<QString>("target");
+        // Addresses as they stand, or the names of files in the working folder.
+        QTest::addColumn<QStringList>("links");
+        const QStringList two = {"board.txt", "other.drl"};
+        QTest::newRow("a remote file") << QString() << QStringList{"https://example.org/board.txt"};
+        QTest::newRow("a remote file onto the field")
+            << QString("InputFile") << QStringList{"sftp://host/home/board.txt"};
+        QTest::newRow("two files") << QString() << two;
+        QTest::newRow("two files onto the field") << QString("InputFile") << two;
+        QTest::newRow("a folder") << QString() << QStringList{"boards"};
+    }
+    void other_drops_are_refused() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, links);
+        QList<QUrl> urls;
+        for (const QString& link : links) {
+            urls << (link.contains("://") ? QUrl(link) : QUrl::fromLocalFile(work_->file(link)));
+        }
+        const QString before = input_->text();
+        QVERIFY(!drop(target, dragged(urls)));
+        QCOMPARE(input_->text(), before);
+    }
+
+    void a_file_manager_offering_only_a_move_is_refused() {
+        const QString before = input_->text();
+        QVERIFY(
+            !drop("", dragged({QUrl::fromLocalFile(work_->file("board.txt"))}), Qt::MoveAction));
+        QCOMPARE(input_->text(), before);
+    }
+
+  private:
+    /// What a file manager drags: the links, and the same as text for a field or an editor.
+    static std::unique_ptr<QMimeData> dragged(const QList<QUrl>& urls) {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setUrls(urls);
+        QStringList lines;
+        for (const QUrl& url : urls) {
+            lines << url.toString();
+        }
+        mime->setText(lines.join('\n'));
+        return mime;
+    }
+
+    /// Drags `mime` onto the control named `target` (the window itself when empty) and drops
+    /// it there if the control takes it; whether it was taken as a copy.
+    bool drop(const QString& target, std::unique_ptr<QMimeData> mime,
+              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) {
+        QWidget* widget = &window_->form;
+        if (!target.isEmpty()) {
+            widget = window_->get<QWidget>(qPrintable(target));
+        }
+        // Panes take drops through the part that shows their text.
+        if (auto* pane = qobject_cast<QPlainTextEdit*>(widget)) {
+            widget = pane->viewport();
+        }
+        const QPointF middle = QRectF(widget->rect()).center();
+        QDragEnterEvent enter(middle.toPoint(), actions, mime.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        if (!enter.isAccepted()) {
+            return false;
+        }
+        QDropEvent dropped(middle, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &dropped);
+        // Only a copy leaves the file where it was.
+        return dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+    }
+    QString generated() { return window_->get<QPlainTextEdit>("Generated")->toPlainText(); }
+
+    std::unique_ptr<WorkDir> work_;
+    std::unique_ptr<ShownForm> window_;
+    QLineEdit* input_ = nullptr;
+};
+
+QTEST_MAIN(FileDropTest)
+#include "window_file_drop.moc"
