@@ -182,7 +182,7 @@ class Run {
                                   "no holes: no line of the drill list begins with X");
         }
 
-        DrillPath path = ordered_path(read.holes, by_tool);
+        DrillPath path = ordered_path(read.holes, by_tool, unit.value_or(LengthUnit::Millimetre));
         for (std::size_t i = 0; i < path.groups.size(); ++i) {
             const PathGroup& group = path.groups[i];
             read.report.push_back("tool change " + std::to_string(i + 1) + ": " +
@@ -227,7 +227,8 @@ class Run {
   private:
     // The holes in drilling order, size by size when drilled tool by tool; the shortest path of
     // each size starts where the one before ended, the first at the last frame corner.
-    DrillPath ordered_path(const std::vector<ListedHole>& holes, bool by_tool) const {
+    DrillPath ordered_path(const std::vector<ListedHole>& holes, bool by_tool,
+                           LengthUnit unit) const {
         std::vector<ToolGroup> groups;
         if (by_tool) {
             groups = group_by_tool(holes, request_.drill_list);
@@ -251,6 +252,7 @@ class Run {
         DrillPath path = describe_path(std::move(ordered));
         if (by_tool) {
             path.groups = std::move(path_groups);
+            path.unit = unit_symbol(unit);
         }
         return path;
     }

@@ -31,6 +31,19 @@ DrillPath describe_path(std::vector<Hole> holes) {
     return path;
 }
 
+std::string_view group_colour(std::size_t group) {
+    // Apart from each other and from the moves' blue and the start's green, dark enough on white.
+    constexpr std::string_view colours[] = {"#cc3333", "#7b3fb5", "#d98200", "#1f8a8a",
+                                            "#b5367e", "#6b6b00", "#2f5fd0", "#8c5a2b"};
+    return colours[group % std::size(colours)];
+}
+
+std::string group_legend(const DrillPath& path, std::size_t group) {
+    const PathGroup& g = path.groups.at(group);
+    return std::to_string(group + 1) + ": " + float_text(static_cast<float>(g.diameter)) + " " +
+           path.unit + ", " + std::to_string(g.count) + (g.count == 1 ? " hole" : " holes");
+}
+
 std::string holes_summary(const DrillPath& path) {
     const std::size_t count = path.holes.size();
     return std::to_string(count) + (count == 1 ? " hole, X " : " holes, X ") +

@@ -28,7 +28,13 @@ struct DrillPath {
     double time_length = 0;
     /// In drilling order; empty when one tool drills every hole.
     std::vector<PathGroup> groups;
+    std::string unit; ///< of the groups' diameters: "mm" or "in"
 };
+
+/// The colour that draws the holes of group `group` (from 0), as "#rrggbb".
+std::string_view group_colour(std::size_t group);
+/// "1: 0.35 mm, 63 holes": the legend entry of group `group` (from 0).
+std::string group_legend(const DrillPath& path, std::size_t group);
 
 /// The path through `holes`, in drilling order, framed by their bounding box; at least one.
 DrillPath describe_path(std::vector<Hole> holes);

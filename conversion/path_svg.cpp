@@ -14,6 +14,7 @@ constexpr double DrawingSize = 800; // the longer side of the board, in pixels
 constexpr double Margin = 80;
 constexpr double NumberRoom = 16;    // pixels between holes that leave room for a number
 constexpr double FiguresHeight = 46; // below the board: the two lines of the summary
+constexpr double LegendLine = 16;    // below those, a line for each drill size
 
 std::string px(double value) {
     return fixed_text(value, 2);
@@ -77,10 +78,12 @@ std::vector<bool> room_for_numbers(const DrillPath& path, const Canvas& canvas) 
 
 std::string path_svg(const DrillPath& path) {
     const Canvas canvas(path);
+    const double height =
+        canvas.height() + FiguresHeight + LegendLine * static_cast<double>(path.groups.size());
     std::string svg;
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(canvas.width()) +
-           "\" height=\"" + px(canvas.height() + FiguresHeight) + "\" viewBox=\"0 0 " +
-           px(canvas.width()) + " " + px(canvas.height() + FiguresHeight) + "\">\n";
+           "\" height=\"" + px(height) + "\" viewBox=\"0 0 " + px(canvas.width()) + " " +
+           px(height) + "\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
 
     const double left = canvas.x(path.min_x);
@@ -118,12 +121,18 @@ std::string path_svg(const DrillPath& path) {
 
     const auto room = room_for_numbers(path, canvas);
     svg += "<g class=\"holes\" font-family=\"sans-serif\" font-size=\"10\">\n";
+    std::size_t group = 0;
+    std::size_t group_end = path.groups.empty() ? path.holes.size() : path.groups[0].count;
     for (std::size_t i = 0; i < path.holes.size(); ++i) {
+        if (i == group_end) {
+            group_end += path.groups[++group].count;
+        }
+        const std::string fill = path.groups.empty() ? "#c33" : std::string(group_colour(group));
         const Hole& h = path.holes[i];
         const std::string n = std::to_string(i + 1);
         svg += "<circle class=\"hole\" data-n=\"" + n + "\" cx=\"" + px(canvas.x(h.x)) +
-               "\" cy=\"" + px(canvas.y(h.y)) + "\" r=\"2.5\" fill=\"#c33\"><title>" + n + ": X" +
-               float_text(h.x) + " Y" + float_text(h.y) + "</title></circle>\n";
+               "\" cy=\"" + px(canvas.y(h.y)) + "\" r=\"2.5\" fill=\"" + fill + "\"><title>" + n +
+               ": X" + float_text(h.x) + " Y" + float_text(h.y) + "</title></circle>\n";
         if (room[i]) {
             svg += "<text class=\"number\" x=\"" + px(canvas.x(h.x) + 4) + "\" y=\"" +
                    px(canvas.y(h.y) - 4) + "\">" + n + "</text>\n";
@@ -138,6 +147,13 @@ std::string path_svg(const DrillPath& path) {
     svg += "<text class=\"travel\" x=\"10\" y=\"" + px(canvas.height() + 20) +
            "\" font-family=\"sans-serif\" font-size=\"13\"><tspan x=\"10\">" + holes_summary(path) +
            "</tspan><tspan x=\"10\" dy=\"16\">" + travel_summary(path) + "</tspan></text>\n";
+    for (std::size_t g = 0; g < path.groups.size(); ++g) {
+        const double y = canvas.height() + FiguresHeight + LegendLine * static_cast<double>(g + 1);
+        svg += "<g class=\"legend\"><circle cx=\"16\" cy=\"" + px(y - 4) + "\" r=\"4\" fill=\"" +
+               std::string(group_colour(g)) + "\"/><text x=\"26\" y=\"" + px(y) +
+               "\" font-family=\"sans-serif\" font-size=\"12\">" + group_legend(path, g) +
+               "</text></g>\n";
+    }
     svg += "</svg>\n";
     return svg;
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
@@ -48,6 +49,7 @@ class Form1 : public QWidget {
     /// What the next run applies; the last good one while the texts are invalid.
     const drillpath::Scaling& scaling() const { return scaling_; }
     drillpath::DrillOrder order() const { return order_; }
+    bool tool_by_tool() const { return tool_by_tool_; }
     /// The path of the last run, when it completed.
     const std::optional<drillpath::DrillPath>& last_path() const { return last_path_; }
 
@@ -79,6 +81,7 @@ class Form1 : public QWidget {
 
     drillpath::Scaling scaling_;
     drillpath::DrillOrder order_ = drillpath::DrillOrder::Serpentine;
+    bool tool_by_tool_ = false;
     std::optional<drillpath::DrillPath> last_path_;
     /// The message of the last failed factor; empty while the factor matches the texts.
     QString factor_failure_;
@@ -96,6 +99,7 @@ class Form1 : public QWidget {
     QTabWidget* Pages = nullptr;
     QPlainTextEdit* Generated = nullptr;
     QComboBox* Order = nullptr;
+    QCheckBox* ToolByTool = nullptr;
     PathView* Path = nullptr;
     QPlainTextEdit* Report = nullptr;
     QPlainTextEdit* Received = nullptr;

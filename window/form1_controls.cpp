@@ -6,6 +6,7 @@
 #include "scale_factor.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
 #include <QGuiApplication>
@@ -195,10 +196,11 @@ void Form1::build_controls() {
     Ymin = value_box("Ymin", {7320, 4560, 735, 315});
     Xmax = value_box("Xmax", {6480, 5040, 735, 315});
 
-    // Generated, Order and Report are on three pages, so Tab meets the one in view.
-    const std::array<QWidget*, 21> tab_order = {
-        InputFile, File,   Dir,   Generated, Order,  Report, Received, Run,  Exit, Unit, Multiplier,
-        Factors,   Header, Drill, Footer,    Drills, Invert, Ymax,     Xmin, Ymin, Xmax};
+    // Generated, the Preview's choices and Report are on three pages: Tab meets those in view.
+    const std::array<QWidget*, 22> tab_order = {
+        InputFile, File,   Dir,  Generated,  Order,   ToolByTool, Report, Received,
+        Run,       Exit,   Unit, Multiplier, Factors, Header,     Drill,  Footer,
+        Drills,    Invert, Ymax, Xmin,       Ymin,    Xmax};
     for (std::size_t i = 1; i < tab_order.size(); ++i) {
         setTabOrder(tab_order[i - 1], tab_order[i]);
     }

@@ -71,6 +71,7 @@ void Form1::Run_Click() {
     request.from_file = scaling_.from_file;
     request.factor = scaling_.factor;
     request.order = order_;
+    request.tool_by_tool = tool_by_tool_;
     last_path_.reset();
     QString failure;
     try {

@@ -2,6 +2,7 @@
 
 #include "path_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +41,14 @@ void Form1::build_pages() {
                    QVariant::fromValue(drillpath::DrillOrder::ShortestPath));
     Order->setToolTip(QStringLiteral("The order of the holes at the next Run"));
     caption->setBuddy(Order);
+    ToolByTool = new QCheckBox(QStringLiteral("&Tool by tool"));
+    ToolByTool->setObjectName(QStringLiteral("ToolByTool"));
+    ToolByTool->setToolTip(
+        QStringLiteral("With \"From the file\": drill size by size, the smallest first, each "
+                       "after the lines of ToolChange.cfg, from the next Run"));
     choice->addWidget(caption);
     choice->addWidget(Order, 1);
+    choice->addWidget(ToolByTool);
     Path = new PathView;
     Path->setObjectName(QStringLiteral("Path"));
     Path->show_hint(QLatin1String(NoRunYet));
@@ -62,6 +69,7 @@ void Form1::build_pages() {
     order_ = Order->currentData().value<drillpath::DrillOrder>();
     connect(Order, &QComboBox::currentIndexChanged, this,
             [this] { order_ = Order->currentData().value<drillpath::DrillOrder>(); });
+    connect(ToolByTool, &QCheckBox::toggled, this, [this](bool on) { tool_by_tool_ = on; });
 }
 
 void Form1::show_report(const drillpath::RunResult* done) {

@@ -103,16 +103,68 @@ void draw_moves(QPainter& painter, const PathScene& scene) {
     }
 }
 
+// The colour of each drill size, found by the first hole of a dot.
+class GroupColours {
+  public:
+    explicit GroupColours(const drillpath::DrillPath& path) {
+        std::size_t end = 0;
+        for (std::size_t g = 0; g < path.groups.size(); ++g) {
+            end += path.groups[g].count;
+            ends_.push_back(static_cast<int>(end));
+            colours_.emplace_back(QString::fromLatin1(drillpath::group_colour(g)));
+        }
+    }
+    QColor of(int hole) const {
+        const auto group = std::upper_bound(ends_.begin(), ends_.end(), hole) - ends_.begin();
+        return colours_.empty() ? HoleColour : colours_[static_cast<std::size_t>(group)];
+    }
+
+  private:
+    std::vector<int> ends_;
+    std::vector<QColor> colours_;
+};
+
 void draw_holes(QPainter& painter, const PathScene& scene) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(HoleColour);
+    const GroupColours colours(*scene.path);
     for (const Dot& dot : scene.dots) {
+        painter.setBrush(colours.of(dot.first));
         painter.drawEllipse(dot.at, DotRadius, DotRadius);
     }
     painter.setFont(scene.number_font);
     painter.setPen(Qt::black);
     for (const NumberLabel& label : scene.numbers) {
         painter.drawText(label.box.bottomLeft(), QString::number(label.hole + 1));
+    }
+}
+
+// Each drill size's colour, diameter and hole count, in the top right corner.
+void draw_legend(QPainter& painter, const drillpath::DrillPath& path, QSize size) {
+    if (path.groups.empty()) {
+        return;
+    }
+    const QFontMetricsF metrics(painter.font());
+    QStringList lines;
+    double width = 0;
+    for (std::size_t g = 0; g < path.groups.size(); ++g) {
+        lines << QString::fromStdString(drillpath::group_legend(path, g));
+        width = std::max(width, metrics.horizontalAdvance(lines.back()));
+    }
+    const double line = metrics.height();
+    const QRectF box(size.width() - width - 2 * line - 4, 4, width + 2 * line,
+                     line * static_cast<double>(lines.size()) + line / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRect(box);
+    for (qsizetype g = 0; g < lines.size(); ++g) {
+        const double top = box.top() + line / 4 + line * static_cast<double>(g);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(
+            QColor(QString::fromLatin1(drillpath::group_colour(static_cast<std::size_t>(g)))));
+        painter.drawEllipse(QPointF(box.left() + line / 2 + 2, top + line / 2), DotRadius + 1,
+                            DotRadius + 1);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(box.left() + line + 2, top + metrics.ascent()), lines[g]);
     }
 }
 
@@ -144,6 +196,7 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
     painter.setPen(Qt::black);
     painter.drawText(scene.travel_box, Qt::AlignLeft | Qt::AlignBottom,
                      scene.travel.join(QLatin1Char('\n')));
+    draw_legend(painter, *scene.path, size);
     return image;
 }
 

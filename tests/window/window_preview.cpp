@@ -8,6 +8,7 @@
 #include "scale_factor.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,7 +92,39 @@ class PreviewTest : public QObject {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), order_);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("ToolByTool"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("Received"));
+    }
+
+    // Drawn tool by tool, each drill size has its own colour and a line of the legend.
+    void tool_by_tool_applies_from_the_next_run_and_colours_the_sizes() {
+        work_->write("Starter.cfg", "G21\r\n");
+        work_->write("ToolChange.cfg", "M6 T{tool}\r\n");
+        work_->write("board.drl", "M48\nMETRIC\nT1C1.0\nT2C0.5\n%\nT1\nX0.Y0.\nT2\nX50.Y20.\n"
+                                  "X40.Y20.\nM30\n");
+        window_->get<QComboBox>("Multiplier")->setCurrentText("From the file");
+        window_->form.Calc_Factor();
+        auto* tool_by_tool = window_->get<QCheckBox>("ToolByTool");
+        QVERIFY(!tool_by_tool->isChecked());
+        tool_by_tool->setChecked(true);
+        QVERIFY(window_->form.tool_by_tool());
+        run("board.drl");
+        QVERIFY2(window_->failures.isEmpty(), qPrintable(window_->failures.join('\n')));
+        QVERIFY(path_->path());
+        QCOMPARE(path_->path()->groups.size(), std::size_t(2));
+        QVERIFY(generated().contains("M6 T1\n(Drill 1)\n"));
+        QVERIFY(generated().contains("M6 T2\n(Drill 3)\n"));
+
+        window_->get<QTabWidget>("Pages")->setCurrentIndex(1);
+        const QImage picture = path_->grab().toImage();
+        const auto colour_at = [&](drillpath::Hole hole) {
+            return picture.pixelColor(path_->widget_point(hole).toPoint());
+        };
+        QCOMPARE(colour_at(path_->path()->holes[0]).name(),
+                 QString(drillpath::group_colour(0).data()));
+        QCOMPARE(colour_at(path_->path()->holes[2]).name(),
+                 QString(drillpath::group_colour(1).data()));
     }
 
     void run_shows_its_path() {
