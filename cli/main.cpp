@@ -38,8 +38,26 @@ int main(int argc, char** argv) {
     request.order = options.order;
     request.tool_by_tool = options.tools;
     request.picture = options.svg;
+    request.snippet_folder = options.snippets;
+    if (options.filter) {
+        // A program filter of LinuxCNC's screens: the program on standard output, progress
+        // for the screen's bar on standard error.
+        request.program_file = false;
+        request.progress = [](int percent) {
+            std::cerr << "FILTER_PROGRESS=" << percent << std::endl;
+        };
+    }
     try {
         const drillpath::RunResult done = drillpath::run_conversion(request);
+        if (options.filter) {
+            std::cout << done.program << std::flush;
+            if (!std::cout) {
+                std::cerr << "drillpath-convert: standard output: write error\n";
+                return 1;
+            }
+            std::cerr << "drillpath-convert: " << drillpath::holes_summary(done.path) << "\n";
+            return 0;
+        }
         std::cout << drillpath::holes_summary(done.path) << ", factor "
                   << drillpath::scaling_text(scaling) << "\n"
                   << drillpath::travel_summary(done.path) << "\n"

@@ -8,11 +8,12 @@ namespace drillpath {
 
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
-    "                         [--order serpentine|shortest] [--tools] [--svg FILE] DRILL_LIST\n"
+    "                         [--order serpentine|shortest] [--tools] [--svg FILE]\n"
+    "                         [--snippets DIR] [--filter] DRILL_LIST\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
-    "are read from the current directory.\n"
+    "(and ToolChange.cfg) are read from the current directory or from --snippets DIR.\n"
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
@@ -27,6 +28,10 @@ const char* const Usage =
     "  --tools            with --multiplier file: drill size by size, the smallest first,\n"
     "                     each after the lines of ToolChange.cfg\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
+    "  --snippets DIR     read the snippet files from DIR\n"
+    "  --filter           a program filter for LinuxCNC: the program goes to standard\n"
+    "                     output, nothing is written beside the drill list, progress\n"
+    "                     (FILTER_PROGRESS=N) and a short summary go to standard error\n"
     "  -h, --help         show this help\n"
     "      --version      show the version\n"
     "\n"
@@ -95,6 +100,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.tools = true;
             continue;
         }
+        if (arg == "--filter") {
+            options.filter = true;
+            continue;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         if (const auto equals = arg.find('='); equals != std::string::npos) {
@@ -102,7 +111,7 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         if (name != "--unit" && name != "--multiplier" && name != "--sign" && name != "--order" &&
-            name != "--svg") {
+            name != "--svg" && name != "--snippets") {
             throw UsageError{"unknown option " + name};
         }
         if (!value) {
@@ -119,6 +128,8 @@ Options parse_options(const std::vector<std::string>& args) {
             options.order = order_of(*value);
         } else if (name == "--svg") {
             options.svg = *value;
+        } else if (name == "--snippets") {
+            options.snippets = *value;
         } else {
             options.sign = *value;
         }

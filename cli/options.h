@@ -17,6 +17,8 @@ struct Options {
     DrillOrder order = DrillOrder::Serpentine;
     std::string svg; ///< where to draw the path, if anywhere
     bool tools = false;
+    bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
+    std::string snippets; ///< the folder of the snippet files; empty for the current one
     std::string drill_list;
     bool help = false;
     bool version = false;

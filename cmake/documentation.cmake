@@ -32,5 +32,7 @@ install(FILES
   examples/Starter.cfg
   examples/Drill.cfg
   examples/Finisher.cfg
+  examples/ToolChange.cfg
+  examples/linuxcnc-filter.ini
   examples/EMC_CNC.TXT
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -76,14 +76,28 @@ std::string checked_program_name(const std::string& drill_list) {
     return program;
 }
 
+// A snippet file's path in the request's folder of snippets.
+std::string snippet_path(const RunRequest& request, std::string_view file) {
+    if (request.snippet_folder.empty()) {
+        return std::string(file);
+    }
+    std::string path = request.snippet_folder;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path + std::string(file);
+}
+
 void check_picture_path(const RunRequest& request, const std::string& program) {
-    const std::pair<std::string, std::string> kept[] = {
+    std::vector<std::pair<std::string, std::string>> kept = {
         {request.drill_list, "the drill list"},
-        {program, "the program"},
-        {std::string(StarterFile), "the snippet file"},
-        {std::string(DrillFile), "the snippet file"},
-        {std::string(FinisherFile), "the snippet file"},
-        {std::string(ToolChangeFile), "the snippet file"}};
+        {snippet_path(request, StarterFile), "the snippet file"},
+        {snippet_path(request, DrillFile), "the snippet file"},
+        {snippet_path(request, FinisherFile), "the snippet file"},
+        {snippet_path(request, ToolChangeFile), "the snippet file"}};
+    if (!program.empty()) {
+        kept.insert(kept.begin() + 1, {program, "the program"});
+    }
     for (const auto& [path, what] : kept) {
         if (same_file(request.picture, path)) {
             throw ConversionError(ErrorKind::InvalidArgument, request.picture,
@@ -145,10 +159,6 @@ std::string format_hint(std::string_view bytes, const std::string& name,
     }
 }
 
-std::vector<std::string> read_snippet(std::string_view file) {
-    return snippet_lines(read_file(std::string(file), std::string(file)));
-}
-
 // The steps of a run, each adding to what the panes show, so that a failure shows how far the
 // run came.
 class Run {
@@ -156,6 +166,7 @@ class Run {
     explicit Run(const RunRequest& request) : request_(request) {}
 
     RunResult operator()(const std::string& program_name) {
+        report_progress(0);
         const auto starter = read_snippet(StarterFile);
         const auto unit = selected_unit(starter);
         if (request_.from_file && !unit) {
@@ -163,7 +174,10 @@ class Run {
                                   "selects no unit, so the holes of a drill file read by its own "
                                   "format have none: add G21 or G20 to Starter.cfg");
         }
-        AtomicFile program_file(program_name, "program");
+        std::optional<AtomicFile> program_file;
+        if (request_.program_file) {
+            program_file.emplace(program_name, "program");
+        }
         add(starter_piece(starter));
         shown_.header = crlf_text(starter);
 
@@ -175,7 +189,9 @@ class Run {
 
         const std::string& name = request_.drill_list;
         const std::string bytes = read_file(name, name);
+        report_progress(10);
         ReadHoles read = request_.from_file ? read_listed(bytes, *unit) : read_legacy(bytes);
+        report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
         if (read.holes.empty()) {
             throw ConversionError(ErrorKind::SubscriptOutOfRange, name,
@@ -183,6 +199,7 @@ class Run {
         }
 
         DrillPath path = ordered_path(read.holes, by_tool, unit.value_or(LengthUnit::Millimetre));
+        report_progress(90);
         for (std::size_t i = 0; i < path.groups.size(); ++i) {
             const PathGroup& group = path.groups[i];
             read.report.push_back("tool change " + std::to_string(i + 1) + ": " +
@@ -209,13 +226,18 @@ class Run {
             picture.emplace(request_.picture, "picture");
             picture->write(path_svg(path));
         }
-        program_file.write(program_);
-        program_file.commit();
+        if (program_file) {
+            program_file->write(program_);
+            program_file->commit();
+        }
         if (picture) {
             picture->commit();
         }
+        report_progress(100);
         RunResult result{
-            std::move(shown_), std::move(path), program_name, std::move(read.report), {}};
+            std::move(shown_),      std::move(path),
+            std::move(program_),    request_.program_file ? program_name : std::string(),
+            std::move(read.report), {}};
         if (!request_.from_file) {
             result.hint = format_hint(bytes, name, unit);
         }
@@ -225,6 +247,16 @@ class Run {
     RunShown& shown() { return shown_; }
 
   private:
+    std::vector<std::string> read_snippet(std::string_view file) const {
+        return snippet_lines(read_file(snippet_path(request_, file), std::string(file)));
+    }
+
+    void report_progress(int percent) const {
+        if (request_.progress) {
+            request_.progress(percent);
+        }
+    }
+
     // The holes in drilling order, size by size when drilled tool by tool; the shortest path of
     // each size starts where the one before ended, the first at the last frame corner.
     DrillPath ordered_path(const std::vector<ListedHole>& holes, bool by_tool,
@@ -300,7 +332,9 @@ std::string output_name_for(const std::string& input_name) {
 RunResult run_conversion(const RunRequest& request) {
     std::string program_name;
     try {
-        program_name = checked_program_name(request.drill_list);
+        if (request.program_file) {
+            program_name = checked_program_name(request.drill_list);
+        }
         if (!request.picture.empty()) {
             check_picture_path(request, program_name);
         }

@@ -4,12 +4,13 @@
 #include "drill_path.h"
 #include "hole_ordering.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace drillpath {
 
-/// What a run is asked to do. The snippet files are read from the working directory.
+/// What a run is asked to do.
 struct RunRequest {
     std::string drill_list; ///< its path, as given
     /// Read the drill file by its own declared format (see Scaling), else as a legacy list.
@@ -20,6 +21,12 @@ struct RunRequest {
     /// ToolChange.cfg. A legacy list, which names no sizes, is drilled as one.
     bool tool_by_tool = false;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
+    /// Where the snippet files are; empty for the working directory.
+    std::string snippet_folder;
+    /// Write the program beside the drill list; else it is only handed back, in RunResult.
+    bool program_file = true;
+    /// Told how far the run has come, in per cent, as it goes; may be empty.
+    std::function<void(int percent)> progress;
 };
 
 /// What a run shows in the window's panes and fields.
@@ -38,7 +45,8 @@ struct RunShown {
 struct RunResult {
     RunShown shown;
     DrillPath path;
-    std::string program_name;
+    std::string program;      ///< the program's text
+    std::string program_name; ///< where it was written; empty when it was not
     /// From the file: what the reader understood, in lines for people.
     std::vector<std::string> report;
     /// With a multiplier: a word that the file declares a format "From the file" would follow.

@@ -12,13 +12,18 @@ namespace drillpath {
 
 namespace {
 
+// The folder a missing file was looked for in.
 std::string where(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
     if (!path.empty() && path.front() == '/') {
-        return "no such file";
+        return folder.empty() ? "no such file in /" : "no such file in " + folder;
     }
-    char folder[4096];
-    return ::getcwd(folder, sizeof folder) ? std::string("no such file in ") + folder
-                                           : "no such file in the working directory";
+    char here[4096];
+    if (::getcwd(here, sizeof here) == nullptr) {
+        return "no such file in the working directory";
+    }
+    return "no such file in " + std::string(here) + (folder.empty() ? "" : "/" + folder);
 }
 
 [[noreturn]] void fail_open(const std::string& path, const std::string& shown, int error) {

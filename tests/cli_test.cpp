@@ -173,6 +173,21 @@ TEST_F(Cli, FailedConversionExitsOneWithTheCause) {
     EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
 }
 
+TEST_F(Cli, SnippetsComeFromTheFolderGiven) {
+    std::filesystem::create_directory("frame");
+    std::filesystem::rename("Starter.cfg", "frame/Starter.cfg");
+    std::filesystem::rename("Drill.cfg", "frame/Drill.cfg");
+    const Finished missing = convert({"--snippets", "frame", "EMC_CNC.TXT"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "drillpath-convert: Finisher.cfg: file not found: no such file in " +
+                               folder.path().string() + "/frame\n");
+    std::filesystem::rename("Finisher.cfg", "frame/Finisher.cfg");
+    const Finished done = convert({"--snippets", "frame", "EMC_CNC.TXT"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(read_file("EMC_CNC.ngc"), read_file(std::filesystem::path(DRILLPATH_SOURCE_DIR) /
+                                                  "tests" / "golden" / "EMC_CNC.ngc"));
+}
+
 TEST_F(Cli, DoubleDashEndsOptions) {
     std::filesystem::rename("EMC_CNC.TXT", "-board.txt");
     const Finished done = convert({"--", "-board.txt"});
