@@ -1,8 +1,8 @@
-// A whole conversion on fuzzer-chosen drill list, snippet files and sign, checked against what
-// the program must hold rather than for survival alone.
+// A whole conversion on a fuzzer-chosen drill list, snippet files, sign, names and picture,
+// checked against what the run must do rather than for survival alone.
 #include "conversion_error.h"
+#include "conversion_run.h"
 #include "drill_path.h"
-#include "main_module.h"
 #include "number_text.h"
 #include "scale_factor.h"
 
@@ -17,12 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,10 +44,18 @@ using namespace drillpath;
         }                                                                                          \
     } while (false)
 
-constexpr std::string_view StarterFile = "Starter.cfg";
-constexpr std::string_view DrillFile = "Drill.cfg";
-constexpr std::string_view FinisherFile = "Finisher.cfg";
+// The model's own names and limits, not the core's constants.
+constexpr std::string_view StarterName = "Starter.cfg";
+constexpr std::string_view DrillName = "Drill.cfg";
+constexpr std::string_view FinisherName = "Finisher.cfg";
+constexpr std::string_view ToolChangeName = "ToolChange.cfg";
+constexpr std::string_view PictureName = "path.svg";
+constexpr std::size_t MostHoles = 9998;
+constexpr double LargestKey = 999909999.0;
+constexpr std::string_view TooManyHoles =
+    "a hole beyond the first 9998; at most 9998 can be drilled in one run: split the drill list";
 constexpr std::string_view Previous = "(a program from an earlier run)\r\nX1 Y2\r\nM2\r\n";
+constexpr std::string_view PreviousPicture = "<svg>an earlier picture</svg>\n";
 
 fs::path folder;
 // Set DRILLPATH_FUZZ_VERBOSE to see how each run ended, when replaying an input by hand.
@@ -77,30 +87,39 @@ void empty_folder() {
     }
 }
 
-void write_file(std::string_view name, std::string_view bytes) {
-    std::ofstream out{std::string(name), std::ios::binary | std::ios::trunc};
+void write_file(const std::string& name, std::string_view bytes) {
+    const fs::path parent = fs::path(name).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent);
+    }
+    std::ofstream out{name, std::ios::binary | std::ios::trunc};
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     REQUIRE(out.good());
 }
 
-std::optional<std::string> read_file(const std::string& name) {
-    std::error_code error;
-    if (!fs::is_regular_file(name, error)) {
-        return std::nullopt;
-    }
+std::string file_bytes(const fs::path& name) {
     std::ifstream in(name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-bool hidden_entry_left() {
-    for (const auto& entry : fs::directory_iterator(".")) {
-        if (entry.path().filename().string().front() == '.') {
-            return true;
+// Every entry of the work folder with its bytes; a folder holds none. A run that fails must
+// leave this as it was, and one that succeeds may change only the program and the picture:
+// no temporary file stays behind either way.
+using Files = std::map<std::string, std::optional<std::string>>;
+
+Files snapshot() {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+        const std::string name = entry.path().lexically_relative(".").string();
+        if (entry.is_directory()) {
+            files[name] = std::nullopt;
+        } else {
+            files[name] = file_bytes(entry.path());
         }
     }
-    return false;
+    return files;
 }
 
 // Lines end at CR LF, at CR and at LF; a last line without terminator is still a line.
@@ -122,10 +141,10 @@ std::vector<std::string> split_lines(std::string_view bytes) {
     return lines;
 }
 
-std::string with_crlf(const std::vector<std::string>& lines) {
+std::string with_crlf(const std::vector<std::string>& lines, std::size_t count) {
     std::string text;
-    for (const auto& line : lines) {
-        text += line;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += lines[i];
         text += "\r\n";
     }
     return text;
@@ -138,13 +157,8 @@ std::string content_of(std::string_view snippet) {
             kept.push_back(std::move(line));
         }
     }
-    return with_crlf(kept);
+    return with_crlf(kept, kept.size());
 }
-
-struct Failure {
-    ErrorKind kind;
-    std::string place;
-};
 
 struct ReadHole {
     float x;
@@ -207,47 +221,142 @@ double key_of(float x, float y) {
     return static_cast<double>(x) * 100000.0 + y;
 }
 
-// The holes of the drill list in reading order, or the failure the list must end in.
-std::optional<Failure> read_holes(const std::string& name, std::string_view list, float factor,
-                                  std::vector<ReadHole>& holes) {
-    const auto lines = split_lines(list);
+// How far a run gets; each step adds to what it shows.
+enum class Reached { Nothing, Starter, Drill, List, Count, Holes, Finisher };
+
+struct Failure {
+    ErrorKind kind;
+    std::string place;
+    std::string_view reason; // empty: any
+};
+
+// The names of one run: the drill list, the program it gets, or the place of its refusal.
+struct Naming {
+    std::string_view drill_list;
+    std::string_view program;
+    std::string_view refused_at; // empty: accepted
+};
+
+constexpr Naming Namings[] = {
+    {"holes.txt", "holes.ngc", ""},
+    {"sub/plan.txt", "sub/plan.ngc", ""},
+    // The cut stops at the folder, leaving the program only its extension.
+    {"sub/löch", "sub/.ngc", ""},
+    // Four characters are cut, not four bytes.
+    {"plan.äöü", "plan.ngc", ""},
+    {"abc", "", "drill list name"},
+    // Three characters in four bytes; the folder does not make the name long enough.
+    {"sub/ö.x", "", "drill list name"},
+    {"drills", "dr.ngc", ""},
+    {"board.ngc", "board.ngc", "board.ngc"},
+};
+
+enum class PictureAt { None, Fresh, OverEarlier, Folder, Refused };
+
+struct Inputs {
+    std::string list;
+    std::string starter;
+    std::string drill;
+    std::string finisher;
+    Naming naming;
+    std::string picture;
+    PictureAt picture_at;
+    int missing; // 0, 1, 2: that snippet file is absent; 3: the drill list; otherwise none
+    int before;  // what stands at the program's name: 0 nothing, 1 a program, 2 a folder
+};
+
+// What the run must do, step by step.
+struct Model {
+    std::optional<Failure> failure;
+    bool refused = false; // before the run began: it shows nothing
+    Reached reached = Reached::Nothing;
+    std::vector<ReadHole> holes; // in reading order
+    std::size_t lines_read = 0;
+};
+
+// The holes of the drill list in reading order, or the failure of the line at fault.
+std::optional<Failure> read_holes(const Inputs& in, float factor, Model& model) {
+    const auto lines = split_lines(in.list);
+    const std::string name(in.naming.drill_list);
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string place = name + " line " + std::to_string(n + 1);
         if (lines[n].empty() || lines[n].front() != 'X') {
             continue;
         }
-        if (holes.size() + 1 >= TableSlots) {
-            return Failure{ErrorKind::SubscriptOutOfRange, place};
+        const std::string place = name + " line " + std::to_string(n + 1);
+        model.lines_read = n + 1;
+        if (model.holes.size() == MostHoles) {
+            return Failure{ErrorKind::SubscriptOutOfRange, place, TooManyHoles};
         }
         ReadHole hole{0.0f, 0.0f, n + 1};
         if (auto bad = scan(lines[n], factor, hole)) {
-            return Failure{*bad, place};
+            return Failure{*bad, place, ""};
         }
-        holes.push_back(hole);
+        model.holes.push_back(hole);
     }
-    if (holes.empty() || holes.size() > static_cast<std::size_t>(MaxHoles)) {
-        return Failure{ErrorKind::SubscriptOutOfRange, name};
-    }
-    for (const ReadHole& hole : holes) {
-        if (key_of(hole.x, hole.y) > MaxKey) {
-            return Failure{ErrorKind::SubscriptOutOfRange,
-                           name + " line " + std::to_string(hole.line)};
-        }
-    }
+    model.lines_read = lines.size();
     return std::nullopt;
 }
 
-// The drilling order by the plain quadratic insertion: each hole goes before the first entry
-// whose key is not smaller, so equal keys end in reverse reading order.
-std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes) {
-    std::vector<ReadHole> sorted;
-    for (const ReadHole& hole : holes) {
-        std::size_t at = 0;
-        while (at < sorted.size() && key_of(sorted[at].x, sorted[at].y) < key_of(hole.x, hole.y)) {
-            ++at;
-        }
-        sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), hole);
+// The failure the run must end in, in the order of its steps, and how far it gets.
+Model expected_run(const Inputs& in, float factor) {
+    Model model;
+    auto fail = [&model](ErrorKind kind, std::string_view place, Reached reached) {
+        model.failure = Failure{kind, std::string(place), ""};
+        model.reached = reached;
+        return model;
+    };
+    if (!in.naming.refused_at.empty() || in.picture_at == PictureAt::Refused) {
+        model.refused = true;
+        return fail(ErrorKind::InvalidArgument,
+                    in.naming.refused_at.empty() ? in.picture : in.naming.refused_at,
+                    Reached::Nothing);
     }
+    if (in.missing == 0) {
+        return fail(ErrorKind::FileNotFound, StarterName, Reached::Nothing);
+    }
+    if (in.before == 2) {
+        return fail(ErrorKind::AccessDenied, in.naming.program, Reached::Nothing);
+    }
+    if (in.missing == 1) {
+        return fail(ErrorKind::FileNotFound, DrillName, Reached::Starter);
+    }
+    if (in.missing == 3) {
+        return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
+    }
+    if (auto bad = read_holes(in, factor, model)) {
+        model.failure = std::move(bad);
+        model.reached = Reached::List;
+        return model;
+    }
+    if (model.holes.empty()) {
+        return fail(ErrorKind::SubscriptOutOfRange, in.naming.drill_list, Reached::Count);
+    }
+    for (const ReadHole& hole : model.holes) {
+        if (key_of(hole.x, hole.y) > LargestKey) {
+            const std::string place =
+                std::string(in.naming.drill_list) + " line " + std::to_string(hole.line);
+            return fail(ErrorKind::SubscriptOutOfRange, place, Reached::Count);
+        }
+    }
+    if (in.missing == 2) {
+        return fail(ErrorKind::FileNotFound, FinisherName, Reached::Holes);
+    }
+    if (in.picture_at == PictureAt::Folder) {
+        return fail(ErrorKind::AccessDenied, PictureName, Reached::Finisher);
+    }
+    model.reached = Reached::Finisher;
+    return model;
+}
+
+// The serpentine order: by key, equal keys in reverse reading order, a new column wherever X
+// exceeds every X before it, every second column backwards.
+std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes) {
+    std::vector<ReadHole> sorted = holes;
+    std::sort(sorted.begin(), sorted.end(), [](const ReadHole& a, const ReadHole& b) {
+        const double ka = key_of(a.x, a.y);
+        const double kb = key_of(b.x, b.y);
+        return ka < kb || (ka == kb && a.line > b.line);
+    });
     std::vector<ReadHole> order = sorted;
     std::size_t begin = 0;
     float highest = sorted.front().x;
@@ -314,27 +423,39 @@ bool plain_number(std::string_view text) {
     return last - first + 1 <= 7;
 }
 
-bool shows(std::string_view text, float value) {
-    return plain_number(text) &&
-           std::strtof(std::string(text).c_str(), nullptr) == seven_digits(value);
+float value_of(const std::string& text) {
+    return std::strtof(text.c_str(), nullptr);
 }
 
-// Walks through the produced program, checking each part in its place.
+bool shows(const std::string& text, float value) {
+    return plain_number(text) && value_of(text) == seven_digits(value);
+}
+
+// The two numbers of a coordinate line "X<x> Y<y>", as written.
+struct Shown {
+    std::string x;
+    std::string y;
+};
+
+// Walks through a program, or through the Generated pane (the program without its comments),
+// checking each part in its place.
 class Program {
   public:
-    explicit Program(const std::string& bytes) : bytes_(bytes) {}
+    Program(const std::string& bytes, bool with_comments)
+        : bytes_(bytes), with_comments_(with_comments) {}
 
     void expect(std::string_view text) {
         REQUIRE(bytes_.compare(at_, text.size(), text) == 0);
         at_ += text.size();
     }
     void expect_comment(std::string_view comment) {
-        comments_.emplace_back(at_, comment.size() + 2);
-        expect(comment);
-        expect("\r\n");
+        if (with_comments_) {
+            comments_.emplace_back(at_, comment.size() + 2);
+            expect(comment);
+            expect("\r\n");
+        }
     }
-    // A coordinate line "X<x> Y<y>", its two numbers returned as written.
-    std::pair<std::string, std::string> expect_coordinates(float x, float y) {
+    Shown expect_coordinates() {
         const auto end = bytes_.find("\r\n", at_);
         REQUIRE(end != std::string::npos);
         const std::string line = bytes_.substr(at_, end - at_);
@@ -343,10 +464,9 @@ class Program {
         REQUIRE(line.size() > 1 && line.front() == 'X');
         const auto gap = line.find(" Y");
         REQUIRE(gap != std::string::npos);
-        std::pair<std::string, std::string> numbers{line.substr(1, gap - 1), line.substr(gap + 2)};
-        REQUIRE(shows(numbers.first, x));
-        REQUIRE(shows(numbers.second, y));
-        return numbers;
+        Shown shown{line.substr(1, gap - 1), line.substr(gap + 2)};
+        REQUIRE(plain_number(shown.x) && plain_number(shown.y));
+        return shown;
     }
     bool at_end() const { return at_ == bytes_.size(); }
     std::string without_comments() const {
@@ -359,114 +479,112 @@ class Program {
 
   private:
     const std::string& bytes_;
+    bool with_comments_;
     std::size_t at_ = 0;
     std::vector<std::pair<std::size_t, std::size_t>> comments_;
 };
 
-struct Inputs {
-    std::string list;
-    std::string starter;
-    std::string drill;
-    std::string finisher;
-    std::string input_name;
-    std::string output_name;
-    int missing; // 0, 1, 2: that snippet file is absent; otherwise all are there
-    int before;  // what stands at the output name: 0 nothing, 1 a program, 2 a folder
+// The holes part as written: the lower and the upper corner of the frame, the holes drilled.
+struct HolesPart {
+    Shown low;
+    Shown high;
+    std::vector<Shown> holes;
 };
 
-void prepare(const Inputs& in) {
-    empty_folder();
-    write_file(in.input_name, in.list);
-    const std::string_view names[] = {StarterFile, DrillFile, FinisherFile};
-    const std::string* texts[] = {&in.starter, &in.drill, &in.finisher};
-    for (int i = 0; i < 3; ++i) {
-        if (in.missing != i) {
-            write_file(names[i], *texts[i]);
+// The frame round the holes read, each corner with its pause, the first hole drilled as the
+// start point, and a block for every hole read.
+HolesPart expect_holes(Program& program, const std::vector<ReadHole>& read,
+                       const std::string& drill_block) {
+    float min_x = read.front().x, max_x = min_x, min_y = read.front().y, max_y = min_y;
+    for (const ReadHole& hole : read) {
+        min_x = std::min(min_x, hole.x);
+        max_x = std::max(max_x, hole.x);
+        min_y = std::min(min_y, hole.y);
+        max_y = std::max(max_y, hole.y);
+    }
+    const std::pair<float, float> corners[] = {
+        {min_x, min_y}, {max_x, min_y}, {max_x, max_y}, {min_x, max_y}};
+    constexpr std::string_view names[] = {"(X-Min Y-Min)", "(X-Max Y-Min)", "(X-Max Y-Max)",
+                                          "(X-Min Y-Max)"};
+    HolesPart part;
+    for (int i = 0; i < 4; ++i) {
+        program.expect_comment(names[i]);
+        const Shown corner = program.expect_coordinates();
+        REQUIRE(shows(corner.x, corners[i].first) && shows(corner.y, corners[i].second));
+        program.expect("M0\r\n");
+        if (i == 0) {
+            part.low = corner;
+        } else if (i == 2) {
+            part.high = corner;
         }
     }
-    if (in.before == 1) {
-        write_file(in.output_name, Previous);
-    } else if (in.before == 2) {
-        fs::create_directory(in.output_name);
-        write_file(in.output_name + "/inside", Previous);
+    program.expect_comment("(Startpoint)");
+    const Shown start = program.expect_coordinates();
+    program.expect("M0\r\n\r\n");
+    for (std::size_t i = 1; i <= read.size(); ++i) {
+        program.expect("(Drill " + std::to_string(i) + ")\r\n");
+        part.holes.push_back(program.expect_coordinates());
+        program.expect(drill_block);
+        program.expect("\r\n");
     }
+    REQUIRE(start.x == part.holes.front().x && start.y == part.holes.front().y);
+    return part;
 }
 
-// The failure the run must end in, in the order of its stages; nullopt when it must succeed.
-std::optional<Failure> expected_failure(const Inputs& in, float factor,
-                                        std::vector<ReadHole>& holes) {
-    if (in.input_name == in.output_name) {
-        return Failure{ErrorKind::InvalidArgument, in.input_name};
-    }
-    if (in.missing == 0) {
-        return Failure{ErrorKind::FileNotFound, std::string(StarterFile)};
-    }
-    if (in.before == 2) {
-        return Failure{ErrorKind::AccessDenied, in.output_name};
-    }
-    if (in.missing == 1) {
-        return Failure{ErrorKind::FileNotFound, std::string(DrillFile)};
-    }
-    if (auto bad = read_holes(in.input_name, in.list, factor, holes)) {
-        return bad;
-    }
-    if (in.missing == 2) {
-        return Failure{ErrorKind::FileNotFound, std::string(FinisherFile)};
-    }
-    return std::nullopt;
-}
-
-void check_failed_run(const Inputs& in, const ConversionError& error, const Failure& expected) {
-    REQUIRE(error.kind() == expected.kind);
-    REQUIRE(error.place() == expected.place);
-    REQUIRE(std::string_view(error.what()).find(kind_text(error.kind())) != std::string::npos);
-    REQUIRE(!error.reason().empty());
-    if (in.input_name == in.output_name) {
-        REQUIRE(read_file(in.input_name) == in.list);
+// The holes as written: the serpentine of the holes read, or for the shortest path the holes
+// read in some order.
+void check_written_order(const std::vector<Shown>& written, const std::vector<ReadHole>& read,
+                         DrillOrder order) {
+    REQUIRE(written.size() == read.size());
+    if (order == DrillOrder::Serpentine) {
+        const std::vector<ReadHole> wanted = serpentine(read);
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            REQUIRE(shows(written[i].x, wanted[i].x) && shows(written[i].y, wanted[i].y));
+        }
         return;
     }
-    const auto output = read_file(in.output_name);
-    if (in.before == 1) {
-        REQUIRE(output == Previous);
-    } else if (in.before == 2) {
-        REQUIRE(read_file(in.output_name + "/inside") == Previous);
-    } else {
-        REQUIRE(!output);
+    std::vector<std::pair<float, float>> wanted, drilled;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        wanted.emplace_back(seven_digits(read[i].x), seven_digits(read[i].y));
+        drilled.emplace_back(value_of(written[i].x), value_of(written[i].y));
     }
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(drilled.begin(), drilled.end());
+    REQUIRE(wanted == drilled);
 }
 
-// The drilled holes: exactly the serpentine, or for the shortest path the holes read in some
-// order, with the holes of one place one after the other.
-void check_order(const MainModule& module, const std::vector<ReadHole>& read, bool shortest) {
+// The drilled holes to the bit: exactly the serpentine, or for the shortest path the holes read
+// in some order, with the holes of one place one after the other.
+void check_order(const std::vector<drillpath::Hole>& drilled, const std::vector<ReadHole>& read,
+                 DrillOrder order) {
     const auto count = read.size();
-    REQUIRE(module.HoleCount == static_cast<int>(count));
-    if (!shortest) {
-        const std::vector<ReadHole> order = serpentine(read);
+    REQUIRE(drilled.size() == count);
+    if (order == DrillOrder::Serpentine) {
+        const std::vector<ReadHole> wanted = serpentine(read);
         for (std::size_t i = 0; i < count; ++i) {
-            REQUIRE(module.HoleX[i] == order[i].x);
-            REQUIRE(module.HoleY[i] == order[i].y);
+            REQUIRE(drilled[i].x == wanted[i].x && drilled[i].y == wanted[i].y);
         }
         return;
     }
     auto bits = [](float x, float y) {
         return std::pair(std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y));
     };
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted, drilled;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted, visited;
     for (std::size_t i = 0; i < count; ++i) {
         wanted.push_back(bits(read[i].x, read[i].y));
-        drilled.push_back(bits(module.HoleX[i], module.HoleY[i]));
+        visited.push_back(bits(drilled[i].x, drilled[i].y));
     }
     std::sort(wanted.begin(), wanted.end());
-    std::sort(drilled.begin(), drilled.end());
-    REQUIRE(wanted == drilled);
+    std::sort(visited.begin(), visited.end());
+    REQUIRE(wanted == visited);
 
     std::vector<std::size_t> by_place(count);
     for (std::size_t i = 0; i < count; ++i) {
         by_place[i] = i;
     }
-    auto place_less = [&module](std::size_t a, std::size_t b) {
-        return module.HoleX[a] < module.HoleX[b] ||
-               (module.HoleX[a] == module.HoleX[b] && module.HoleY[a] < module.HoleY[b]);
+    auto place_less = [&drilled](std::size_t a, std::size_t b) {
+        return drilled[a].x < drilled[b].x ||
+               (drilled[a].x == drilled[b].x && drilled[a].y < drilled[b].y);
     };
     std::stable_sort(by_place.begin(), by_place.end(), place_less);
     for (std::size_t begin = 0; begin < count;) {
@@ -480,26 +598,88 @@ void check_order(const MainModule& module, const std::vector<ReadHole>& read, bo
     }
 }
 
+// What the panes and fields show after a run that got as far as `model` says. Returns the
+// holes part of the Generated pane where the run got that far.
+std::optional<HolesPart> check_shown(const RunShown& shown, const Inputs& in, const Model& model) {
+    const Reached reached = model.reached;
+    REQUIRE(shown.header == (reached >= Reached::Starter ? content_of(in.starter) : ""));
+    REQUIRE(shown.drill == (reached >= Reached::Drill ? content_of(in.drill) : ""));
+    REQUIRE(shown.footer == (reached >= Reached::Finisher ? content_of(in.finisher) : ""));
+    REQUIRE(shown.received.has_value() == (reached >= Reached::List));
+    if (shown.received) {
+        REQUIRE(*shown.received == with_crlf(split_lines(in.list), model.lines_read));
+    }
+    REQUIRE(shown.drills ==
+            (reached >= Reached::Count ? std::to_string(model.holes.size()) : std::string()));
+
+    Program generated(shown.generated, false);
+    std::optional<HolesPart> part;
+    if (reached >= Reached::Starter) {
+        generated.expect(content_of(in.starter));
+        generated.expect("\r\n");
+    }
+    if (reached >= Reached::Holes) {
+        part = expect_holes(generated, model.holes, content_of(in.drill));
+        REQUIRE(shown.xmin == part->low.x && shown.ymin == part->low.y);
+        REQUIRE(shown.xmax == part->high.x && shown.ymax == part->high.y);
+    } else {
+        REQUIRE(shown.xmin.empty() && shown.xmax.empty());
+        REQUIRE(shown.ymin.empty() && shown.ymax.empty());
+    }
+    if (reached >= Reached::Finisher) {
+        generated.expect(content_of(in.finisher));
+    }
+    REQUIRE(generated.at_end());
+    return part;
+}
+
+// "travel 531.710 straight, 526.700 by the longer axis", its numbers close to `length` and
+// `time_length`.
+bool tells_travel(const std::string& text, double length, double time_length) {
+    auto figure = [](std::string_view digits, double value) {
+        const auto point = digits.find('.');
+        if (point == std::string_view::npos || point == 0 || digits.size() - point != 4 ||
+            digits.find_first_not_of("0123456789.") != std::string_view::npos) {
+            return false;
+        }
+        const double read = std::strtod(std::string(digits).c_str(), nullptr);
+        return std::fabs(read - value) <= 0.0005 + 1e-12 * value;
+    };
+    const std::string_view head = "travel ";
+    const std::string_view middle = " straight, ";
+    const std::string_view tail = " by the longer axis";
+    const std::string_view all = text;
+    const auto gap = all.find(middle);
+    if (all.rfind(head, 0) != 0 || gap == std::string_view::npos || all.size() < tail.size() ||
+        all.substr(all.size() - tail.size()) != tail) {
+        return false;
+    }
+    const auto second = gap + middle.size();
+    return figure(all.substr(head.size(), gap - head.size()), length) &&
+           figure(all.substr(second, all.size() - tail.size() - second), time_length);
+}
+
 // The same place: 0 and -0 are one.
 bool same(const drillpath::Hole& a, float x, float y) {
     return a.x == x && a.y == y;
 }
 
-void check_path(const MainModule& module, float min_x, float max_x, float min_y, float max_y) {
-    REQUIRE(module.LastPath);
-    const DrillPath& path = *module.LastPath;
-    const auto count = static_cast<std::size_t>(module.HoleCount);
-    REQUIRE(path.holes.size() == count);
-    for (std::size_t i = 0; i < count; ++i) {
-        REQUIRE(same(path.holes[i], module.HoleX[i], module.HoleY[i]));
+void check_path(const DrillPath& path, const HolesPart& written) {
+    const float min_x = value_of(written.low.x);
+    const float min_y = value_of(written.low.y);
+    const float max_x = value_of(written.high.x);
+    const float max_y = value_of(written.high.y);
+    REQUIRE(seven_digits(path.min_x) == min_x && seven_digits(path.max_x) == max_x);
+    REQUIRE(seven_digits(path.min_y) == min_y && seven_digits(path.max_y) == max_y);
+    REQUIRE(same(path.frame[0], path.min_x, path.min_y));
+    REQUIRE(same(path.frame[1], path.max_x, path.min_y));
+    REQUIRE(same(path.frame[2], path.max_x, path.max_y));
+    REQUIRE(same(path.frame[3], path.min_x, path.max_y));
+    REQUIRE(same(path.start, path.holes.front().x, path.holes.front().y));
+    for (const drillpath::Hole& hole : path.holes) {
+        REQUIRE(path.min_x <= hole.x && hole.x <= path.max_x);
+        REQUIRE(path.min_y <= hole.y && hole.y <= path.max_y);
     }
-    REQUIRE(same(path.frame[0], min_x, min_y));
-    REQUIRE(same(path.frame[1], max_x, min_y));
-    REQUIRE(same(path.frame[2], max_x, max_y));
-    REQUIRE(same(path.frame[3], min_x, max_y));
-    REQUIRE(same(path.start, module.HoleX[0], module.HoleY[0]));
-    REQUIRE(path.min_x == min_x && path.max_x == max_x);
-    REQUIRE(path.min_y == min_y && path.max_y == max_y);
 
     std::vector<drillpath::Hole> stops(path.frame.begin(), path.frame.end());
     stops.push_back(path.start);
@@ -516,100 +696,110 @@ void check_path(const MainModule& module, float min_x, float max_x, float min_y,
     REQUIRE(std::fabs(path.length - length) <= 1e-9 * length);
     REQUIRE(std::fabs(path.time_length - time_length) <= 1e-9 * time_length);
 
+    const std::size_t count = path.holes.size();
+    const std::string holes = std::to_string(count) + (count == 1 ? " hole" : " holes") + ", X " +
+                              written.low.x + " to " + written.high.x + ", Y " + written.low.y +
+                              " to " + written.high.y;
+    REQUIRE(holes_summary(path) == holes);
+    REQUIRE(tells_travel(travel_summary(path), length, time_length));
+
     std::string svg = path_svg(path);
     const std::string_view end = "</svg>\n";
     REQUIRE(svg.rfind("<svg ", 0) == 0);
     REQUIRE(svg.size() >= end.size() && svg.compare(svg.size() - end.size(), end.size(), end) == 0);
+    REQUIRE(svg.find(">" + holes + "</tspan>") != std::string::npos);
+    REQUIRE(svg.find(">" + travel_summary(path) + "</tspan>") != std::string::npos);
     for (char& c : svg) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     REQUIRE(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
 }
 
-void check_program(const Inputs& in, const MainModule& module, const std::vector<ReadHole>& read,
-                   bool shortest) {
-    const auto output = read_file(in.output_name);
-    REQUIRE(output);
-    check_order(module, read, shortest);
-    const auto count = read.size();
-    float min_x = module.HoleX[0], max_x = min_x, min_y = module.HoleY[0], max_y = min_y;
-    for (std::size_t i = 0; i < count; ++i) {
-        min_x = std::min(min_x, module.HoleX[i]);
-        max_x = std::max(max_x, module.HoleX[i]);
-        min_y = std::min(min_y, module.HoleY[i]);
-        max_y = std::max(max_y, module.HoleY[i]);
+void check_written(const Inputs& in, const Model& model, const RunResult& result,
+                   const Files& before, DrillOrder order) {
+    const std::string program_name(in.naming.program);
+    REQUIRE(result.program_name == program_name);
+    const Files after = snapshot();
+    const auto written = after.find(program_name);
+    REQUIRE(written != after.end() && written->second);
+    Files expected = before;
+    expected[program_name] = written->second;
+    if (!in.picture.empty()) {
+        expected[in.picture] = path_svg(result.path);
     }
-    check_path(module, min_x, max_x, min_y, max_y);
+    REQUIRE(after == expected);
 
-    const std::string drill_block = content_of(in.drill);
-    Program program(*output);
+    const std::string& bytes = *written->second;
+    Program program(bytes, true);
     program.expect(content_of(in.starter));
     program.expect("\r\n");
-    program.expect_comment("(X-Min Y-Min)");
-    const auto [min_x_text, min_y_text] = program.expect_coordinates(min_x, min_y);
-    program.expect("M0\r\n");
-    program.expect_comment("(X-Max Y-Min)");
-    const auto max_x_text = program.expect_coordinates(max_x, min_y).first;
-    program.expect("M0\r\n");
-    program.expect_comment("(X-Max Y-Max)");
-    const auto max_y_text = program.expect_coordinates(max_x, max_y).second;
-    program.expect("M0\r\n");
-    program.expect_comment("(X-Min Y-Max)");
-    program.expect_coordinates(min_x, max_y);
-    program.expect("M0\r\n");
-    program.expect_comment("(Startpoint)");
-    program.expect_coordinates(module.HoleX[0], module.HoleY[0]);
-    program.expect("M0\r\n\r\n");
-    for (std::size_t i = 1; i <= count; ++i) {
-        program.expect("(Drill " + std::to_string(i) + ")\r\n");
-        program.expect_coordinates(module.HoleX[i - 1], module.HoleY[i - 1]);
-        program.expect(drill_block);
-        program.expect("\r\n");
-    }
+    const HolesPart part = expect_holes(program, model.holes, content_of(in.drill));
     program.expect(content_of(in.finisher));
     REQUIRE(program.at_end());
+    REQUIRE(result.program == bytes);
+    REQUIRE(result.shown.generated == program.without_comments());
 
-    const Texts& texts = module.texts;
-    REQUIRE(texts.read(Text::Generated) == program.without_comments());
-    REQUIRE(texts.read(Text::Header) == content_of(in.starter));
-    REQUIRE(texts.read(Text::Drill) == drill_block);
-    REQUIRE(texts.read(Text::Footer) == content_of(in.finisher));
-    REQUIRE(texts.read(Text::Received) == with_crlf(split_lines(in.list)));
-    REQUIRE(texts.read(Text::Drills) == std::to_string(count));
-    REQUIRE(texts.read(Text::Xmin) == min_x_text);
-    REQUIRE(texts.read(Text::Ymin) == min_y_text);
-    REQUIRE(texts.read(Text::Xmax) == max_x_text);
-    REQUIRE(texts.read(Text::Ymax) == max_y_text);
+    check_order(result.path.holes, model.holes, order);
+    check_written_order(part.holes, model.holes, order);
+    for (std::size_t i = 0; i < part.holes.size(); ++i) {
+        REQUIRE(shows(part.holes[i].x, result.path.holes[i].x));
+        REQUIRE(shows(part.holes[i].y, result.path.holes[i].y));
+    }
+    check_path(result.path, part);
+    check_shown(result.shown, in, model);
 }
 
-// One run of a module; returns the program written, or empty after a failure.
-std::string run_once(MainModule& module, const Inputs& in, float factor) {
-    const bool shortest = module.Order == DrillOrder::ShortestPath;
-    std::vector<ReadHole> holes;
-    const auto failure = expected_failure(in, factor, holes);
-    module.texts.set(Text::InputFile, in.input_name);
-    try {
-        module.Run_Command();
-    } catch (const ConversionError& error) {
-        if (verbose) {
-            std::fprintf(stderr, "run failed: %s\n", error.what());
+void check_failed(const Inputs& in, const Model& model, const RunFailure& error,
+                  const Files& before, DrillOrder order) {
+    const Failure& expected = *model.failure;
+    REQUIRE(error.kind() == expected.kind);
+    REQUIRE(error.place() == expected.place);
+    REQUIRE(!error.reason().empty());
+    REQUIRE(expected.reason.empty() || error.reason() == expected.reason);
+    REQUIRE(std::string(error.what()) ==
+            error.place() + ": " + std::string(kind_text(error.kind())) + ": " + error.reason());
+    REQUIRE(snapshot() == before);
+    REQUIRE(error.shown().has_value() == !model.refused);
+    if (error.shown()) {
+        if (const auto part = check_shown(*error.shown(), in, model)) {
+            check_written_order(part->holes, model.holes, order);
         }
-        REQUIRE(failure);
-        check_failed_run(in, error, *failure);
-        REQUIRE(!module.LastPath);
-        REQUIRE(!hidden_entry_left());
-        return {};
+    }
+}
+
+// One run; returns what it wrote, or its message after a failure.
+std::string run_once(const Inputs& in, float factor, DrillOrder order) {
+    const Model model = expected_run(in, factor);
+    const Files before = snapshot();
+    RunRequest request;
+    request.drill_list = in.naming.drill_list;
+    request.factor = factor;
+    request.order = order;
+    request.picture = in.picture;
+    std::optional<RunResult> result;
+    std::optional<RunFailure> failure;
+    try {
+        result = run_conversion(request);
+    } catch (const RunFailure& error) {
+        failure = error;
     } catch (...) {
-        broken("a run ended in something other than a ConversionError", __LINE__);
+        broken("a run ended in something other than a RunFailure", __LINE__);
+    }
+    if (failure) {
+        if (verbose) {
+            std::fprintf(stderr, "run failed: %s\n", failure->what());
+        }
+        REQUIRE(model.failure);
+        check_failed(in, model, *failure, before, order);
+        return failure->what();
     }
     if (verbose) {
-        std::fprintf(stderr, "run wrote %d holes\n", static_cast<int>(module.HoleCount));
+        std::fprintf(stderr, "run wrote %zu holes to %s\n", result->path.holes.size(),
+                     result->program_name.c_str());
     }
-    REQUIRE(!failure);
-    check_program(in, module, holes, shortest);
-    REQUIRE(!hidden_entry_left());
-    REQUIRE(read_file(in.input_name) == in.list);
-    return *read_file(in.output_name);
+    REQUIRE(!model.failure);
+    check_written(in, model, *result, before, order);
+    return file_bytes(result->program_name) + (in.picture.empty() ? "" : file_bytes(in.picture));
 }
 
 float factor_of(std::string_view unit, std::string_view multiplier, const std::string& sign) {
@@ -623,6 +813,91 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
         REQUIRE(std::string_view(error.what()).find(kind_text(error.kind())) != std::string::npos);
     }
     return compose_factor(unit, multiplier, "-1");
+}
+
+// The list with its own hole lines repeated after it up to `holes` hole lines, so that runs meet
+// the limit on holes; left shorter where that would take more than a few megabytes.
+std::string filled(std::string list, std::size_t holes) {
+    std::vector<std::string> hole_lines;
+    for (auto& line : split_lines(list)) {
+        if (!line.empty() && line.front() == 'X') {
+            hole_lines.push_back(std::move(line));
+        }
+    }
+    if (hole_lines.empty() || hole_lines.size() >= holes) {
+        return list;
+    }
+    if (list.back() != '\r' && list.back() != '\n') {
+        list += "\r\n";
+    }
+    for (std::size_t n = hole_lines.size(); n < holes && list.size() < (4u << 20); ++n) {
+        list += hole_lines[n % hole_lines.size()];
+        list += "\r\n";
+    }
+    return list;
+}
+
+// The picture path a choice stands for, and what stands there before the run.
+std::pair<std::string, PictureAt> picture_for(int choice, const Naming& naming) {
+    const std::string list(naming.drill_list);
+    const std::string program = naming.program.empty() ? list : std::string(naming.program);
+    switch (choice) {
+    case 1:
+        return {std::string(PictureName), PictureAt::Fresh};
+    case 2:
+        return {std::string(PictureName), PictureAt::OverEarlier};
+    case 3:
+        return {std::string(PictureName), PictureAt::Folder};
+    case 4:
+        return {list, PictureAt::Refused};
+    case 5:
+        return {"./" + list, PictureAt::Refused};
+    case 6:
+        return {program, PictureAt::Refused};
+    case 7:
+        return {"./" + program, PictureAt::Refused};
+    case 8:
+        return {std::string(StarterName), PictureAt::Refused};
+    case 9:
+        return {"./" + std::string(DrillName), PictureAt::Refused};
+    case 10:
+        return {std::string(FinisherName), PictureAt::Refused};
+    case 11:
+        // Refused although a legacy list never reads it.
+        return {std::string(ToolChangeName), PictureAt::Refused};
+    default:
+        return {"", PictureAt::None};
+    }
+}
+
+void prepare(const Inputs& in) {
+    empty_folder();
+    const fs::path list(in.naming.drill_list);
+    if (list.has_parent_path()) {
+        // The program goes beside the list, also when the list itself is missing.
+        fs::create_directories(list.parent_path());
+    }
+    if (in.missing != 3) {
+        write_file(list.string(), in.list);
+    }
+    const std::string_view names[] = {StarterName, DrillName, FinisherName};
+    const std::string* texts[] = {&in.starter, &in.drill, &in.finisher};
+    for (int i = 0; i < 3; ++i) {
+        if (in.missing != i) {
+            write_file(std::string(names[i]), *texts[i]);
+        }
+    }
+    const std::string program(in.naming.program);
+    if (in.before == 1) {
+        write_file(program, Previous);
+    } else if (in.before == 2) {
+        write_file(program + "/inside", Previous);
+    }
+    if (in.picture_at == PictureAt::OverEarlier) {
+        write_file(in.picture, PreviousPicture);
+    } else if (in.picture_at == PictureAt::Folder) {
+        write_file(in.picture + "/inside", PreviousPicture);
+    }
 }
 
 // Paths given to libFuzzer, made absolute: the first run enters the work folder, and libFuzzer
@@ -679,45 +954,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Choices come from the end of the input, texts from its start.
     const auto unit = UnitTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 2)];
     const auto multiplier = MultiplierTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 6)];
-    const int name = provider.ConsumeIntegralInRange(0, 7);
     Inputs in;
+    in.naming = Namings[provider.ConsumeIntegralInRange<std::size_t>(0, 7)];
     in.before = provider.ConsumeIntegralInRange(0, 2);
     in.missing = provider.ConsumeIntegralInRange(0, 15);
     const bool twice = provider.ConsumeBool();
-    const bool shortest = provider.ConsumeIntegralInRange(0, 3) == 3;
+    const auto order = provider.ConsumeIntegralInRange(0, 3) == 3 ? DrillOrder::ShortestPath
+                                                                  : DrillOrder::Serpentine;
+    std::tie(in.picture, in.picture_at) =
+        picture_for(provider.ConsumeIntegralInRange(0, 11), in.naming);
+    const int fill = provider.ConsumeIntegralInRange(0, 63);
     in.list = provider.ConsumeRandomLengthString(4096);
     in.starter = provider.ConsumeRandomLengthString(256);
     in.drill = provider.ConsumeRandomLengthString(256);
     in.finisher = provider.ConsumeRandomLengthString(256);
     const std::string sign = provider.ConsumeRandomLengthString(24);
 
-    if (name == 6) {
-        in.input_name = "drills";
-        in.output_name = "dr.ngc";
-    } else if (name == 7) {
-        in.input_name = "board.ngc";
-        in.output_name = "board.ngc";
+    if (fill >= 62) {
+        in.list = filled(std::move(in.list), MostHoles + static_cast<std::size_t>(fill - 62));
+    }
+    if (!in.naming.refused_at.empty()) {
+        // No program: nothing can stand at its name.
         in.before = 0;
-    } else {
-        in.input_name = "holes.txt";
-        in.output_name = "holes.ngc";
     }
 
     const float factor = factor_of(unit, multiplier, sign);
-    auto module = std::make_unique<MainModule>();
-    module->Init_Defaults();
-    module->set_factor(factor);
-    module->Order = shortest ? DrillOrder::ShortestPath : DrillOrder::Serpentine;
-    REQUIRE(shows(module->texts.read(Text::Factors), factor));
+    // The factor as the front ends show it.
+    REQUIRE(shows(float_text(factor), factor));
 
     prepare(in);
-    const std::string first = run_once(*module, in, factor);
+    const std::string first = run_once(in, factor, order);
     if (twice) {
-        // A second run on the same files gives the same result, whatever the first left behind.
-        if (!first.empty()) {
-            in.before = 1;
-        }
-        const std::string second = run_once(*module, in, factor);
+        // A second run on the files the first left gives the same result.
+        const std::string second = run_once(in, factor, order);
         REQUIRE(second == first);
     }
     return 0;
