@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <sys/stat.h>
 
 namespace drillpath {
@@ -48,9 +49,13 @@ bool same_file(const std::string& a, const std::string& b) {
     if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
+    // Not both there yet: the same path, however spelt ("./board.ngc", "sub/../board.ngc").
     std::error_code ignored;
-    return std::filesystem::weakly_canonical(a, ignored) ==
-           std::filesystem::weakly_canonical(b, ignored);
+    const auto resolved = [&ignored](const std::string& path) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored)
+            .lexically_normal();
+    };
+    return resolved(a) == resolved(b);
 }
 
 // Refusals before anything is read or written.
@@ -110,6 +115,7 @@ void check_picture_path(const RunRequest& request, const std::string& program) {
 // The holes of a drill file, and what is to be said about how they were read.
 struct ReadHoles {
     std::vector<ListedHole> holes;
+    std::map<int, double> diameters; ///< of the file's tools, in the program's unit
     std::vector<std::string> report;
     std::vector<std::string> comments;
 };
@@ -130,13 +136,10 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
             throw ConversionError(ErrorKind::Overflow, name + " line " + std::to_string(hole.line),
                                   "a coordinate that the sign takes beyond the range of numbers");
         }
-        double diameter = 0;
-        for (const DrillTool& tool : reading.report.tools) {
-            if (tool.number == hole.tool) {
-                diameter = tool.diameter;
-            }
-        }
-        read.holes.push_back({{*x, *y}, hole.line, hole.tool, diameter});
+        read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
+    }
+    for (const DrillTool& tool : reading.report.tools) {
+        read.diameters[tool.number] = tool.diameter;
     }
     read.report = report_lines(reading.report, program);
     read.comments = slot_comments(reading.report);
@@ -178,7 +181,7 @@ class Run {
         if (request_.program_file) {
             program_file.emplace(program_name, "program");
         }
-        add(starter_piece(starter));
+        add_starter(text_, starter);
         shown_.header = crlf_text(starter);
 
         const auto drill = read_snippet(DrillFile);
@@ -198,7 +201,7 @@ class Run {
                                   "no holes: no line of the drill list begins with X");
         }
 
-        DrillPath path = ordered_path(read.holes, by_tool, unit.value_or(LengthUnit::Millimetre));
+        DrillPath path = ordered_path(read, by_tool, unit.value_or(LengthUnit::Millimetre));
         report_progress(90);
         for (std::size_t i = 0; i < path.groups.size(); ++i) {
             const PathGroup& group = path.groups[i];
@@ -213,12 +216,12 @@ class Run {
         shown_.ymin = float_text(path.min_y);
         shown_.ymax = float_text(path.max_y);
         if (!read.comments.empty()) {
-            add(comment_piece(read.comments));
+            add_comments(text_, read.comments);
         }
-        add(holes_piece(path, drill, tool_change));
+        add_holes(text_, path, drill, tool_change);
 
         const auto finisher = read_snippet(FinisherFile);
-        add(finisher_piece(finisher));
+        add_finisher(text_, finisher);
         shown_.footer = crlf_text(finisher);
 
         std::optional<AtomicFile> picture;
@@ -227,24 +230,29 @@ class Run {
             picture->write(path_svg(path));
         }
         if (program_file) {
-            program_file->write(program_);
+            program_file->write(text_.program);
             program_file->commit();
         }
         if (picture) {
             picture->commit();
         }
         report_progress(100);
+        shown_.generated = std::move(text_.generated);
         RunResult result{
-            std::move(shown_),      std::move(path),
-            std::move(program_),    request_.program_file ? program_name : std::string(),
-            std::move(read.report), {}};
+            std::move(shown_),        std::move(path),
+            std::move(text_.program), request_.program_file ? program_name : std::string(),
+            std::move(read.report),   {}};
         if (!request_.from_file) {
             result.hint = format_hint(bytes, name, unit);
         }
         return result;
     }
 
-    RunShown& shown() { return shown_; }
+    /// How far the run came.
+    RunShown& shown() {
+        shown_.generated = std::move(text_.generated);
+        return shown_;
+    }
 
   private:
     std::vector<std::string> read_snippet(std::string_view file) const {
@@ -259,11 +267,11 @@ class Run {
 
     // The holes in drilling order, size by size when drilled tool by tool; the shortest path of
     // each size starts where the one before ended, the first at the last frame corner.
-    DrillPath ordered_path(const std::vector<ListedHole>& holes, bool by_tool,
-                           LengthUnit unit) const {
+    DrillPath ordered_path(const ReadHoles& read, bool by_tool, LengthUnit unit) const {
+        const std::vector<ListedHole>& holes = read.holes;
         std::vector<ToolGroup> groups;
         if (by_tool) {
-            groups = group_by_tool(holes, request_.drill_list);
+            groups = group_by_tool(holes, read.diameters, request_.drill_list);
         } else {
             groups.push_back({0, {}, holes});
         }
@@ -295,7 +303,7 @@ class Run {
         if (list.failure) {
             throw *list.failure;
         }
-        return {std::move(list.holes), {}, {}};
+        return {std::move(list.holes), {}, {}, {}};
     }
 
     ReadHoles read_listed(const std::string& bytes, LengthUnit unit) {
@@ -304,14 +312,9 @@ class Run {
         return read_own_format(bytes, request_.drill_list, unit, request_.factor);
     }
 
-    void add(const ProgramPiece& piece) {
-        program_ += piece.program;
-        shown_.generated += piece.generated;
-    }
-
     const RunRequest& request_;
     RunShown shown_;
-    std::string program_;
+    ProgramText text_;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "hole_line.h"
 #include "text_lines.h"
 
+#include <algorithm>
+
 namespace drillpath {
 
 ConversionError too_many_holes(std::string place) {
@@ -26,6 +28,9 @@ std::string received_text(std::string_view bytes) {
 DrillList read_drill_list(std::string_view bytes, float factor, const std::string& name) {
     DrillList list;
     list.received.reserve(bytes.size() + bytes.size() / 16);
+    // At most one hole a line, and never more than one too many.
+    const auto lines_in = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    list.holes.reserve(std::min<std::size_t>(lines_in + 1, MaxHoles + 1));
     TextLines lines(bytes);
     while (const auto line = lines.next()) {
         list.received.append(*line);
@@ -39,7 +44,8 @@ DrillList read_drill_list(std::string_view bytes, float factor, const std::strin
             return list;
         }
         try {
-            list.holes.push_back({scan_hole_line(*line, factor), lines.number()});
+            list.holes.push_back(
+                {scan_hole_line(*line, factor), static_cast<std::uint32_t>(lines.number())});
         } catch (const ConversionError& bad) {
             list.failure =
                 ConversionError(bad.kind(), place(), quoted_excerpt(*line) + ": " + bad.reason());

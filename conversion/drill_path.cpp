@@ -19,14 +19,17 @@ DrillPath describe_path(std::vector<Hole> holes) {
                   Hole{box.max_x, box.max_y}, Hole{box.min_x, box.max_y}};
     path.start = path.holes.front();
 
-    std::vector<Hole> visits(path.frame.begin(), path.frame.end());
-    visits.push_back(path.start);
-    visits.insert(visits.end(), path.holes.begin(), path.holes.end());
-    for (std::size_t i = 1; i < visits.size(); ++i) {
-        const double dx = static_cast<double>(visits[i].x) - visits[i - 1].x;
-        const double dy = static_cast<double>(visits[i].y) - visits[i - 1].y;
+    // The frame, the start point, then every hole.
+    const auto visit = [&path](std::size_t i) {
+        return i < 4 ? path.frame[i] : i == 4 ? path.start : path.holes[i - 5];
+    };
+    for (std::size_t i = 1; i < path.holes.size() + 5; ++i) {
+        const Hole from = visit(i - 1);
+        const Hole to = visit(i);
+        const double dx = static_cast<double>(to.x) - from.x;
+        const double dy = static_cast<double>(to.y) - from.y;
         path.length += std::sqrt(dx * dx + dy * dy);
-        path.time_length += move_cost(visits[i - 1], visits[i]);
+        path.time_length += move_cost(from, to);
     }
     return path;
 }

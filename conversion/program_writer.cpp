@@ -17,10 +17,10 @@ void append_coordinate_line(std::string& out, Hole at) {
     out += "\r\n";
 }
 
-// A line of the program that the Generated pane shows too.
-void append_both(ProgramPiece& piece, std::string_view text) {
-    piece.program += text;
-    piece.generated += text;
+// Lines of the program that the Generated pane shows too.
+void append_both(ProgramText& text, std::string_view lines) {
+    text.program += lines;
+    text.generated += lines;
 }
 
 } // namespace
@@ -32,17 +32,13 @@ std::string coordinate_line(Hole at) {
     return line;
 }
 
-ProgramPiece starter_piece(const std::vector<std::string>& starter) {
-    ProgramPiece piece;
-    append_both(piece, crlf_text(starter));
-    append_both(piece, "\r\n");
-    return piece;
+void add_starter(ProgramText& text, const std::vector<std::string>& starter) {
+    append_both(text, crlf_text(starter));
+    append_both(text, "\r\n");
 }
 
-ProgramPiece comment_piece(const std::vector<std::string>& comments) {
-    ProgramPiece piece;
-    append_both(piece, crlf_text(comments));
-    return piece;
+void add_comments(ProgramText& text, const std::vector<std::string>& comments) {
+    append_both(text, crlf_text(comments));
 }
 
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
@@ -74,22 +70,25 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
     return lines;
 }
 
-ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& drill_block,
-                         const std::vector<std::string>& tool_change) {
-    ProgramPiece piece;
+void add_holes(ProgramText& text, const DrillPath& path,
+               const std::vector<std::string>& drill_block,
+               const std::vector<std::string>& tool_change) {
     constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
                                                     "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
     for (std::size_t i = 0; i < path.frame.size(); ++i) {
-        piece.program += corner_comments[i];
-        append_both(piece, coordinate_line(path.frame[i]) + "\r\nM0\r\n");
+        text.program += corner_comments[i];
+        append_both(text, coordinate_line(path.frame[i]) + "\r\nM0\r\n");
     }
-    piece.program += "(Startpoint)\r\n";
-    append_both(piece, coordinate_line(path.start) + "\r\nM0\r\n\r\n");
+    text.program += "(Startpoint)\r\n";
+    append_both(text, coordinate_line(path.start) + "\r\nM0\r\n\r\n");
 
-    // The blocks are the bulk of the program: made once, for both.
+    // The blocks are the bulk of the program: made once, in place, then copied for the pane.
     const std::string block = crlf_text(drill_block) + "\r\n";
-    std::string blocks;
-    blocks.reserve(path.holes.size() * (block.size() + 32));
+    std::string& blocks = text.program;
+    const std::size_t blocks_begin = blocks.size();
+    const std::size_t room = path.holes.size() * (block.size() + 40);
+    blocks.reserve(blocks_begin + room + 4096);
+    text.generated.reserve(text.generated.size() + room + 4096);
     char number[16];
     std::size_t group = 0;
     std::size_t group_end = 0;
@@ -105,14 +104,11 @@ ProgramPiece holes_piece(const DrillPath& path, const std::vector<std::string>& 
         append_coordinate_line(blocks, path.holes[n - 1]);
         blocks += block;
     }
-    append_both(piece, blocks);
-    return piece;
+    text.generated.append(blocks, blocks_begin);
 }
 
-ProgramPiece finisher_piece(const std::vector<std::string>& finisher) {
-    ProgramPiece piece;
-    append_both(piece, crlf_text(finisher));
-    return piece;
+void add_finisher(ProgramText& text, const std::vector<std::string>& finisher) {
+    append_both(text, crlf_text(finisher));
 }
 
 } // namespace drillpath

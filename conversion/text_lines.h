@@ -17,8 +17,11 @@ class TextLines {
         if (pos_ >= text_.size()) {
             return std::nullopt;
         }
-        const std::size_t end = text_.find_first_of("\r\n", pos_);
-        const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+        // A plain loop: find_first_of calls memchr once a character.
+        std::size_t stop = pos_;
+        while (stop < text_.size() && text_[stop] != '\r' && text_[stop] != '\n') {
+            ++stop;
+        }
         const std::string_view line = text_.substr(pos_, stop - pos_);
         pos_ = stop;
         if (pos_ < text_.size()) {

@@ -3,11 +3,11 @@
 #include "conversion_error.h"
 
 #include <algorithm>
-#include <map>
 
 namespace drillpath {
 
 std::vector<ToolGroup> group_by_tool(const std::vector<ListedHole>& holes,
+                                     const std::map<int, double>& diameters,
                                      const std::string& name) {
     std::map<double, ToolGroup> by_diameter;
     for (const ListedHole& hole : holes) {
@@ -17,14 +17,16 @@ std::vector<ToolGroup> group_by_tool(const std::vector<ListedHole>& holes,
                                   "a hole with no tool selected: drilled tool by tool, every "
                                   "hole needs the tool that sets its size");
         }
-        if (!(hole.diameter > 0)) {
+        const auto tool = diameters.find(hole.tool);
+        const double diameter = tool == diameters.end() ? 0.0 : tool->second;
+        if (!(diameter > 0)) {
             throw ConversionError(ErrorKind::InvalidArgument, place,
                                   "a hole with the tool T" + std::to_string(hole.tool) +
                                       ", which the file gives no diameter: drilled tool by "
                                       "tool, the tool change must name its size");
         }
-        ToolGroup& group = by_diameter[hole.diameter];
-        group.diameter = hole.diameter;
+        ToolGroup& group = by_diameter[diameter];
+        group.diameter = diameter;
         if (std::find(group.file_tools.begin(), group.file_tools.end(), hole.tool) ==
             group.file_tools.end()) {
             group.file_tools.push_back(hole.tool);

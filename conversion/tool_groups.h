@@ -2,6 +2,7 @@
 
 #include "hole.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ struct ToolGroup {
     std::vector<ListedHole> holes;
 };
 
-/// The holes grouped by diameter, the smallest first; tools of one diameter form one group.
-/// Throws ConversionError naming the line (of the file `name`) of a hole drilled with no tool
-/// selected, or with a tool of no diameter.
-std::vector<ToolGroup> group_by_tool(const std::vector<ListedHole>& holes, const std::string& name);
+/// The holes grouped by the diameter of their tool, the smallest first; tools of one diameter
+/// form one group. Throws ConversionError naming the line (of the file `name`) of a hole
+/// drilled with no tool selected, or with a tool of no diameter.
+std::vector<ToolGroup> group_by_tool(const std::vector<ListedHole>& holes,
+                                     const std::map<int, double>& diameters,
+                                     const std::string& name);
 
 /// "T3 T7": the file's tools of a group, as the tool change names them.
 std::string file_tools_text(const std::vector<int>& tools);

@@ -255,6 +255,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"finisher", "Finisher.cfg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Not there yet, a file is still the same file under another spelling of its path.
+TEST_F(RunTest, PictureOfAFileNotThereYetIsRefusedHoweverSpelt) {
+    write_file("board.txt", "X100Y100D\r\n");
+    for (const char* picture : {"./board.ngc", "sub/../board.ngc", "./Drill.cfg"}) {
+        std::filesystem::create_directory("sub");
+        std::filesystem::remove("Drill.cfg");
+        request.picture = picture;
+        const auto failure = run();
+        ASSERT_TRUE(failure) << picture;
+        EXPECT_EQ(failure->kind(), ErrorKind::InvalidArgument) << picture;
+        EXPECT_FALSE(std::filesystem::exists("board.ngc")) << picture;
+        EXPECT_FALSE(std::filesystem::exists("Drill.cfg")) << picture;
+    }
+}
+
 TEST_F(RunTest, PictureIsWrittenWithTheProgram) {
     write_file("board.txt", "X100Y100D\r\n");
     request.picture = "path.svg";
