@@ -11,6 +11,7 @@
 #include "reading_report.h"
 #include "scale_factor.h"
 #include "snippets.h"
+#include "text_lines.h"
 #include "tool_groups.h"
 
 #include <filesystem>
@@ -146,9 +147,32 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     return read;
 }
 
+// Whether an M48 header names a unit: a quick look, so that a legacy list costs no second
+// reading.
+bool header_names_unit(std::string_view bytes) {
+    TextLines lines(bytes);
+    bool in_header = false;
+    while (const auto line = lines.next()) {
+        if (*line == "M48") {
+            in_header = true;
+        } else if (in_header && (*line == "%" || *line == "M95")) {
+            return false;
+        } else if (in_header && (line->starts_with("METRIC") || line->starts_with("INCH") ||
+                                 line->starts_with("M71") || line->starts_with("M72"))) {
+            return true;
+        } else if (!in_header && !line->empty() && (line->front() == 'X' || line->front() == 'Y')) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // With a multiplier chosen: whether the file declares in its header what "From the file" needs.
 std::string format_hint(std::string_view bytes, const std::string& name,
                         std::optional<LengthUnit> program) {
+    if (!header_names_unit(bytes)) {
+        return {};
+    }
     try {
         const ExcellonReading reading =
             read_excellon(bytes, name, program.value_or(LengthUnit::Millimetre));
