@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -106,6 +107,98 @@ TEST_P(PublishedBoard, IsAcceptedAndCutAtEveryHole) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard, testing::PublishedBoards,
                          testing::board_test_name);
+
+// What the interpreter does, in order: tool changes (by number) and cuts below Z0.
+struct Step {
+    int tool; ///< 0 for a cut
+    Point at;
+};
+
+std::vector<Step> changes_and_cuts(const std::string& canonical) {
+    std::vector<Step> steps;
+    std::istringstream lines(canonical);
+    std::string line;
+    const std::string change = "CHANGE_TOOL(";
+    const std::string feed = "STRAIGHT_FEED(";
+    while (std::getline(lines, line)) {
+        if (const auto at = line.find(change); at != std::string::npos) {
+            steps.push_back({std::stoi(line.substr(at + change.size())), {}});
+        } else if (const auto f = line.find(feed); f != std::string::npos) {
+            Point p{};
+            double z = 0;
+            std::sscanf(line.c_str() + f + feed.size(), "%lf, %lf, %lf", &p.x, &p.y, &z);
+            if (z < 0) {
+                steps.push_back({0, p});
+            }
+        }
+    }
+    return steps;
+}
+
+class DrilledToolByTool : public Interpreter, public ::testing::WithParamInterface<const char*> {};
+
+// One tool change a drill size, numbered 1 to n, and between two changes the cuts at exactly
+// that size's holes; with the examples' ToolChange.cfg and a tool table of T1 to Tn.
+TEST_P(DrilledToolByTool, ChangesOnceASizeAndCutsThatSizesHoles) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    WorkFolder folder;
+    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
+        std::filesystem::copy_file(Source / "examples" / name, name);
+    }
+    const std::filesystem::path board = testing::boards_folder() / GetParam();
+    std::filesystem::copy_file(board, board.filename());
+    RunRequest request;
+    request.drill_list = board.filename().string();
+    request.from_file = true;
+    request.factor = 1.0f;
+    request.tool_by_tool = true;
+    request.order = DrillOrder::ShortestPath;
+    const RunResult run = run_conversion(request);
+    const auto& groups = run.path.groups;
+    ASSERT_GT(groups.size(), 1u);
+    std::string table;
+    for (std::size_t t = 1; t <= groups.size(); ++t) {
+        table += "T" + std::to_string(t) + " P" + std::to_string(t) + " D" +
+                 float_text(static_cast<float>(groups[t - 1].diameter)) + "\n";
+    }
+    testing::write_file("tool.tbl", table);
+
+    const auto done = run_program({"rs274", "-t", "tool.tbl", "-g", run.program_name});
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    const auto steps = changes_and_cuts(done.out);
+    std::size_t hole = 0;
+    std::size_t step = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        ASSERT_LT(step, steps.size());
+        EXPECT_EQ(steps[step++].tool, static_cast<int>(g + 1));
+        if (g > 0) {
+            EXPECT_GT(groups[g].diameter, groups[g - 1].diameter);
+        }
+        for (std::size_t n = 0; n < groups[g].count; ++n, ++hole, ++step) {
+            ASSERT_LT(step, steps.size());
+            ASSERT_EQ(steps[step].tool, 0) << "group " << g + 1 << " hole " << n + 1;
+            EXPECT_NEAR(steps[step].at.x, std::stod(float_text(run.path.holes[hole].x)), 5e-5);
+            EXPECT_NEAR(steps[step].at.y, std::stod(float_text(run.path.holes[hole].y)), 5e-5);
+        }
+    }
+    EXPECT_EQ(step, steps.size());
+    EXPECT_EQ(hole, run.path.holes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, DrilledToolByTool,
+                         ::testing::Values("door-control-module.xln", "flight-computer.xln",
+                                           "motor-train.xln", "sensor-board.xln",
+                                           "kicad/pic_programmer-PTH.mm-decimal.drl",
+                                           "kicad/pic_programmer.inch-trailing.drl",
+                                           "kicad/StickHub.mm-leading.drl",
+                                           "geda/tut1.plated-drill.cnc"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 } // namespace
 } // namespace drillpath
