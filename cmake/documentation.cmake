@@ -35,4 +35,5 @@ install(FILES
   examples/ToolChange.cfg
   examples/linuxcnc-filter.ini
   examples/EMC_CNC.TXT
+  examples/board.drl
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

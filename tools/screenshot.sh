@@ -1,7 +1,9 @@
 #!/bin/sh
 # Opens the window under a virtual display in a copy of examples/, presses Run, and saves the
 # window as docs/screenshot.png, then with the Preview page shown as docs/preview.png, then
-# after a run of a made-up crowded board of 9998 holes, zoomed in, as docs/preview-zoomed.png.
+# after a run of a made-up crowded board of 9998 holes, zoomed in, as docs/preview-zoomed.png,
+# then examples/board.drl read "From the file" tool by tool as docs/preview-tools.png and its
+# Report page as docs/report.png.
 # Usage: tools/screenshot.sh [BUILD-DIR]   (default: build-screenshot beside the sources)
 set -eu
 
@@ -11,6 +13,8 @@ case $build in /*) ;; *) build="$PWD/$build" ;; esac
 out="$root/docs/screenshot.png"
 preview="$root/docs/preview.png"
 zoomed="$root/docs/preview-zoomed.png"
+tools="$root/docs/preview-tools.png"
+report="$root/docs/report.png"
 
 cmake -S "$root" -B "$build" -DDRILLPATH_WINDOW=ON >/dev/null
 cmake --build "$build" --target drillpath-screenshot >/dev/null
@@ -36,8 +40,11 @@ cd "$work"
 QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum \
     --server-args="-screen 0 1024x800x24 -dpi 96" \
     "$build/window/drillpath-screenshot" "$work/screenshot.png" "$work/preview.png" \
-    "$top/crowded.txt" "$work/preview-zoomed.png"
+    "$top/crowded.txt" "$work/preview-zoomed.png" \
+    "$work/board.drl" "$work/preview-tools.png" "$work/report.png"
 cp "$work/screenshot.png" "$out"
 cp "$work/preview.png" "$preview"
 cp "$work/preview-zoomed.png" "$zoomed"
-echo "saved $out, $preview and $zoomed"
+cp "$work/preview-tools.png" "$tools"
+cp "$work/report.png" "$report"
+echo "saved $out, $preview, $zoomed, $tools and $report"

@@ -194,7 +194,7 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
     painter.setClipping(false);
     painter.setFont(scene.font);
     painter.setPen(Qt::black);
-    painter.drawText(scene.travel_box, Qt::AlignLeft | Qt::AlignBottom,
+    painter.drawText(scene.travel_box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
                      scene.travel.join(QLatin1Char('\n')));
     draw_legend(painter, *scene.path, size);
     return image;

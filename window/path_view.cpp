@@ -67,7 +67,14 @@ void PathView::lay_out() {
     const QFontMetricsF number_metrics(number_font_);
     const double line = metrics.height();
     const double side = 4;
-    travel_foot_ = QRectF(side, height() - side - 2 * line, width() - 2 * side, 2 * line);
+    // The summary wraps where the view is narrower than its lines.
+    const double width_inside = width() - 2 * side;
+    const double figures =
+        std::max(2 * line, metrics
+                               .boundingRect(QRectF(0, 0, std::max(width_inside, 1.0), 1e6),
+                                             Qt::TextWordWrap, travel_.join(QLatin1Char('\n')))
+                               .height());
+    travel_foot_ = QRectF(side, height() - side - figures, width_inside, figures);
     // Room for the axes and their labels left and below, and for the numbers of the top row.
     const double left = side + line + 2 + AxisGap;
     const double top = side + number_metrics.capHeight() + DotRadius + 2;

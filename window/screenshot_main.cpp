@@ -6,6 +6,8 @@
 #include "path_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -62,10 +64,10 @@ void take(Form1& form, std::shared_ptr<const std::vector<Shot>> shots, std::size
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2 && argc != 3 && argc != 5) {
-        std::fputs(
-            "usage: drillpath-screenshot PICTURE.png [PREVIEW.png [DRILL_LIST ZOOMED.png]]\n",
-            stderr);
+    if (argc != 2 && argc != 3 && argc != 5 && argc != 8) {
+        std::fputs("usage: drillpath-screenshot PICTURE.png [PREVIEW.png [DRILL_LIST ZOOMED.png "
+                   "[DRILL_FILE TOOLS.png REPORT.png]]]\n",
+                   stderr);
         return 2;
     }
     auto shots = std::make_shared<std::vector<Shot>>();
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
              },
              QString::fromLocal8Bit(argv[2])});
     }
-    if (argc == 5) {
+    if (argc >= 5) {
         const QString list = QString::fromLocal8Bit(argv[3]);
         shots->push_back(
             {[list](Form1& form) {
@@ -86,6 +88,28 @@ int main(int argc, char** argv) {
                  zoom_in(form, 12);
              },
              QString::fromLocal8Bit(argv[4])});
+    }
+    if (argc == 8) {
+        const QString file = QString::fromLocal8Bit(argv[5]);
+        shots->push_back(
+            {[file](Form1& form) {
+                 form.findChild<QComboBox*>(QStringLiteral("Multiplier"))
+                     ->setCurrentText(QStringLiteral("From the file"));
+                 form.findChild<QComboBox*>(QStringLiteral("Invert"))
+                     ->setCurrentText(QStringLiteral("01"));
+                 form.Calc_Factor();
+                 auto* order = form.findChild<QComboBox*>(QStringLiteral("Order"));
+                 order->setCurrentIndex(order->findText(QStringLiteral("Shortest path")));
+                 form.findChild<QCheckBox*>(QStringLiteral("ToolByTool"))->setChecked(true);
+                 form.findChild<QLineEdit*>(QStringLiteral("InputFile"))->setText(file);
+                 run(form);
+             },
+             QString::fromLocal8Bit(argv[6])});
+        shots->push_back(
+            {[](Form1& form) {
+                 form.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(2);
+             },
+             QString::fromLocal8Bit(argv[7])});
     }
     Form1 form;
     form.show();
