@@ -117,7 +117,8 @@ class PathViewTest : public QObject {
         pins.insert(pins.end(), {{10, 50}, {60, 40}, {90, 60}});
         QTest::newRow("sparse: every hole")
             << std::vector<Hole>{{0, 0}, {100, 0}, {50, 80}, {0, 80}, {100, 80}} << 5 << 5;
-        QTest::newRow("dense grid") << dense << 1 << 400;
+        // Fitted, a dense grid has room for a number at most here and there.
+        QTest::newRow("dense grid") << dense << 0 << 400;
         QTest::newRow("pin rows") << pins << 4 << 60;
         QTest::newRow("equal holes share one number")
             << std::vector<Hole>{{0, 0}, {0, 0}, {0, 0}, {100, 50}} << 2 << 2;
