@@ -36,6 +36,15 @@ class BenchFolder {
             list << "X-" << 25 * (slot / 100) + 40 << "Y-" << 25 * (slot % 100) + 40 << "D01\r\n";
         }
         list << "M30\r\n";
+        // The same board as a drill file of today's editors: metric, 3:3, trailing zeros kept.
+        std::ofstream file(path_ / "board.drl", std::ios::binary);
+        file << "M48\nMETRIC,TZ,000.000\nT01C0.800\n%\nG90\nT01\n";
+        for (int i = 0; i < drillpath::MaxHoles; ++i) {
+            const int slot = static_cast<int>((static_cast<long>(i) * 7919) % drillpath::MaxHoles);
+            file << "X-" << 2500 * (slot / 100) + 4000 << "Y-" << 2500 * (slot % 100) + 4000
+                 << "\n";
+        }
+        file << "M30\n";
         fs::current_path(path_);
     }
     ~BenchFolder() {
@@ -61,6 +70,21 @@ void BM_FullRun(benchmark::State& state) {
     state.counters["program_bytes"] = static_cast<double>(fs::file_size("board.ngc"));
 }
 BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
+
+void BM_FullRunFromTheFile(benchmark::State& state) {
+    BenchFolder folder;
+    drillpath::RunRequest request;
+    request.drill_list = "board.drl";
+    request.from_file = true;
+    request.factor = -1.0f;
+    std::size_t holes = 0;
+    for (auto _ : state) {
+        holes = drillpath::run_conversion(request).path.holes.size();
+    }
+    state.counters["holes"] = static_cast<double>(holes);
+    state.counters["program_bytes"] = static_cast<double>(fs::file_size("board.ngc"));
+}
+BENCHMARK(BM_FullRunFromTheFile)->Unit(benchmark::kMillisecond);
 
 void BM_IoFloor(benchmark::State& state) {
     BenchFolder folder;
