@@ -57,34 +57,24 @@ class BenchFolder {
     fs::path path_;
 };
 
-void BM_FullRun(benchmark::State& state) {
+// The whole run in-process, panes included: the legacy list at the default factor, or the
+// same board's drill file read by its own format.
+void BM_FullRun(benchmark::State& state, const char* list, bool from_file) {
     BenchFolder folder;
     drillpath::RunRequest request;
-    request.drill_list = "board.txt";
-    request.factor = drillpath::compose_factor("Unchanged", "0.1", "-1");
+    request.drill_list = list;
+    request.from_file = from_file;
+    request.factor = from_file ? -1.0f : drillpath::compose_factor("Unchanged", "0.1", "-1");
     std::size_t holes = 0;
     for (auto _ : state) {
         holes = drillpath::run_conversion(request).path.holes.size();
     }
     state.counters["holes"] = static_cast<double>(holes);
-    state.counters["program_bytes"] = static_cast<double>(fs::file_size("board.ngc"));
+    state.counters["program_bytes"] =
+        static_cast<double>(fs::file_size(drillpath::output_name_for(list)));
 }
-BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
-
-void BM_FullRunFromTheFile(benchmark::State& state) {
-    BenchFolder folder;
-    drillpath::RunRequest request;
-    request.drill_list = "board.drl";
-    request.from_file = true;
-    request.factor = -1.0f;
-    std::size_t holes = 0;
-    for (auto _ : state) {
-        holes = drillpath::run_conversion(request).path.holes.size();
-    }
-    state.counters["holes"] = static_cast<double>(holes);
-    state.counters["program_bytes"] = static_cast<double>(fs::file_size("board.ngc"));
-}
-BENCHMARK(BM_FullRunFromTheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullRun, list, "board.txt", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullRun, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
 
 void BM_IoFloor(benchmark::State& state) {
     BenchFolder folder;

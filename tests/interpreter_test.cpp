@@ -25,23 +25,39 @@ struct Point {
     double y;
 };
 
+// What the interpreter does, in order: tool changes (by number) and cuts below Z0.
+struct Step {
+    int tool; ///< 0 for a cut
+    Point at;
+};
+
+std::vector<Step> changes_and_cuts(const std::string& canonical) {
+    std::vector<Step> steps;
+    std::istringstream lines(canonical);
+    std::string line;
+    const std::string change = "CHANGE_TOOL(";
+    const std::string feed = "STRAIGHT_FEED(";
+    while (std::getline(lines, line)) {
+        if (const auto at = line.find(change); at != std::string::npos) {
+            steps.push_back({std::stoi(line.substr(at + change.size())), {}});
+        } else if (const auto f = line.find(feed); f != std::string::npos) {
+            Point p{};
+            double z = 0;
+            std::sscanf(line.c_str() + f + feed.size(), "%lf, %lf, %lf", &p.x, &p.y, &z);
+            if (z < 0) {
+                steps.push_back({0, p});
+            }
+        }
+    }
+    return steps;
+}
+
 // The X and Y of every feed move below Z0 in the interpreter's canonical output.
 std::vector<Point> feeds_below_zero(const std::string& canonical) {
     std::vector<Point> points;
-    std::istringstream lines(canonical);
-    std::string line;
-    const std::string feed = "STRAIGHT_FEED(";
-    while (std::getline(lines, line)) {
-        const auto at = line.find(feed);
-        if (at == std::string::npos) {
-            continue;
-        }
-        double x = 0;
-        double y = 0;
-        double z = 0;
-        std::sscanf(line.c_str() + at + feed.size(), "%lf, %lf, %lf", &x, &y, &z);
-        if (z < 0) {
-            points.push_back({x, y});
+    for (const Step& step : changes_and_cuts(canonical)) {
+        if (step.tool == 0) {
+            points.push_back(step.at);
         }
     }
     return points;
@@ -107,33 +123,6 @@ TEST_P(PublishedBoard, IsAcceptedAndCutAtEveryHole) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard, testing::PublishedBoards,
                          testing::board_test_name);
-
-// What the interpreter does, in order: tool changes (by number) and cuts below Z0.
-struct Step {
-    int tool; ///< 0 for a cut
-    Point at;
-};
-
-std::vector<Step> changes_and_cuts(const std::string& canonical) {
-    std::vector<Step> steps;
-    std::istringstream lines(canonical);
-    std::string line;
-    const std::string change = "CHANGE_TOOL(";
-    const std::string feed = "STRAIGHT_FEED(";
-    while (std::getline(lines, line)) {
-        if (const auto at = line.find(change); at != std::string::npos) {
-            steps.push_back({std::stoi(line.substr(at + change.size())), {}});
-        } else if (const auto f = line.find(feed); f != std::string::npos) {
-            Point p{};
-            double z = 0;
-            std::sscanf(line.c_str() + f + feed.size(), "%lf, %lf, %lf", &p.x, &p.y, &z);
-            if (z < 0) {
-                steps.push_back({0, p});
-            }
-        }
-    }
-    return steps;
-}
 
 class DrilledToolByTool : public Interpreter, public ::testing::WithParamInterface<const char*> {};
 
