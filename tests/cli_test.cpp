@@ -188,6 +188,29 @@ TEST_F(Cli, SnippetsComeFromTheFolderGiven) {
                                                   "tests" / "golden" / "EMC_CNC.ngc"));
 }
 
+// A file that declares its format: read as it says with "file", or as chosen with a hint.
+TEST_F(Cli, DrillFileReadByItsFormatOrWithAHint) {
+    std::filesystem::copy_file(Examples / "board.drl", "board.drl");
+    const Finished own = convert({"--multiplier", "file", "--sign", "01", "board.drl"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.err, "");
+    EXPECT_TRUE(own.out.starts_with("32 holes, X 4 to 66, Y -46 to -4, factor file ×1\n"))
+        << own.out;
+    EXPECT_NE(own.out.find("\nwrote board.ngc\nread as an Excellon drill file in millimetres "
+                           "(header line 5: METRIC); the program runs in millimetres\n"),
+              std::string::npos)
+        << own.out;
+    EXPECT_NE(own.out.find("\n1 slot left out, not drilled: line 50\n"), std::string::npos);
+
+    const Finished chosen = convert({"--multiplier", "0.001", "--sign", "01", "board.drl"});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(chosen.err, "drillpath-convert: hint: board.drl declares its own format (header "
+                          "line 5: METRIC): the multiplier \"From the file\" reads it by that "
+                          "(--multiplier file)\n");
+    EXPECT_EQ(chosen.out.find("read as"), std::string::npos);
+    EXPECT_NE(chosen.out.find("\nwrote board.ngc\n"), std::string::npos);
+}
+
 TEST_F(Cli, DoubleDashEndsOptions) {
     std::filesystem::rename("EMC_CNC.TXT", "-board.txt");
     const Finished done = convert({"--", "-board.txt"});
