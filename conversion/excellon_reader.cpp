@@ -59,7 +59,10 @@ std::string_view leading_code(std::string_view text) {
 
 // What a refused code is, or nothing for any other code.
 const char* refused(std::string_view code) {
-    const auto number = code_number(code.substr(std::min<std::size_t>(1, code.size())));
+    if (code.empty()) {
+        return nullptr;
+    }
+    const auto number = code_number(code.substr(1));
     for (const auto& entry : RefusedCodes) {
         if (number && entry.letter == code[0] && entry.code == *number) {
             return entry.what;
