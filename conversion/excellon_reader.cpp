@@ -229,6 +229,7 @@ class Reader {
         if (unit_ != unit) {
             unit_ = unit;
             unit_from_ = place() + std::string(excellon::trimmed(raw_));
+            unit_line_ = number_;
         }
         unit_in_header_ = unit_in_header_ || in_header_;
         for (const auto& [index, text] : pending_diameters_) {
@@ -459,6 +460,13 @@ class Reader {
         const LengthUnit unit = unit_in_force();
         const NumberForm& form = number_form();
         const bool point = word.text.find('.') != std::string_view::npos;
+        if (!point && !form.whole && usual_width_unit_ && *usual_width_unit_ != unit) {
+            fail(ErrorKind::InvalidArgument,
+                 "the unit changed on line " + std::to_string(unit_line_) +
+                     " and the file gives no digit counts: the usual width of the first unit "
+                     "may not be this unit's, so a number without a decimal point cannot be "
+                     "placed safely");
+        }
         try {
             const double value =
                 excellon::read_length(word.text, word.letter, form, unit, program_);
@@ -510,6 +518,9 @@ class Reader {
             form_ = composed_form();
             form_line_ = number_;
             form_from_ = form_places();
+            if (!declared_digits_.value && !comment_digits_.value) {
+                usual_width_unit_ = unit_;
+            }
         }
         return *form_;
     }
@@ -656,6 +667,7 @@ class Reader {
 
     std::optional<LengthUnit> unit_;
     std::string unit_from_;
+    std::size_t unit_line_ = 0;
     bool unit_in_header_ = false;
 
     Declared<ZeroRule> declared_zeros_;
@@ -666,6 +678,7 @@ class Reader {
     std::optional<NumberForm> form_;
     std::size_t form_line_ = 0;
     std::string form_from_;
+    std::optional<LengthUnit> usual_width_unit_; // the unit whose usual width the form took
     std::size_t decimal_numbers_ = 0;
     std::size_t implied_numbers_ = 0;
 

@@ -213,6 +213,7 @@ class FileWriter {
     void write() {
         program_ = in_.ConsumeBool() ? In : Mm;
         unit_ = in_.ConsumeBool() ? In : Mm;
+        first_unit_ = unit_;
         choose_form();
         header();
         body();
@@ -230,9 +231,9 @@ class FileWriter {
             std::fprintf(stderr, "%s", text.c_str());
         }
         const Outcome outcome = read(text, program_);
-        if (too_long_line_ != 0) {
-            REQUIRE(outcome.error && outcome.error->kind() == ErrorKind::TypeMismatch);
-            REQUIRE(outcome.error->place() == Name + " line " + std::to_string(too_long_line_));
+        if (failure_) {
+            REQUIRE(outcome.error && outcome.error->kind() == failure_->kind);
+            REQUIRE(outcome.error->place() == Name + " line " + std::to_string(failure_->line));
             return;
         }
         if (holes_.empty()) {
@@ -498,10 +499,11 @@ class FileWriter {
         ++implied_numbers_;
         std::string digits = std::to_string(magnitude);
         const auto full = static_cast<std::size_t>(width);
+        if (route_ == 3 && unit_ != first_unit_) {
+            fail(ErrorKind::InvalidArgument);
+        }
         if (digits.size() > full) {
-            if (too_long_line_ == 0) {
-                too_long_line_ = next_line();
-            }
+            fail(ErrorKind::TypeMismatch);
             return sign + digits;
         }
         const bool padded = form_.zeros == Zeros::Full || in_.ConsumeBool();
@@ -512,6 +514,13 @@ class FileWriter {
             digits.erase(std::max<std::size_t>(1, digits.find_last_not_of('0') + 1));
         }
         return sign + digits;
+    }
+
+    // The reading must end at the line being written, unless it ends earlier.
+    void fail(ErrorKind kind) {
+        if (!failure_) {
+            failure_ = Failure{next_line(), kind};
+        }
     }
 
     // The magnitude with its point, in one of the ways writers shorten it.
@@ -614,6 +623,7 @@ class FileWriter {
     FuzzedDataProvider& in_;
     LengthUnit program_ = Mm;
     LengthUnit unit_ = Mm;
+    LengthUnit first_unit_ = Mm;
     Form form_;
     int route_ = 0;
     int end_choice_ = 0;
@@ -628,7 +638,12 @@ class FileWriter {
     std::optional<Point> at_;
     std::size_t decimal_numbers_ = 0;
     std::size_t implied_numbers_ = 0;
-    std::size_t too_long_line_ = 0;
+    // Set by the first number the form cannot hold, or whose width the unit left unknown.
+    struct Failure {
+        std::size_t line;
+        ErrorKind kind;
+    };
+    std::optional<Failure> failure_;
 };
 
 } // namespace
