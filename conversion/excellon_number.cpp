@@ -2,6 +2,7 @@
 
 #include "conversion_error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -14,7 +15,12 @@ namespace {
 }
 
 bool all_digits(std::string_view text) {
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A number as written: its sign, and its digits before and after the point.
@@ -49,50 +55,70 @@ Written split(std::string_view text, char letter) {
     return written;
 }
 
-// Digits × 254 as decimal text: inches to millimetres with one more fraction digit, exactly.
-std::string times_254(const std::string& digits) {
-    std::string product(digits.size() + 3, '0');
+// Room for a number's text: on the stack for the usual lengths, on the heap beyond them.
+class TextRoom {
+  public:
+    explicit TextRoom(std::size_t size) {
+        if (size > sizeof small_) {
+            large_.resize(size);
+            text_ = large_.data();
+        }
+    }
+    char* begin() { return text_; }
+    char* end() { return text_ + (large_.empty() ? sizeof small_ : large_.size()); }
+
+  private:
+    char small_[48];
+    std::string large_;
+    char* text_ = small_;
+};
+
+// The digits in [begin, end) times 254, in place, three digits longer: inches to millimetres
+// with one more fraction digit, exactly.
+char* times_254(char* begin, char* end) {
+    char* out = end + 3;
     unsigned carry = 0;
-    std::size_t out = product.size();
-    for (std::size_t in = digits.size(); in-- > 0;) {
-        const unsigned value = static_cast<unsigned>(digits[in] - '0') * 254 + carry;
-        product[--out] = static_cast<char>('0' + value % 10);
+    for (char* in = end; in-- > begin;) {
+        const unsigned value = static_cast<unsigned>(*in - '0') * 254 + carry;
+        *--out = static_cast<char>('0' + value % 10);
         carry = value / 10;
     }
-    while (carry != 0) {
-        product[--out] = static_cast<char>('0' + carry % 10);
+    while (out > begin) {
+        *--out = static_cast<char>('0' + carry % 10);
         carry /= 10;
     }
-    return product;
+    return end + 3;
 }
 
-// The value of `digits` with the last `fraction` of them after the point, in the program unit.
-double value_of(std::string digits, std::size_t fraction, bool negative, char letter,
+// The digits `integer`, `fraction_digits` and `zeros` zeros, read as a whole number times
+// 10^-fraction, in the program unit: the exact decimal to the nearest double.
+double value_of(const Written& written, std::size_t zeros, std::size_t fraction, char letter,
                 LengthUnit file, LengthUnit program) {
+    constexpr std::size_t exponent_room = 24;
+    TextRoom room(written.digits() + zeros + 3 + exponent_room);
+    char* end = std::copy(written.integer.begin(), written.integer.end(), room.begin());
+    end = std::copy(written.fraction.begin(), written.fraction.end(), end);
+    end = std::fill_n(end, zeros, '0');
     if (file == LengthUnit::Inch && program == LengthUnit::Millimetre) {
-        digits = times_254(digits);
+        end = times_254(room.begin(), end);
         ++fraction;
     }
-    if (digits.size() <= fraction) {
-        digits.insert(0, fraction + 1 - digits.size(), '0');
-    }
-    digits.insert(digits.size() - fraction, 1, '.');
+    *end++ = 'e';
+    *end++ = '-';
+    end = std::to_chars(end, room.end(), fraction).ptr;
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size()) {
+    const auto [stop, error] = std::from_chars(room.begin(), end, value);
+    if (error != std::errc{} || stop != end) {
         reject(ErrorKind::Overflow, letter, ": a number beyond the range the tool can hold");
     }
     if (file == LengthUnit::Millimetre && program == LengthUnit::Inch) {
         value /= 25.4;
     }
-    return negative ? -value : value;
+    return written.negative ? -value : value;
 }
 
-double decimal_value(const Written& written, char letter, LengthUnit file, LengthUnit program) {
-    std::string digits(written.integer);
-    digits += written.fraction;
-    return value_of(std::move(digits), written.fraction.size(), written.negative, letter, file,
-                    program);
+std::string shape_of(const NumberForm& form) {
+    return std::to_string(form.integer_digits) + ":" + std::to_string(form.fraction_digits);
 }
 
 } // namespace
@@ -101,29 +127,25 @@ double read_length(std::string_view text, char letter, const NumberForm& form, L
                    LengthUnit program) {
     const Written written = split(text, letter);
     if (written.point || form.whole) {
-        return decimal_value(written, letter, file, program);
+        return value_of(written, 0, written.fraction.size(), letter, file, program);
     }
     const auto width = static_cast<std::size_t>(form.integer_digits + form.fraction_digits);
-    const std::string shape =
-        std::to_string(form.integer_digits) + ":" + std::to_string(form.fraction_digits);
     const std::size_t count = written.digits();
     if (form.zeros == ZeroRule::Full && count != width) {
         reject(ErrorKind::TypeMismatch, letter,
-               " has " + std::to_string(count) + " digits where the number form " + shape +
+               " has " + std::to_string(count) + " digits where the number form " + shape_of(form) +
                    " without suppressed zeros asks for " + std::to_string(width) +
                    ": the decimal point cannot be placed safely");
     }
     if (count > width) {
         reject(ErrorKind::TypeMismatch, letter,
                " has " + std::to_string(count) + " digits, more than the " + std::to_string(width) +
-                   " of the number form " + shape);
+                   " of the number form " + shape_of(form));
     }
-    std::string digits(written.integer);
-    if (form.zeros == ZeroRule::LeadingKept) {
-        digits.append(width - count, '0');
-    }
-    return value_of(std::move(digits), static_cast<std::size_t>(form.fraction_digits),
-                    written.negative, letter, file, program);
+    // Without trailing zeros the digits count from the left: the missing ones are zeros.
+    const std::size_t zeros = form.zeros == ZeroRule::LeadingKept ? width - count : 0;
+    return value_of(written, zeros, static_cast<std::size_t>(form.fraction_digits), letter, file,
+                    program);
 }
 
 double read_decimal_length(std::string_view text, char letter, LengthUnit file,
@@ -133,7 +155,7 @@ double read_decimal_length(std::string_view text, char letter, LengthUnit file,
         reject(ErrorKind::TypeMismatch, letter,
                " " + quoted_excerpt(text) + " has no decimal point: its scale is unknown");
     }
-    return decimal_value(written, letter, file, program);
+    return value_of(written, 0, written.fraction.size(), letter, file, program);
 }
 
 } // namespace drillpath::excellon

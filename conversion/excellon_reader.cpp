@@ -6,6 +6,7 @@
 #include "excellon_words.h"
 #include "text_lines.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -28,23 +29,13 @@ struct RefusedCode {
     const char* what;
 };
 constexpr RefusedCode RefusedCodes[] = {
-    {'G', 32, "a canned circle"},  {'G', 33, "a canned circle"}, {'G', 34, "a canned circle"},
-    {'G', 35, "a canned circle"},  {'G', 81, "a canned cycle"},  {'G', 82, "a canned slot"},
-    {'G', 83, "a canned slot"},    {'G', 84, "a canned circle"}, {'G', 87, "a routed step slot"},
-    {'G', 93, "a zero offset"},    {'M', 1, "a pattern"},        {'M', 2, "a repeated pattern"},
-    {'M', 8, "a step and repeat"}, {'M', 25, "a pattern"},       {'M', 70, "an axis swap"},
-    {'M', 80, "a mirror image"},   {'M', 90, "a mirror image"},  {'M', 97, "canned text"},
-    {'M', 98, "canned text"},
+    {'G', 32, "a routed circle"},  {'G', 33, "a routed circle"},  {'G', 82, "a canned pattern"},
+    {'G', 83, "a canned pattern"}, {'G', 84, "a canned circle"},  {'G', 87, "a routed step slot"},
+    {'G', 93, "a zero offset"},    {'M', 1, "a pattern"},         {'M', 2, "a repeated pattern"},
+    {'M', 8, "a step and repeat"}, {'M', 25, "a pattern"},        {'M', 70, "an axis swap"},
+    {'M', 80, "a mirror image"},   {'M', 90, "a mirror image"},   {'M', 97, "canned text"},
+    {'M', 98, "canned text"},      {'M', 99, "a stored pattern"},
 };
-
-const char* refused(char letter, int code) {
-    for (const auto& entry : RefusedCodes) {
-        if (entry.letter == letter && entry.code == code) {
-            return entry.what;
-        }
-    }
-    return nullptr;
-}
 
 // The number of a G, M or T word; nothing when it is not a plain whole number.
 std::optional<int> code_number(std::string_view text) {
@@ -56,6 +47,28 @@ std::optional<int> code_number(std::string_view text) {
         number = number * 10 + (digit - '0');
     }
     return number;
+}
+
+// The G or M code that begins `text` ("G93" of "G93X1Y1"), or nothing.
+std::string_view leading_code(std::string_view text) {
+    if (text.empty() || (text[0] != 'G' && text[0] != 'M')) {
+        return {};
+    }
+    return text.substr(0, std::min(text.find_first_not_of("0123456789", 1), text.size()));
+}
+
+// What a refused code is, or nothing for any other code.
+const char* refused(std::string_view code) {
+    if (code.empty()) {
+        return nullptr;
+    }
+    const auto number = code_number(code.substr(1));
+    for (const auto& entry : RefusedCodes) {
+        if (number && entry.letter == code[0] && entry.code == *number) {
+            return entry.what;
+        }
+    }
+    return nullptr;
 }
 
 // A place in the file where something was declared, for the report.
@@ -151,9 +164,10 @@ class Reader {
         if (declaration(line) || line.starts_with("FMAT,") || line.starts_with("VER,")) {
             return;
         }
-        if (line.front() < 'A' || line.front() > 'Z') {
-            not_understood();
+        if (line.front() == 'R') {
+            refuse("a repeat (R)");
         }
+        refuse_code(line);
         const Words found = words(line);
         switch (found.front().letter) {
         case 'X':
@@ -169,8 +183,6 @@ class Reader {
         case 'M':
             m_line(found);
             break;
-        case 'R':
-            refuse("a repeat (R)");
         default:
             not_understood();
         }
@@ -217,6 +229,7 @@ class Reader {
         if (unit_ != unit) {
             unit_ = unit;
             unit_from_ = place() + std::string(excellon::trimmed(raw_));
+            unit_line_ = number_;
         }
         unit_in_header_ = unit_in_header_ || in_header_;
         for (const auto& [index, text] : pending_diameters_) {
@@ -317,7 +330,11 @@ class Reader {
             at_ = start;
             return;
         }
-        if (found.word[next].letter != 'G' || code_number(found.word[next].text) != 85) {
+        const Word& code = found.word[next];
+        if (code.letter == 'G') {
+            refuse_code(std::string("G") + std::string(code.text));
+        }
+        if (code.letter != 'G' || code_number(code.text) != 85) {
             not_understood();
         }
         slot(found, next + 1, start);
@@ -346,9 +363,6 @@ class Reader {
         const auto code = code_number(found.front().text);
         if (!code) {
             not_understood();
-        }
-        if (const char* what = refused('G', *code)) {
-            refuse(std::string(what) + " (G" + std::string(found.front().text) + ")");
         }
         std::size_t next = 1;
         switch (*code) {
@@ -389,9 +403,6 @@ class Reader {
         const auto code = code_number(found.front().text);
         if (!code) {
             not_understood();
-        }
-        if (const char* what = refused('M', *code)) {
-            refuse(std::string(what) + " (M" + std::string(found.front().text) + ")");
         }
         if (found.count != 1) {
             not_understood();
@@ -449,6 +460,13 @@ class Reader {
         const LengthUnit unit = unit_in_force();
         const NumberForm& form = number_form();
         const bool point = word.text.find('.') != std::string_view::npos;
+        if (!point && !form.whole && usual_width_unit_ && *usual_width_unit_ != unit) {
+            fail(ErrorKind::InvalidArgument,
+                 "the unit changed on line " + std::to_string(unit_line_) +
+                     " and the file gives no digit counts: the usual width of the first unit "
+                     "may not be this unit's, so a number without a decimal point cannot be "
+                     "placed safely");
+        }
         try {
             const double value =
                 excellon::read_length(word.text, word.letter, form, unit, program_);
@@ -500,6 +518,9 @@ class Reader {
             form_ = composed_form();
             form_line_ = number_;
             form_from_ = form_places();
+            if (!declared_digits_.value && !comment_digits_.value) {
+                usual_width_unit_ = unit_;
+            }
         }
         return *form_;
     }
@@ -610,6 +631,14 @@ class Reader {
                                          "file with absolute coordinates");
     }
 
+    // Refuses a line that begins with a refused code.
+    void refuse_code(std::string_view text) const {
+        const std::string_view code = leading_code(text);
+        if (const char* what = refused(code)) {
+            refuse(std::string(what) + " (" + std::string(code) + ")");
+        }
+    }
+
     [[noreturn]] void refuse(const std::string& what) const {
         fail(ErrorKind::InvalidArgument,
              what + " is not read: write every hole on a line of its own with its X and Y");
@@ -638,6 +667,7 @@ class Reader {
 
     std::optional<LengthUnit> unit_;
     std::string unit_from_;
+    std::size_t unit_line_ = 0;
     bool unit_in_header_ = false;
 
     Declared<ZeroRule> declared_zeros_;
@@ -648,6 +678,7 @@ class Reader {
     std::optional<NumberForm> form_;
     std::size_t form_line_ = 0;
     std::string form_from_;
+    std::optional<LengthUnit> usual_width_unit_; // the unit whose usual width the form took
     std::size_t decimal_numbers_ = 0;
     std::size_t implied_numbers_ = 0;
 

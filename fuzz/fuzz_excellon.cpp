@@ -1,0 +1,662 @@
+// The Excellon reader on fuzzer-chosen files. A file written here from chosen holes, tools, slots
+// and number form must read back as exactly those holes and tools, or fail only where the form
+// cannot hold a number; any bytes read as a file must give a reading or a ConversionError.
+#include "conversion_error.h"
+#include "excellon_reader.h"
+#include "text_lines.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace drillpath;
+
+[[noreturn]] void broken(const char* what, int line) {
+    std::fprintf(stderr, "fuzz_excellon.cpp:%d: invariant broken: %s\n", line, what);
+    __builtin_trap();
+}
+
+#define REQUIRE(condition)                                                                         \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            broken(#condition, __LINE__);                                                          \
+        }                                                                                          \
+    } while (false)
+
+// Set DRILLPATH_FUZZ_VERBOSE to see each file and how its reading ended, when replaying by hand.
+const bool verbose = std::getenv("DRILLPATH_FUZZ_VERBOSE") != nullptr;
+const std::string Name = "board.drl";
+
+constexpr LengthUnit Mm = LengthUnit::Millimetre;
+constexpr LengthUnit In = LengthUnit::Inch;
+
+struct Outcome {
+    std::optional<ExcellonReading> reading;
+    std::optional<ConversionError> error;
+};
+
+Outcome read(std::string_view text, LengthUnit unit) {
+    Outcome outcome;
+    try {
+        outcome.reading = read_excellon(text, Name, unit);
+    } catch (const ConversionError& error) {
+        const std::string& place = error.place();
+        REQUIRE(place == Name || place.rfind(Name + " line ", 0) == 0);
+        REQUIRE(error.what() ==
+                place + ": " + std::string(kind_text(error.kind())) + ": " + error.reason());
+        outcome.error = error;
+    } catch (...) {
+        broken("a reading ended in something other than a ConversionError", __LINE__);
+    }
+    if (verbose) {
+        std::fprintf(stderr, "%s: %s\n", unit == In ? "inch" : "mm",
+                     outcome.error ? outcome.error->what() : "read");
+    }
+    return outcome;
+}
+
+// ---- any bytes
+
+std::size_t line_count(std::string_view text) {
+    TextLines lines(text);
+    while (lines.next()) {
+    }
+    return lines.number();
+}
+
+void check_reading(const ExcellonReading& reading, std::size_t lines) {
+    const ExcellonReport& report = reading.report;
+    REQUIRE(!reading.holes.empty());
+    REQUIRE(!report.unit_from.empty() && !report.number_form.empty() && !report.form_from.empty());
+    std::set<int> numbers;
+    std::size_t with_tool = 0;
+    for (const DrillTool& tool : report.tools) {
+        REQUIRE(tool.number >= 1 && tool.number <= 9999 && numbers.insert(tool.number).second);
+        REQUIRE(tool.line >= 1 && tool.line <= lines && std::isfinite(tool.diameter));
+        with_tool += tool.holes;
+    }
+    std::size_t previous = 0;
+    for (const DrillHole& hole : reading.holes) {
+        REQUIRE(hole.line > previous && hole.line <= lines);
+        REQUIRE(std::isfinite(hole.x) && std::isfinite(hole.y));
+        REQUIRE(hole.tool == 0 || numbers.count(hole.tool));
+        with_tool -= hole.tool != 0 ? 1 : 0;
+        previous = hole.line;
+    }
+    REQUIRE(with_tool == 0);
+    for (std::size_t i = 0; i < report.slot_lines.size(); ++i) {
+        REQUIRE(report.slot_lines[i] >= 1 && report.slot_lines[i] <= lines);
+        REQUIRE(i == 0 || report.slot_lines[i] >= report.slot_lines[i - 1]);
+    }
+}
+
+bool near(double inch, double mm) {
+    return std::abs(inch * 25.4 - mm) <= 1e-12 * std::max(1.0, std::abs(mm));
+}
+
+// Where reading in one unit may fail and in the other not: the product with 25.4 can take a
+// number beyond the range, and two spellings of a diameter may round to one value in one unit
+// only.
+bool unit_dependent(const ConversionError& error) {
+    return error.kind() == ErrorKind::Overflow ||
+           error.reason().find("defined again") != std::string::npos;
+}
+
+// Read in both units, the same file gives the same holes and tools 25.4 times apart.
+void read_bytes(std::string_view text) {
+    const Outcome mm = read(text, Mm);
+    const Outcome in = read(text, In);
+    const std::size_t lines = line_count(text);
+    if (mm.reading) {
+        check_reading(*mm.reading, lines);
+    }
+    if (in.reading) {
+        check_reading(*in.reading, lines);
+    }
+    if (mm.reading && in.reading) {
+        REQUIRE(mm.reading->holes.size() == in.reading->holes.size());
+        for (std::size_t i = 0; i < mm.reading->holes.size(); ++i) {
+            const DrillHole& a = mm.reading->holes[i];
+            const DrillHole& b = in.reading->holes[i];
+            REQUIRE(a.line == b.line && a.tool == b.tool);
+            REQUIRE(near(b.x, a.x) && near(b.y, a.y));
+        }
+        const auto& tools = mm.reading->report.tools;
+        REQUIRE(tools.size() == in.reading->report.tools.size());
+        for (std::size_t i = 0; i < tools.size(); ++i) {
+            const DrillTool& b = in.reading->report.tools[i];
+            REQUIRE(tools[i].number == b.number && tools[i].line == b.line);
+            REQUIRE(tools[i].holes == b.holes && near(b.diameter, tools[i].diameter));
+        }
+        REQUIRE(mm.reading->report.slot_lines == in.reading->report.slot_lines);
+        REQUIRE(mm.reading->report.unit_from == in.reading->report.unit_from);
+        REQUIRE(mm.reading->report.number_form == in.reading->report.number_form);
+    } else if (mm.error && in.error) {
+        REQUIRE(unit_dependent(*mm.error) || unit_dependent(*in.error) ||
+                std::string_view(mm.error->what()) == in.error->what());
+    } else {
+        REQUIRE(unit_dependent(mm.error ? *mm.error : *in.error));
+    }
+}
+
+// ---- files written from chosen holes
+
+enum class Zeros { Full, LeadingKept, TrailingKept };
+
+struct Form {
+    bool decimal = false;
+    Zeros zeros = Zeros::Full;
+    int integer = 3;
+    int fraction = 3;
+    bool kicad_keep = false;
+};
+
+// units × 10^-fraction as a plain decimal text.
+std::string decimal_text(std::int64_t units, int fraction) {
+    std::string digits = std::to_string(units < 0 ? -units : units);
+    if (digits.size() <= static_cast<std::size_t>(fraction)) {
+        digits.insert(0, static_cast<std::size_t>(fraction) + 1 - digits.size(), '0');
+    }
+    if (fraction > 0) {
+        digits.insert(digits.size() - static_cast<std::size_t>(fraction), 1, '.');
+    }
+    return (units < 0 ? "-" : "") + digits;
+}
+
+double nearest(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    REQUIRE(error == std::errc{} && end == text.data() + text.size());
+    return value;
+}
+
+// The exact decimal units × 10^-fraction in the program unit: inches to millimetres as the
+// exact product with 25.4, millimetres to inches by one division.
+double expected_length(std::int64_t units, int fraction, LengthUnit file, LengthUnit program) {
+    if (file == program) {
+        return nearest(decimal_text(units, fraction));
+    }
+    if (file == In) {
+        return nearest(decimal_text(units * 254, fraction + 1));
+    }
+    return nearest(decimal_text(units, fraction)) / 25.4;
+}
+
+std::int64_t power_of_ten(int exponent) {
+    std::int64_t value = 1;
+    while (exponent-- > 0) {
+        value *= 10;
+    }
+    return value;
+}
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+class FileWriter {
+  public:
+    explicit FileWriter(FuzzedDataProvider& in) : in_(in) {}
+
+    void write() {
+        program_ = in_.ConsumeBool() ? In : Mm;
+        unit_ = in_.ConsumeBool() ? In : Mm;
+        first_unit_ = unit_;
+        choose_form();
+        header();
+        body();
+    }
+
+    void check() const {
+        std::string text;
+        const char* const ends[] = {"\n", "\r\n", "\r"};
+        const char* end = ends[end_choice_];
+        for (const auto& line : lines_) {
+            text += line;
+            text += end;
+        }
+        if (verbose) {
+            std::fprintf(stderr, "%s", text.c_str());
+        }
+        const Outcome outcome = read(text, program_);
+        if (failure_) {
+            REQUIRE(outcome.error && outcome.error->kind() == failure_->kind);
+            REQUIRE(outcome.error->place() == Name + " line " + std::to_string(failure_->line));
+            return;
+        }
+        if (holes_.empty()) {
+            REQUIRE(outcome.error && outcome.error->kind() == ErrorKind::InvalidArgument);
+            REQUIRE(outcome.error->place() == Name);
+            REQUIRE(outcome.error->reason().rfind(slot_lines_.empty() ? "no hole" : "only slots",
+                                                  0) == 0);
+            return;
+        }
+        REQUIRE(outcome.reading);
+        const ExcellonReading& reading = *outcome.reading;
+        REQUIRE(reading.holes == holes_);
+        REQUIRE(reading.report.tools == tools_);
+        REQUIRE(reading.report.slot_lines == slot_lines_);
+        REQUIRE(reading.report.unit == unit_);
+        REQUIRE(reading.report.unit_from == unit_from_);
+        REQUIRE(reading.report.unit_in_header == unit_in_header_);
+        REQUIRE(reading.report.number_form == number_form());
+    }
+
+  private:
+    void choose_form() {
+        const int kind = in_.ConsumeIntegralInRange(0, 3);
+        form_.decimal = kind == 0;
+        form_.zeros = kind == 1   ? Zeros::LeadingKept
+                      : kind == 2 ? Zeros::TrailingKept
+                                  : Zeros::Full;
+        route_ = in_.ConsumeIntegralInRange(0, 3);
+        form_.integer = in_.ConsumeIntegralInRange(0, 6);
+        form_.fraction = in_.ConsumeIntegralInRange(0, 6);
+        if (form_.integer + form_.fraction == 0) {
+            form_.fraction = 1;
+        }
+        if (!form_.decimal && route_ == 3) {
+            form_.integer = unit_ == In ? 2 : 3;
+            form_.fraction = unit_ == In ? 4 : 3;
+        }
+        form_.kicad_keep = !form_.decimal && route_ == 2 && form_.zeros == Zeros::Full;
+        end_choice_ = in_.ConsumeIntegralInRange(0, 2);
+    }
+
+    const char* unit_word() const { return unit_ == In ? "INCH" : "METRIC"; }
+
+    std::string digits_text() const {
+        return std::to_string(form_.integer) + ":" + std::to_string(form_.fraction);
+    }
+
+    // The unit line the form's route asks for, or nothing when a plain unit will do.
+    std::optional<std::string> unit_line_with_options() const {
+        if (form_.decimal || route_ == 2) {
+            return std::nullopt;
+        }
+        std::string line = unit_word();
+        if (form_.zeros != Zeros::Full) {
+            line += form_.zeros == Zeros::LeadingKept ? ",LZ" : ",TZ";
+        }
+        if (route_ == 0) {
+            line += "," + std::string(static_cast<std::size_t>(form_.integer), '0') + "." +
+                    std::string(static_cast<std::size_t>(form_.fraction), '0');
+        }
+        if (line == unit_word()) {
+            return std::nullopt;
+        }
+        return line;
+    }
+
+    std::optional<std::string> form_comment() const {
+        const std::string unit = unit_ == In ? "inch" : "metric";
+        if (form_.decimal) {
+            return route_ == 1 ? std::optional<std::string>("; FORMAT={-:-/ absolute / " + unit +
+                                                            " / decimal}")
+                               : std::nullopt;
+        }
+        if (route_ == 1) {
+            return ";FILE_FORMAT=" + digits_text();
+        }
+        if (route_ == 2) {
+            const char* zeros = form_.zeros == Zeros::LeadingKept    ? "suppress trailing zeros"
+                                : form_.zeros == Zeros::TrailingKept ? "suppress leading zeros"
+                                                                     : "keep zeros";
+            return "; FORMAT={" + digits_text() + "/ absolute / " + unit + " / " + zeros + "}";
+        }
+        return std::nullopt;
+    }
+
+    void add(std::string line) { lines_.push_back(std::move(line)); }
+    std::size_t next_line() const { return lines_.size() + 1; }
+
+    void declare_unit(const std::string& line, bool in_header) {
+        unit_from_ =
+            (in_header ? "header line " : "line ") + std::to_string(next_line()) + ": " + line;
+        unit_in_header_ = unit_in_header_ || in_header;
+        add(line);
+    }
+
+    void header() {
+        add("M48");
+        if (const auto comment = form_comment()) {
+            add(*comment);
+        }
+        const auto options = unit_line_with_options();
+        const int where = options ? 0 : in_.ConsumeIntegralInRange(0, 2);
+        const bool tools_first = in_.ConsumeBool();
+        if (!tools_first) {
+            header_unit(options, where);
+        }
+        const int tools = in_.ConsumeIntegralInRange(0, 4);
+        for (int i = 0; i < tools; ++i) {
+            define_tool(false);
+        }
+        if (tools_first) {
+            header_unit(options, where);
+        }
+        add(in_.ConsumeBool() ? "%" : "M95");
+        if (where == 2) {
+            declare_unit(unit_ == In ? "M72" : "M71", false);
+        }
+        if (in_.ConsumeBool()) {
+            add("G90");
+            add("G05");
+        }
+    }
+
+    void header_unit(const std::optional<std::string>& options, int where) {
+        if (options) {
+            declare_unit(*options, true);
+        } else if (where == 0) {
+            declare_unit(unit_word(), true);
+        } else if (where == 1) {
+            declare_unit(unit_ == In ? "M72" : "M71", true);
+        }
+    }
+
+    // A tool number not used yet, or nothing.
+    std::optional<int> new_tool_number() {
+        const int number = in_.ConsumeIntegralInRange(1, 999);
+        for (const DrillTool& tool : tools_) {
+            if (tool.number == number) {
+                return std::nullopt;
+            }
+        }
+        return number;
+    }
+
+    std::string tool_word(int number) {
+        char text[16];
+        const char* const spellings[] = {"T%d", "T%02d", "T%03d"};
+        std::snprintf(text, sizeof text, spellings[in_.ConsumeIntegralInRange(0, 2)], number);
+        return text;
+    }
+
+    void define_tool(bool selects) {
+        const auto number = new_tool_number();
+        if (!number) {
+            return;
+        }
+        const auto size = in_.ConsumeIntegralInRange<std::int64_t>(1, 99999);
+        std::string line = tool_word(*number);
+        if (in_.ConsumeBool()) {
+            line += "F00S00";
+        }
+        line += "C" + decimal_text(size, 4);
+        tools_.push_back(
+            DrillTool{*number, expected_length(size, 4, unit_, program_), next_line(), 0});
+        if (selects) {
+            select(tools_.size());
+        }
+        add(line);
+    }
+
+    void select(std::size_t tool) { tool_ = tool; }
+
+    void body() {
+        const int events = in_.ConsumeIntegralInRange(1, 48);
+        for (int i = 0; i < events && in_.remaining_bytes() > 0; ++i) {
+            switch (in_.ConsumeIntegralInRange(0, 9)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                hole();
+                break;
+            case 4:
+                select_tool();
+                break;
+            case 5:
+                define_tool(true);
+                break;
+            case 6:
+                g85_slot();
+                break;
+            case 7:
+                routed_slot();
+                break;
+            case 8:
+                add("; X1Y1 T1 M30 in a comment");
+                break;
+            case 9:
+                switch_unit();
+                break;
+            }
+        }
+        if (in_.ConsumeBool()) {
+            add("T0");
+        }
+        if (in_.ConsumeBool()) {
+            add("M30");
+        }
+    }
+
+    void select_tool() {
+        const int choice = in_.ConsumeIntegralInRange(0, 2);
+        if (choice == 0 && !tools_.empty()) {
+            const auto index = in_.ConsumeIntegralInRange<std::size_t>(1, tools_.size());
+            select(index);
+            add(tool_word(tools_[index - 1].number));
+        } else if (choice == 1) {
+            select(0);
+            add("T0");
+        } else if (const auto number = new_tool_number()) {
+            tools_.push_back(DrillTool{*number, 0, next_line(), 0});
+            select(tools_.size());
+            add(tool_word(*number));
+        }
+    }
+
+    void switch_unit() {
+        if (!at_) {
+            return;
+        }
+        const LengthUnit unit = in_.ConsumeBool() ? In : Mm;
+        const bool code = in_.ConsumeBool();
+        const std::string line =
+            code ? (unit == In ? "M72" : "M71") : (unit == In ? "INCH" : "METRIC");
+        if (unit != unit_) {
+            unit_ = unit;
+            declare_unit(line, false);
+        } else {
+            add(line);
+        }
+    }
+
+    // One coordinate: its text after the letter, and its value in the program unit. Its digit
+    // count and trailing zeros are chosen, where the zero rules make a difference; now and
+    // then it has one digit more than the form holds.
+    std::string number(double& value) {
+        const int width = form_.decimal ? 9 : form_.integer + form_.fraction;
+        const int most = width + (in_.ConsumeIntegralInRange(0, 15) == 0 ? 1 : 0);
+        std::int64_t magnitude = in_.ConsumeIntegralInRange<std::int64_t>(
+            0, power_of_ten(in_.ConsumeIntegralInRange(0, most)) - 1);
+        const std::int64_t zeros = power_of_ten(in_.ConsumeIntegralInRange(0, 3));
+        if (magnitude < power_of_ten(most) / zeros) {
+            magnitude *= zeros;
+        }
+        const bool negative = in_.ConsumeBool();
+        value = expected_length(negative ? -magnitude : magnitude, form_.fraction, unit_, program_);
+        const std::string sign =
+            negative ? "-" : (in_.ConsumeIntegralInRange(0, 7) == 0 ? "+" : "");
+        if (form_.decimal || in_.ConsumeIntegralInRange(0, 15) == 0) {
+            ++decimal_numbers_;
+            return sign + decimal_digits(magnitude);
+        }
+        ++implied_numbers_;
+        std::string digits = std::to_string(magnitude);
+        const auto full = static_cast<std::size_t>(width);
+        if (route_ == 3 && unit_ != first_unit_) {
+            fail(ErrorKind::InvalidArgument);
+        }
+        if (digits.size() > full) {
+            fail(ErrorKind::TypeMismatch);
+            return sign + digits;
+        }
+        const bool padded = form_.zeros == Zeros::Full || in_.ConsumeBool();
+        if (padded || form_.zeros == Zeros::LeadingKept) {
+            digits.insert(0, full - digits.size(), '0');
+        }
+        if (form_.zeros == Zeros::LeadingKept && !padded) {
+            digits.erase(std::max<std::size_t>(1, digits.find_last_not_of('0') + 1));
+        }
+        return sign + digits;
+    }
+
+    // The reading must end at the line being written, unless it ends earlier.
+    void fail(ErrorKind kind) {
+        if (!failure_) {
+            failure_ = Failure{next_line(), kind};
+        }
+    }
+
+    // The magnitude with its point, in one of the ways writers shorten it.
+    std::string decimal_digits(std::int64_t magnitude) {
+        std::string text = decimal_text(magnitude, form_.fraction);
+        if (form_.fraction == 0) {
+            return text + ".";
+        }
+        if (in_.ConsumeBool()) {
+            text.erase(text.find_last_not_of('0') + 1);
+        }
+        if (text.front() == '0' && text.size() > 2 && in_.ConsumeBool()) {
+            text.erase(0, 1);
+        }
+        return text;
+    }
+
+    // "X…Y…", "X…" or "Y…" from `before`, where the writer may leave either out.
+    std::string coordinates(std::optional<Point> before, Point& at) {
+        const int leave_out = before ? in_.ConsumeIntegralInRange(0, 5) : 0;
+        std::string text;
+        if (leave_out == 1) {
+            at.x = before->x;
+        } else {
+            text += "X" + number(at.x);
+        }
+        if (leave_out == 2) {
+            at.y = before->y;
+        } else {
+            text += "Y" + number(at.y);
+        }
+        return text;
+    }
+
+    void hole() {
+        Point at;
+        const std::string line = coordinates(at_, at);
+        holes_.push_back(DrillHole{at.x, at.y, tool_number(), next_line()});
+        if (tool_ != 0) {
+            ++tools_[tool_ - 1].holes;
+        }
+        at_ = at;
+        add(line);
+    }
+
+    int tool_number() const { return tool_ == 0 ? 0 : tools_[tool_ - 1].number; }
+
+    void g85_slot() {
+        Point start;
+        std::string line;
+        if (at_ && in_.ConsumeIntegralInRange(0, 3) == 0) {
+            start = *at_;
+        } else {
+            line = coordinates(at_, start);
+        }
+        Point end;
+        line += "G85" + coordinates(start, end);
+        slot_lines_.push_back(next_line());
+        at_ = end;
+        add(line);
+    }
+
+    void routed_slot() {
+        Point at;
+        slot_lines_.push_back(next_line());
+        add("G00" + coordinates(at_, at));
+        add("M15");
+        const int moves = in_.ConsumeIntegralInRange(1, 3);
+        for (int i = 0; i < moves; ++i) {
+            Point next;
+            const std::string move = coordinates(at, next);
+            add(in_.ConsumeBool() ? "G01" + move : move);
+            at = next;
+        }
+        add(in_.ConsumeBool() ? "M16" : "M17");
+        add("G05");
+        at_ = at;
+    }
+
+    std::string number_form() const {
+        if (implied_numbers_ == 0) {
+            return "decimal points";
+        }
+        std::string text = "implied digits " + digits_text() + ", ";
+        switch (form_.zeros) {
+        case Zeros::LeadingKept:
+            text += "leading zeros kept (trailing suppressed)";
+            break;
+        case Zeros::TrailingKept:
+            text += "trailing zeros kept (leading suppressed)";
+            break;
+        case Zeros::Full:
+            text += form_.kicad_keep ? "all zeros kept (full width)"
+                                     : "full width (no zero rule declared)";
+            break;
+        }
+        return text + (decimal_numbers_ != 0 ? ", decimal points where written" : "");
+    }
+
+    FuzzedDataProvider& in_;
+    LengthUnit program_ = Mm;
+    LengthUnit unit_ = Mm;
+    LengthUnit first_unit_ = Mm;
+    Form form_;
+    int route_ = 0;
+    int end_choice_ = 0;
+    std::vector<std::string> lines_;
+
+    std::vector<DrillHole> holes_;
+    std::vector<DrillTool> tools_;
+    std::vector<std::size_t> slot_lines_;
+    std::string unit_from_;
+    bool unit_in_header_ = false;
+    std::size_t tool_ = 0; // 1 + the index of the tool in force, 0 for none
+    std::optional<Point> at_;
+    std::size_t decimal_numbers_ = 0;
+    std::size_t implied_numbers_ = 0;
+    // Set by the first number the form cannot hold, or whose width the unit left unknown.
+    struct Failure {
+        std::size_t line;
+        ErrorKind kind;
+    };
+    std::optional<Failure> failure_;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider provider(data, size);
+    // Seeds of plain text end in a line end, an even byte: they are read as they are.
+    if (!provider.ConsumeBool()) {
+        read_bytes(provider.ConsumeRemainingBytesAsString());
+        return 0;
+    }
+    FileWriter writer(provider);
+    writer.write();
+    writer.check();
+    return 0;
+}
