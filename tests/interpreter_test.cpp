@@ -3,7 +3,9 @@
 #include "conversion_run.h"
 #include "number_text.h"
 #include "process.h"
+#include "program_unit.h"
 #include "published_boards.h"
+#include "published_drill_files.h"
 #include "scale_factor.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 namespace drillpath {
 namespace {
@@ -187,6 +190,82 @@ INSTANTIATE_TEST_SUITE_P(Boards, DrilledToolByTool,
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              }
                              return name;
+                         });
+
+using testing::DrillFile;
+
+class DrillFileProgram : public Interpreter,
+                         public ::testing::WithParamInterface<std::tuple<DrillFile, LengthUnit>> {};
+
+// Read "From the file", into a program in millimetres or in inches, drilled tool by tool: the
+// interpreter cuts at exactly the independent reading's holes, each after the change of a tool
+// of its own size, and each change's message counts that size's holes truly.
+TEST_P(DrillFileProgram, CutsAtTheReferenceHolesEachWithItsSize) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    SKIP_WITHOUT_GERBV();
+    const auto& [file, unit] = GetParam();
+    WorkFolder folder;
+    for (const char* name : {"Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
+        std::filesystem::copy_file(Source / "examples" / name, name);
+    }
+    testing::write_file("Starter.cfg",
+                        unit == LengthUnit::Inch ? "G20\nG90\nG0 Z0.2\n" : "G21\nG90\nG0 Z5\n");
+    const std::filesystem::path board = testing::boards_folder() / file.file;
+    std::filesystem::copy_file(board, "board.drl");
+    RunRequest request;
+    request.drill_list = "board.drl";
+    request.from_file = true;
+    request.factor = 1.0f;
+    request.tool_by_tool = true;
+    const RunResult run = run_conversion(request);
+
+    std::string table;
+    for (std::size_t t = 1; t <= run.path.groups.size(); ++t) {
+        table += "T" + std::to_string(t) + " P" + std::to_string(t) + "\n";
+    }
+    testing::write_file("tool.tbl", table);
+    const auto done = run_program({"rs274", "-t", "tool.tbl", "-g", run.program_name});
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    const double to_mm = unit == LengthUnit::Inch ? 25.4 : 1.0;
+    std::vector<testing::PlacedHole> cuts;
+    std::vector<std::size_t> per_change;
+    double diameter = 0;
+    for (const Step& step : changes_and_cuts(done.out)) {
+        if (step.tool > 0) {
+            ASSERT_EQ(static_cast<std::size_t>(step.tool), per_change.size() + 1);
+            diameter = run.path.groups[per_change.size()].diameter * to_mm;
+            per_change.push_back(0);
+        } else {
+            ASSERT_FALSE(per_change.empty()) << "a cut before the first tool change";
+            cuts.push_back({step.at.x * to_mm, step.at.y * to_mm, diameter});
+            ++per_change.back();
+        }
+    }
+    const auto reference = testing::reference_of(file.references);
+    EXPECT_EQ(cuts.size(), reference.size());
+    EXPECT_EQ(
+        testing::hole_set_difference(
+            cuts, reference, {testing::PlaceTolerance, testing::GerbvDiameterRounding + 0.0001}),
+        "");
+    for (std::size_t g = 0; g < per_change.size(); ++g) {
+        EXPECT_NE(run.program.find("for " + std::to_string(per_change[g]) + " holes"),
+                  std::string::npos)
+            << "tool change " << g + 1 << ": " << per_change[g] << " cuts";
+        EXPECT_EQ(run.path.groups[g].count, per_change[g]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, DrillFileProgram,
+                         ::testing::Combine(::testing::ValuesIn(testing::DrillFiles),
+                                            ::testing::Values(LengthUnit::Millimetre,
+                                                              LengthUnit::Inch)),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param).file;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name +
+                                    (std::get<1>(info.param) == LengthUnit::Inch ? "_in" : "_mm");
                          });
 
 } // namespace
