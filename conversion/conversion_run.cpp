@@ -2,189 +2,20 @@
 
 #include "atomic_file.h"
 #include "defaults.h"
+#include "drill_file_reading.h"
 #include "drill_list_reader.h"
-#include "excellon_reader.h"
 #include "file_reading.h"
 #include "number_text.h"
 #include "program_unit.h"
 #include "program_writer.h"
 #include "reading_report.h"
-#include "scale_factor.h"
+#include "run_paths.h"
 #include "snippets.h"
-#include "text_lines.h"
 #include "tool_groups.h"
-
-#include <filesystem>
-#include <limits>
-#include <map>
-#include <sys/stat.h>
 
 namespace drillpath {
 
 namespace {
-
-// The bytes after the first of a UTF-8 character.
-bool continues_character(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-std::size_t count_characters(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) {
-        count += !continues_character(c);
-    }
-    return count;
-}
-
-std::size_t file_name_begin(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    if (a == b) {
-        return true;
-    }
-    struct stat first {};
-    struct stat second {};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-    // Not both there yet: the same path, however spelt ("./board.ngc", "sub/../board.ngc").
-    std::error_code ignored;
-    const auto resolved = [&ignored](const std::string& path) {
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored)
-            .lexically_normal();
-    };
-    return resolved(a) == resolved(b);
-}
-
-// Refusals before anything is read or written.
-std::string checked_program_name(const std::string& drill_list) {
-    const std::string_view name = std::string_view(drill_list).substr(file_name_begin(drill_list));
-    const std::size_t length = count_characters(name);
-    if (length > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-        throw ConversionError(ErrorKind::Overflow, "drill list name",
-                              "longer than 32767 characters");
-    }
-    if (length < 4) {
-        throw ConversionError(ErrorKind::InvalidArgument, "drill list name",
-                              quoted_excerpt(name) +
-                                  " is shorter than four characters; choose a drill list");
-    }
-    std::string program = output_name_for(drill_list);
-    if (same_file(program, drill_list)) {
-        throw ConversionError(ErrorKind::InvalidArgument, drill_list,
-                              "the program " + program +
-                                  " would replace the drill list itself; rename the drill list "
-                                  "so that it does not end in .ngc");
-    }
-    return program;
-}
-
-// A snippet file's path in the request's folder of snippets.
-std::string snippet_path(const RunRequest& request, std::string_view file) {
-    if (request.snippet_folder.empty()) {
-        return std::string(file);
-    }
-    std::string path = request.snippet_folder;
-    if (path.back() != '/') {
-        path += '/';
-    }
-    return path + std::string(file);
-}
-
-void check_picture_path(const RunRequest& request, const std::string& program) {
-    std::vector<std::pair<std::string, std::string>> kept = {
-        {request.drill_list, "the drill list"},
-        {snippet_path(request, StarterFile), "the snippet file"},
-        {snippet_path(request, DrillFile), "the snippet file"},
-        {snippet_path(request, FinisherFile), "the snippet file"},
-        {snippet_path(request, ToolChangeFile), "the snippet file"}};
-    if (!program.empty()) {
-        kept.insert(kept.begin() + 1, {program, "the program"});
-    }
-    for (const auto& [path, what] : kept) {
-        if (same_file(request.picture, path)) {
-            throw ConversionError(ErrorKind::InvalidArgument, request.picture,
-                                  "the picture would replace " + what + " " + path +
-                                      "; choose another name for it");
-        }
-    }
-}
-
-// The holes of a drill file, and what is to be said about how they were read.
-struct ReadHoles {
-    std::vector<ListedHole> holes;
-    std::map<int, double> diameters; ///< of the file's tools, in the program's unit
-    std::vector<std::string> report;
-    std::vector<std::string> comments;
-};
-
-// The holes of the drill file read by its own format, in the program's unit, times the sign.
-ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign) {
-    ExcellonReading reading = read_excellon(bytes, name, program);
-    if (reading.holes.size() > MaxHoles) {
-        throw too_many_holes(name + " line " + std::to_string(reading.holes[MaxHoles].line));
-    }
-    ReadHoles read;
-    read.holes.reserve(reading.holes.size());
-    for (const DrillHole& hole : reading.holes) {
-        const auto x = to_single(hole.x * sign);
-        const auto y = to_single(hole.y * sign);
-        if (!x || !y) {
-            throw ConversionError(ErrorKind::Overflow, name + " line " + std::to_string(hole.line),
-                                  "a coordinate that the sign takes beyond the range of numbers");
-        }
-        read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
-    }
-    for (const DrillTool& tool : reading.report.tools) {
-        read.diameters[tool.number] = tool.diameter;
-    }
-    read.report = report_lines(reading.report, program);
-    read.comments = slot_comments(reading.report);
-    return read;
-}
-
-// Whether an M48 header names a unit: a quick look, so that a legacy list costs no second
-// reading.
-bool header_names_unit(std::string_view bytes) {
-    TextLines lines(bytes);
-    bool in_header = false;
-    while (const auto line = lines.next()) {
-        if (*line == "M48") {
-            in_header = true;
-        } else if (in_header && (*line == "%" || *line == "M95")) {
-            return false;
-        } else if (in_header && (line->starts_with("METRIC") || line->starts_with("INCH") ||
-                                 line->starts_with("M71") || line->starts_with("M72"))) {
-            return true;
-        } else if (!in_header && !line->empty() && (line->front() == 'X' || line->front() == 'Y')) {
-            return false;
-        }
-    }
-    return false;
-}
-
-// With a multiplier chosen: whether the file declares in its header what "From the file" needs.
-std::string format_hint(std::string_view bytes, const std::string& name,
-                        std::optional<LengthUnit> program) {
-    if (!header_names_unit(bytes)) {
-        return {};
-    }
-    try {
-        const ExcellonReading reading =
-            read_excellon(bytes, name, program.value_or(LengthUnit::Millimetre));
-        if (!reading.report.unit_in_header) {
-            return {};
-        }
-        return name + " declares its own format (" + reading.report.unit_from +
-               "): the multiplier \"" + std::string(FromTheFile) + "\" reads it by that";
-    } catch (const ConversionError&) {
-        return {};
-    }
-}
 
 // The steps of a run, each adding to what the panes show, so that a failure shows how far the
 // run came.
@@ -227,14 +58,8 @@ class Run {
 
         DrillPath path = ordered_path(read, by_tool, unit.value_or(LengthUnit::Millimetre));
         report_progress(90);
-        for (std::size_t i = 0; i < path.groups.size(); ++i) {
-            const PathGroup& group = path.groups[i];
-            read.report.push_back("tool change " + std::to_string(i + 1) + ": " +
-                                  float_text(static_cast<float>(group.diameter)) + " " +
-                                  std::string(unit_symbol(*unit)) + " (" + group.file_tools +
-                                  "), " + std::to_string(group.count) +
-                                  (group.count == 1 ? " hole" : " holes"));
-        }
+        const auto changes = tool_change_report(path);
+        read.report.insert(read.report.end(), changes.begin(), changes.end());
         shown_.xmin = float_text(path.min_x);
         shown_.xmax = float_text(path.max_x);
         shown_.ymin = float_text(path.min_y);
@@ -280,7 +105,8 @@ class Run {
 
   private:
     std::vector<std::string> read_snippet(std::string_view file) const {
-        return snippet_lines(read_file(snippet_path(request_, file), std::string(file)));
+        return snippet_lines(
+            read_file(snippet_path(request_.snippet_folder, file), std::string(file)));
     }
 
     void report_progress(int percent) const {
@@ -343,19 +169,6 @@ class Run {
 
 } // namespace
 
-std::string output_name_for(const std::string& input_name) {
-    // Characters, not bytes: a UTF-8 sequence is dropped whole; never past the folder.
-    const std::size_t begin = file_name_begin(input_name);
-    std::size_t cut = input_name.size();
-    for (int dropped = 0; dropped < 4 && cut > begin; ++dropped) {
-        --cut;
-        while (cut > begin && continues_character(input_name[cut])) {
-            --cut;
-        }
-    }
-    return input_name.substr(0, cut) + ".ngc";
-}
-
 RunResult run_conversion(const RunRequest& request) {
     std::string program_name;
     try {
@@ -363,7 +176,8 @@ RunResult run_conversion(const RunRequest& request) {
             program_name = checked_program_name(request.drill_list);
         }
         if (!request.picture.empty()) {
-            check_picture_path(request, program_name);
+            check_picture_path(request.picture, request.drill_list, program_name,
+                               request.snippet_folder);
         }
     } catch (const ConversionError& refused) {
         throw RunFailure(refused, std::nullopt);

@@ -3,6 +3,7 @@
 #include "conversion_error.h"
 #include "drill_path.h"
 #include "hole_ordering.h"
+#include "run_paths.h"
 
 #include <functional>
 #include <optional>
@@ -68,9 +69,5 @@ class RunFailure : public ConversionError {
 /// Reads the snippet files and the drill list, orders the holes and writes the program beside
 /// the drill list (and the picture, if asked), each whole or not at all. Throws RunFailure.
 RunResult run_conversion(const RunRequest& request);
-
-/// The program's path for a drill list: its file name without the last four characters, then
-/// ".ngc", in the drill list's folder.
-std::string output_name_for(const std::string& input_name);
 
 } // namespace drillpath

@@ -56,6 +56,17 @@ std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit p
     return lines;
 }
 
+std::vector<std::string> tool_change_report(const DrillPath& path) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < path.groups.size(); ++i) {
+        const PathGroup& group = path.groups[i];
+        lines.push_back("tool change " + std::to_string(i + 1) + ": " +
+                        float_text(static_cast<float>(group.diameter)) + " " + path.unit + " (" +
+                        group.file_tools + "), " + count_of(group.count, "hole", "holes"));
+    }
+    return lines;
+}
+
 std::vector<std::string> slot_comments(const ExcellonReport& report) {
     if (report.slot_lines.empty()) {
         return {};

@@ -1,0 +1,80 @@
+#include "drill_file_reading.h"
+
+#include "conversion_error.h"
+#include "drill_list_reader.h"
+#include "excellon_reader.h"
+#include "number_text.h"
+#include "reading_report.h"
+#include "scale_factor.h"
+#include "text_lines.h"
+
+namespace drillpath {
+
+namespace {
+
+// Whether an M48 header names a unit: a quick look, so that a legacy list costs no second
+// reading.
+bool header_names_unit(std::string_view bytes) {
+    TextLines lines(bytes);
+    bool in_header = false;
+    while (const auto line = lines.next()) {
+        if (*line == "M48") {
+            in_header = true;
+        } else if (in_header && (*line == "%" || *line == "M95")) {
+            return false;
+        } else if (in_header && (line->starts_with("METRIC") || line->starts_with("INCH") ||
+                                 line->starts_with("M71") || line->starts_with("M72"))) {
+            return true;
+        } else if (!in_header && !line->empty() && (line->front() == 'X' || line->front() == 'Y')) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
+                          float sign) {
+    ExcellonReading reading = read_excellon(bytes, name, program);
+    if (reading.holes.size() > MaxHoles) {
+        throw too_many_holes(name + " line " + std::to_string(reading.holes[MaxHoles].line));
+    }
+    ReadHoles read;
+    read.holes.reserve(reading.holes.size());
+    for (const DrillHole& hole : reading.holes) {
+        const auto x = to_single(hole.x * sign);
+        const auto y = to_single(hole.y * sign);
+        if (!x || !y) {
+            throw ConversionError(ErrorKind::Overflow, name + " line " + std::to_string(hole.line),
+                                  "a coordinate that the sign takes beyond the range of numbers");
+        }
+        read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
+    }
+    for (const DrillTool& tool : reading.report.tools) {
+        read.diameters[tool.number] = tool.diameter;
+    }
+    read.report = report_lines(reading.report, program);
+    read.comments = slot_comments(reading.report);
+    return read;
+}
+
+std::string format_hint(std::string_view bytes, const std::string& name,
+                        std::optional<LengthUnit> program) {
+    if (!header_names_unit(bytes)) {
+        return {};
+    }
+    try {
+        const ExcellonReading reading =
+            read_excellon(bytes, name, program.value_or(LengthUnit::Millimetre));
+        if (!reading.report.unit_in_header) {
+            return {};
+        }
+        return name + " declares its own format (" + reading.report.unit_from +
+               "): the multiplier \"" + std::string(FromTheFile) + "\" reads it by that";
+    } catch (const ConversionError&) {
+        return {};
+    }
+}
+
+} // namespace drillpath

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace drillpath {
+
+/// The program's path for a drill list: its file name without the last four characters, then
+/// ".ngc", in the drill list's folder.
+std::string output_name_for(const std::string& input_name);
+
+/// The program's path for a drill list, or a ConversionError where its name is refused: a file
+/// name of fewer than four characters (or beyond 32767), or a program that would be the drill
+/// list itself.
+std::string checked_program_name(const std::string& drill_list);
+
+/// A snippet file's path in `folder`; the bare name for the working directory (empty).
+std::string snippet_path(const std::string& folder, std::string_view file);
+
+/// Throws ConversionError (invalid argument) where the picture would replace the drill list,
+/// the program (where one is written) or a snippet file: the same file, or the same path however
+/// spelt.
+void check_picture_path(const std::string& picture, const std::string& drill_list,
+                        const std::string& program, const std::string& snippet_folder);
+
+} // namespace drillpath
