@@ -1,9 +1,13 @@
-// A whole conversion on a fuzzer-chosen drill list, snippet files, sign, names and picture,
-// checked against what the run must do rather than for survival alone.
+// A whole conversion on fuzzer-chosen inputs, checked against what the run must do rather than
+// for survival alone: a legacy drill list, or a drill file read by its own format (written here
+// from the fuzzer's choices, or its raw bytes), optionally tool by tool; snippet files, in the
+// working directory or a folder of their own; sign, names, picture; the program written beside
+// the list or only handed back.
 #include "conversion_error.h"
 #include "conversion_run.h"
 #include "drill_path.h"
 #include "number_text.h"
+#include "program_unit.h"
 #include "scale_factor.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -164,6 +169,7 @@ struct ReadHole {
     float x;
     float y;
     std::size_t line;
+    std::size_t group = 0; // drilled tool by tool: the index of its group
 };
 
 // The value of one coordinate: the digits to the nearest float, times the factor rounded once.
@@ -221,13 +227,476 @@ double key_of(float x, float y) {
     return static_cast<double>(x) * 100000.0 + y;
 }
 
+// A drill file of today's form, written here from the fuzzer's choices, so that the model knows
+// every hole it holds without reading it back.
+
+// How the numbers of a file are written.
+enum class Zeros {
+    Points,   // every number with its decimal point
+    Whole,    // KiCad's "decimal": a number without a point is a whole number
+    Leading,  // LZ: the trailing zeros left out
+    Trailing, // TZ: the leading zeros left out
+    Full,     // every digit
+};
+
+// Where the digits of the numbers without a point are declared.
+enum class DigitsFrom { Usual, UnitLine, FileFormat, Kicad };
+
+struct FormStyle {
+    Zeros zeros;
+    bool zeros_in_unit_line; // "METRIC,LZ"; else KiCad's comment names the zero rule, if any
+    DigitsFrom digits;
+};
+
+// The ways editors declare their number forms.
+constexpr FormStyle FormStyles[] = {
+    {Zeros::Points, false, DigitsFrom::Usual},       // X1.5Y-2.25
+    {Zeros::Whole, false, DigitsFrom::Kicad},        // -:-/ absolute / metric / decimal
+    {Zeros::Leading, true, DigitsFrom::UnitLine},    // METRIC,LZ,000.000
+    {Zeros::Trailing, true, DigitsFrom::UnitLine},   // METRIC,TZ,000.000
+    {Zeros::Leading, true, DigitsFrom::Usual},       // INCH,LZ
+    {Zeros::Trailing, true, DigitsFrom::FileFormat}, // ;FILE_FORMAT=2:5 and METRIC,TZ
+    {Zeros::Leading, false, DigitsFrom::Kicad},      // suppress trailing zeros
+    {Zeros::Trailing, false, DigitsFrom::Kicad},     // suppress leading zeros
+    {Zeros::Full, false, DigitsFrom::Kicad},         // keep zeros
+    {Zeros::Full, false, DigitsFrom::UnitLine},      // METRIC,000.000
+    {Zeros::Full, false, DigitsFrom::Usual},         // the usual width, no zero rule
+};
+
+// How a file writes what its numbers leave open.
+struct NumberLook {
+    bool trim; // "1.5" for "1.500"
+    bool bare; // ".5" for "0.5"
+    bool plus; // "+1.5"
+};
+
+struct FileForm {
+    LengthUnit unit = LengthUnit::Millimetre;
+    FormStyle style{};
+    int integer_digits = 0;
+    int fraction_digits = 0; // also of the numbers written with a point
+    NumberLook look{};
+};
+
+long long ten(int power) {
+    long long value = 1;
+    for (int i = 0; i < power; ++i) {
+        value *= 10;
+    }
+    return value;
+}
+
+std::string sign_text(long long n, const NumberLook& look) {
+    return n < 0 ? "-" : look.plus ? "+" : "";
+}
+
+// n / 10^fraction with a decimal point.
+std::string point_text(long long n, int fraction, const NumberLook& look) {
+    const long long magnitude = n < 0 ? -n : n;
+    std::string digits = std::to_string(magnitude % ten(fraction));
+    digits.insert(0, static_cast<std::size_t>(fraction) - digits.size(), '0');
+    if (look.trim) {
+        digits.erase(digits.find_last_not_of('0') + 1);
+    }
+    const long long whole = magnitude / ten(fraction);
+    const bool bare = look.bare && whole == 0 && !digits.empty();
+    return sign_text(n, look) + (bare ? "" : std::to_string(whole)) + "." + digits;
+}
+
+// A coordinate n / 10^fraction as the file's form writes it; `point` asks for a decimal point
+// where the form needs none. Counts the numbers written by implied digits.
+std::string number_text(long long n, const FileForm& form, bool point, std::size_t& implied) {
+    const int fraction = form.fraction_digits;
+    const long long magnitude = n < 0 ? -n : n;
+    switch (form.style.zeros) {
+    case Zeros::Points:
+        return point_text(n, fraction, form.look);
+    case Zeros::Whole:
+        if (!point && magnitude % ten(fraction) == 0) {
+            return sign_text(n, form.look) + std::to_string(magnitude / ten(fraction));
+        }
+        return point_text(n, fraction, form.look);
+    default:
+        if (point) {
+            return point_text(n, fraction, form.look);
+        }
+    }
+    ++implied;
+    std::string digits = std::to_string(magnitude);
+    const auto width = static_cast<std::size_t>(form.integer_digits + fraction);
+    digits.insert(0, width - digits.size(), '0');
+    if (form.style.zeros == Zeros::Leading) {
+        digits.erase(digits.find_last_not_of('0') + 1);
+    } else if (form.style.zeros == Zeros::Trailing) {
+        digits.erase(0, digits.find_first_not_of('0'));
+    }
+    return sign_text(n, form.look) + (digits.empty() ? "0" : digits);
+}
+
+// A length written as n / 10^fraction in the file's unit, in the program's: the nearest double
+// to the decimal, inches to millimetres by the exact product with 25.4, millimetres to inches by
+// one division.
+double length_in(long long n, int fraction, LengthUnit file, LengthUnit program) {
+    const NumberLook plain{false, false, false};
+    if (file == LengthUnit::Inch && program == LengthUnit::Millimetre) {
+        return std::strtod(point_text(n * 254, fraction + 1, plain).c_str(), nullptr);
+    }
+    const double value = std::strtod(point_text(n, fraction, plain).c_str(), nullptr);
+    return file == LengthUnit::Millimetre && program == LengthUnit::Inch ? value / 25.4 : value;
+}
+
+constexpr int DiameterDigits = 4;
+// Tools the header never defines are chosen from these.
+constexpr int FirstUndefinedTool = 21;
+constexpr int LastUndefinedTool = 40;
+
+struct WrittenHole {
+    long long x;
+    long long y;
+    int tool; // 0: none selected
+    std::size_t line;
+};
+
+struct WrittenTool {
+    int number;
+    long long diameter; // in 10^-DiameterDigits of the file's unit; 0: none
+    std::size_t holes;
+};
+
+struct DrillFile {
+    std::string header; // up to the end of the header, to go before a body of raw bytes
+    std::string text;
+    FileForm form;
+    bool unit_declared = false;
+    std::string unit_from; // "header line 3: INCH,LZ", as the report names it
+    std::vector<WrittenHole> holes;
+    std::vector<WrittenTool> tools; // as the file first names them
+    std::vector<std::size_t> slot_lines;
+    std::size_t implied_numbers = 0;
+};
+
+enum class StepKind {
+    Hole,
+    KeepX,
+    KeepY,
+    HoleWithPoint,
+    Select,
+    Deselect,
+    SelectUndefined,
+    Slot,
+    Route
+};
+
+constexpr StepKind StepKinds[] = {
+    StepKind::Hole,
+    StepKind::Hole,
+    StepKind::Hole,
+    StepKind::Hole,
+    StepKind::Hole,
+    StepKind::Hole,
+    StepKind::KeepX,
+    StepKind::KeepY,
+    StepKind::HoleWithPoint,
+    StepKind::Select,
+    StepKind::Select,
+    StepKind::Deselect,
+    StepKind::SelectUndefined,
+    StepKind::Slot,
+    StepKind::Route,
+    StepKind::Hole,
+};
+
+// One line (or for a routed slot a few) of the file's body.
+struct Step {
+    StepKind kind = StepKind::Hole;
+    long long x = 0, y = 0, x2 = 0, y2 = 0;
+    int tool = 0; // Select: an index into the defined tools; SelectUndefined: a number
+};
+
+class FileWriter {
+  public:
+    FileWriter(DrillFile& file, std::string_view end, std::string_view blank, bool tool_zero)
+        : file_(file), end_(end), blank_(blank), tool_zero_(tool_zero) {}
+
+    void line(const std::string& text) {
+        file_.text += text;
+        file_.text += blank_;
+        file_.text += end_;
+        ++lines_;
+    }
+    std::size_t last_line() const { return lines_; }
+
+    void define(int number, long long diameter, bool given, bool words) {
+        std::string text = "T" + std::to_string(number) + (words ? "F200S65" : "");
+        if (given) {
+            text += "C" + point_text(diameter, DiameterDigits, file_.form.look);
+        }
+        line(text);
+        file_.tools[tool_index(number)].diameter = given ? diameter : 0;
+    }
+
+    void select(int number) {
+        line("T" + std::string(tool_zero_ ? "0" : "") + std::to_string(number));
+        tool_ = number;
+        if (number != 0) {
+            index_ = tool_index(number);
+        }
+    }
+
+    void step(const Step& step, const std::vector<int>& defined) {
+        switch (step.kind) {
+        case StepKind::Hole:
+        case StepKind::HoleWithPoint:
+            hole(step.x, step.y, xy(step.x, step.y, step.kind == StepKind::HoleWithPoint));
+            break;
+        case StepKind::KeepX:
+            if (at_) {
+                hole(at_->first, step.y, "Y" + number(step.y, false));
+            } else {
+                hole(step.x, step.y, xy(step.x, step.y, false));
+            }
+            break;
+        case StepKind::KeepY:
+            if (at_) {
+                hole(step.x, at_->second, "X" + number(step.x, false));
+            } else {
+                hole(step.x, step.y, xy(step.x, step.y, false));
+            }
+            break;
+        case StepKind::Select:
+            if (defined.empty()) {
+                select(FirstUndefinedTool);
+            } else {
+                select(defined[static_cast<std::size_t>(step.tool) % defined.size()]);
+            }
+            break;
+        case StepKind::Deselect:
+            select(0);
+            break;
+        case StepKind::SelectUndefined:
+            select(step.tool);
+            break;
+        case StepKind::Slot:
+            line(xy(step.x, step.y, false) + "G85" + xy(step.x2, step.y2, false));
+            file_.slot_lines.push_back(lines_);
+            at_ = {step.x2, step.y2};
+            break;
+        case StepKind::Route:
+            line("G00" + xy(step.x, step.y, false));
+            file_.slot_lines.push_back(lines_);
+            line("M15");
+            line("G01" + xy(step.x2, step.y2, false));
+            line("M16");
+            line("G05");
+            at_ = {step.x2, step.y2};
+            break;
+        }
+    }
+
+  private:
+    std::string number(long long n, bool point) {
+        return number_text(n, file_.form, point, file_.implied_numbers);
+    }
+    std::string xy(long long x, long long y, bool point) {
+        return "X" + number(x, point) + "Y" + number(y, point);
+    }
+
+    void hole(long long x, long long y, const std::string& text) {
+        line(text);
+        file_.holes.push_back({x, y, tool_, lines_});
+        if (tool_ != 0) {
+            ++file_.tools[index_].holes;
+        }
+        at_ = {x, y};
+    }
+
+    std::size_t tool_index(int number) {
+        for (std::size_t i = 0; i < file_.tools.size(); ++i) {
+            if (file_.tools[i].number == number) {
+                return i;
+            }
+        }
+        file_.tools.push_back({number, 0, 0});
+        return file_.tools.size() - 1;
+    }
+
+    DrillFile& file_;
+    std::string_view end_;
+    std::string_view blank_;
+    bool tool_zero_;
+    std::size_t lines_ = 0;
+    int tool_ = 0;
+    std::size_t index_ = 0;
+    std::optional<std::pair<long long, long long>> at_;
+};
+
+std::string unit_word(LengthUnit unit) {
+    return unit == LengthUnit::Inch ? "INCH" : "METRIC";
+}
+
+std::string unit_line_text(const FileForm& form) {
+    std::string text = unit_word(form.unit);
+    if (form.style.zeros_in_unit_line) {
+        text += form.style.zeros == Zeros::Leading ? ",LZ" : ",TZ";
+    }
+    if (form.style.digits == DigitsFrom::UnitLine) {
+        text += "," + std::string(static_cast<std::size_t>(form.integer_digits), '0') + "." +
+                std::string(static_cast<std::size_t>(form.fraction_digits), '0');
+    }
+    return text;
+}
+
+std::string kicad_comment(const FileForm& form) {
+    const char* zeros = form.style.zeros == Zeros::Whole      ? "decimal"
+                        : form.style.zeros == Zeros::Leading  ? "suppress trailing zeros"
+                        : form.style.zeros == Zeros::Trailing ? "suppress leading zeros"
+                                                              : "keep zeros";
+    const std::string digits =
+        form.style.zeros == Zeros::Whole
+            ? "-:-"
+            : std::to_string(form.integer_digits) + ":" + std::to_string(form.fraction_digits);
+    return "; FORMAT={" + digits + "/ absolute / " +
+           (form.unit == LengthUnit::Inch ? "inch" : "metric") + " / " + zeros + "}";
+}
+
+// Where the file declares its unit.
+enum class UnitAt { HeaderLine, HeaderCode, BodyCode, Nowhere };
+
+constexpr UnitAt UnitPlaces[] = {UnitAt::HeaderLine, UnitAt::HeaderLine, UnitAt::HeaderCode,
+                                 UnitAt::BodyCode};
+
+void declare_unit(FileWriter& writer, DrillFile& file, bool code, bool in_header) {
+    const std::string text =
+        code ? (file.form.unit == LengthUnit::Inch ? "M72" : "M71") : unit_line_text(file.form);
+    writer.line(text);
+    file.unit_declared = true;
+    file.unit_from = std::string(in_header ? "header line " : "line ") +
+                     std::to_string(writer.last_line()) + ": " + text;
+}
+
+constexpr long long Diameters[] = {3000, 8000, 8000, 10000, 10160, 32000};
+
+// A drill file from the fuzzer's choices; with `holes_wanted`, its body is written again and
+// again until it holds that many holes.
+DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
+    DrillFile file;
+    FileForm& form = file.form;
+    form.unit = provider.ConsumeBool() ? LengthUnit::Inch : LengthUnit::Millimetre;
+    form.style =
+        FormStyles[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(FormStyles) - 1)];
+    UnitAt unit_at = UnitPlaces[provider.ConsumeIntegralInRange<std::size_t>(0, 3)];
+    if (provider.ConsumeIntegralInRange(0, 15) == 0) {
+        unit_at = UnitAt::Nowhere;
+    }
+    const bool needs_unit_line =
+        form.style.zeros_in_unit_line || form.style.digits == DigitsFrom::UnitLine;
+    if (needs_unit_line && unit_at != UnitAt::Nowhere) {
+        unit_at = UnitAt::HeaderLine;
+    }
+    if (form.style.zeros == Zeros::Points || form.style.zeros == Zeros::Whole) {
+        form.integer_digits = 4;
+        form.fraction_digits = provider.ConsumeIntegralInRange(1, 4);
+    } else if (form.style.digits == DigitsFrom::Usual) {
+        form.integer_digits = form.unit == LengthUnit::Inch ? 2 : 3;
+        form.fraction_digits = form.unit == LengthUnit::Inch ? 4 : 3;
+    } else {
+        form.integer_digits = provider.ConsumeIntegralInRange(1, 4);
+        form.fraction_digits = provider.ConsumeIntegralInRange(1, 5);
+    }
+    const int width = form.integer_digits + form.fraction_digits;
+    const long long largest = ten(provider.ConsumeIntegralInRange(1, width)) - 1;
+    // Round numbers too, where the zero rules and whole numbers show.
+    const long long spacing = ten(provider.ConsumeIntegralInRange(0, width - 1));
+    const auto look = provider.ConsumeIntegral<std::uint8_t>();
+    form.look = {(look & 1) != 0, (look & 2) != 0, (look & 4) != 0};
+    constexpr std::string_view ends[] = {"\r\n", "\n", "\r", "\r\n"};
+    FileWriter writer(file, ends[(look >> 5) & 3], (look & 128) != 0 ? " " : "", (look & 8) != 0);
+
+    writer.line("M48");
+    if (form.style.digits == DigitsFrom::Kicad) {
+        writer.line(kicad_comment(form));
+    } else if (form.style.digits == DigitsFrom::FileFormat) {
+        writer.line(";FILE_FORMAT=" + std::to_string(form.integer_digits) + ":" +
+                    std::to_string(form.fraction_digits));
+    }
+    if (unit_at == UnitAt::HeaderLine || unit_at == UnitAt::HeaderCode) {
+        declare_unit(writer, file, unit_at == UnitAt::HeaderCode, true);
+    }
+    std::vector<int> defined;
+    const int tools = provider.ConsumeIntegralInRange(0, 6);
+    for (int i = 0; i < tools; ++i) {
+        const int choice = provider.ConsumeIntegralInRange(0, 20);
+        const int number = choice == 0 ? 9999 : choice;
+        const auto size = provider.ConsumeIntegralInRange<std::size_t>(0, std::size(Diameters) + 1);
+        const long long diameter = size == 0 ? 0
+                                   : size <= std::size(Diameters)
+                                       ? Diameters[size - 1]
+                                       : provider.ConsumeIntegralInRange<long long>(0, 99999);
+        if (std::find(defined.begin(), defined.end(), number) == defined.end()) {
+            defined.push_back(number);
+            writer.define(number, diameter, size != 0, (look & 16) != 0);
+        }
+    }
+    writer.line("%");
+    file.header = file.text;
+    if (unit_at == UnitAt::BodyCode) {
+        declare_unit(writer, file, true, false);
+    }
+
+    std::vector<Step> steps(provider.ConsumeIntegralInRange<std::size_t>(0, 255));
+    for (Step& step : steps) {
+        step.kind = StepKinds[provider.ConsumeIntegralInRange<std::size_t>(0, 15)];
+        auto coordinate = [&provider, largest, spacing] {
+            return provider.ConsumeIntegralInRange<long long>(-largest / spacing,
+                                                              largest / spacing) *
+                   spacing;
+        };
+        if (step.kind == StepKind::Select) {
+            step.tool = provider.ConsumeIntegral<std::uint8_t>();
+        } else if (step.kind == StepKind::SelectUndefined) {
+            step.tool = provider.ConsumeIntegralInRange(FirstUndefinedTool, LastUndefinedTool);
+        } else if (step.kind != StepKind::Deselect) {
+            step.x = coordinate();
+            step.y = coordinate();
+            if (step.kind == StepKind::Slot || step.kind == StepKind::Route) {
+                step.x2 = coordinate();
+                step.y2 = coordinate();
+            }
+        }
+    }
+    if (!defined.empty() && !provider.ConsumeBool()) {
+        writer.select(defined.front());
+    }
+    do {
+        for (const Step& step : steps) {
+            if (holes_wanted != 0 && file.holes.size() == holes_wanted) {
+                break;
+            }
+            writer.step(step, defined);
+        }
+    } while (holes_wanted != 0 && !file.holes.empty() && file.holes.size() < holes_wanted);
+    switch (provider.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        writer.line("M30");
+        break;
+    case 1:
+        writer.select(0);
+        writer.line("M30");
+        break;
+    default:
+        break;
+    }
+    return file;
+}
+
 // How far a run gets; each step adds to what it shows.
 enum class Reached { Nothing, Starter, Drill, List, Count, Holes, Finisher };
 
 struct Failure {
     ErrorKind kind;
     std::string place;
-    std::string_view reason; // empty: any
+    std::string_view reason;  // empty: any
+    std::string reason_has{}; // empty: anything
 };
 
 // The names of one run: the drill list, the program it gets, or the place of its refusal.
@@ -254,15 +723,55 @@ constexpr Naming Namings[] = {
 enum class PictureAt { None, Fresh, OverEarlier, Folder, Refused };
 
 struct Inputs {
-    std::string list;
+    std::string list; // the drill list or drill file, as written
     std::string starter;
     std::string drill;
     std::string finisher;
+    std::string tool_change_junk; // the lines of ToolChange.cfg before the marker
     Naming naming;
     std::string picture;
     PictureAt picture_at;
-    int missing; // 0, 1, 2: that snippet file is absent; 3: the drill list; otherwise none
+    int missing; // 0, 1, 2, 4: that snippet file is absent; 3: the drill list; otherwise none
     int before;  // what stands at the program's name: 0 nothing, 1 a program, 2 a folder
+    float factor;
+    DrillOrder order;
+    bool from_file = false;
+    bool tool_by_tool = false;
+    bool program_file = true;
+    std::string snippet_folder; // empty: the working directory
+    std::optional<LengthUnit> starter_unit;
+    std::optional<DrillFile> file; // nothing when the drill file is the fuzzer's own bytes
+};
+
+// After the lines the fuzzer chose, the line the checks find in each tool change.
+constexpr std::string_view ToolChangeMarker =
+    "(change {tool} {diameter} {holes} {file_tools})\r\nM6 T{tool}\r\n";
+
+std::string snippet_at(const Inputs& in, std::string_view name) {
+    if (in.snippet_folder.empty()) {
+        return std::string(name);
+    }
+    std::string path = in.snippet_folder;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path + std::string(name);
+}
+
+// The folder a missing snippet file was looked for in, as its message must name it.
+std::string snippet_folder_shown(const Inputs& in) {
+    std::string shown = (fs::current_path() / in.snippet_folder).lexically_normal().string();
+    while (shown.size() > 1 && shown.back() == '/') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
+// The holes drilled after one tool change.
+struct Group {
+    double diameter;
+    std::string file_tools; // "T3 T7"
+    std::size_t count;
 };
 
 // What the run must do, step by step.
@@ -272,6 +781,14 @@ struct Model {
     Reached reached = Reached::Nothing;
     std::vector<ReadHole> holes; // in reading order
     std::size_t lines_read = 0;
+    // Drilled tool by tool: the groups in drilling order; each hole names its own.
+    bool by_tool = false;
+    std::vector<Group> groups;
+    std::string slot_comment; // the program's note of the slots left out; empty for none
+    // Raw bytes read as a drill file: where the reading ends is not known, and `failure` is
+    // the one that must follow a reading that succeeds. The holes are then taken from the run.
+    bool reading_known = true;
+    bool slots = false; // with holes taken from the run: it reports slots left out
 };
 
 // The holes of the drill list in reading order, or the failure of the line at fault.
@@ -297,54 +814,213 @@ std::optional<Failure> read_holes(const Inputs& in, float factor, Model& model) 
     return std::nullopt;
 }
 
+std::string line_place(const Inputs& in, std::size_t line) {
+    return std::string(in.naming.drill_list) + " line " + std::to_string(line);
+}
+
+std::string count_text(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "line 40", "lines 40, 45 and 52", at most `shown` of them.
+std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) {
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size() && i < shown; ++i) {
+        if (i > 0) {
+            text += i + 1 == lines.size() ? " and " : ", ";
+        }
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > shown) {
+        text += " and " + std::to_string(lines.size() - shown) + " more";
+    }
+    return text;
+}
+
+// The holes the drill file written here must give, in the program's unit and times the sign,
+// or the failure of reading it.
+std::optional<Failure> file_holes(const Inputs& in, Model& model) {
+    const DrillFile& file = *in.file;
+    const std::string name(in.naming.drill_list);
+    if (!file.unit_declared || file.holes.empty()) {
+        return Failure{ErrorKind::InvalidArgument, name, ""};
+    }
+    if (file.holes.size() > MostHoles) {
+        return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, file.holes[MostHoles].line),
+                       TooManyHoles};
+    }
+    const LengthUnit program = *in.starter_unit;
+    const int fraction = file.form.fraction_digits;
+    for (const WrittenHole& hole : file.holes) {
+        const double sign = in.factor;
+        const auto x =
+            static_cast<float>(length_in(hole.x, fraction, file.form.unit, program) * sign);
+        const auto y =
+            static_cast<float>(length_in(hole.y, fraction, file.form.unit, program) * sign);
+        if (std::isinf(x) || std::isinf(y)) {
+            return Failure{ErrorKind::Overflow, line_place(in, hole.line), ""};
+        }
+        model.holes.push_back({x, y, hole.line});
+    }
+    if (!file.slot_lines.empty()) {
+        model.slot_comment =
+            "(" + count_text(file.slot_lines.size(), "slot", "slots") +
+            " of the drill file left out, not drilled: " + line_list(file.slot_lines, 20) + ")";
+    }
+    return std::nullopt;
+}
+
+double diameter_in(const DrillFile& file, const WrittenTool& tool, LengthUnit program) {
+    return length_in(tool.diameter, DiameterDigits, file.form.unit, program);
+}
+
+// The groups of the holes by their tools' diameters, the smallest first, or the failure of the
+// first hole without a tool or a diameter.
+std::optional<Failure> tool_groups(const Inputs& in, Model& model) {
+    const DrillFile& file = *in.file;
+    std::map<int, double> diameters;
+    for (const WrittenTool& tool : file.tools) {
+        diameters[tool.number] = diameter_in(file, tool, *in.starter_unit);
+    }
+    std::map<double, std::pair<std::vector<std::size_t>, std::vector<int>>> by_diameter;
+    for (std::size_t i = 0; i < file.holes.size(); ++i) {
+        const WrittenHole& hole = file.holes[i];
+        const auto tool = diameters.find(hole.tool);
+        if (hole.tool == 0 || tool == diameters.end() || !(tool->second > 0)) {
+            return Failure{ErrorKind::InvalidArgument, line_place(in, hole.line), ""};
+        }
+        auto& [holes, tools] = by_diameter[tool->second];
+        holes.push_back(i);
+        if (std::find(tools.begin(), tools.end(), hole.tool) == tools.end()) {
+            tools.push_back(hole.tool);
+        }
+    }
+    for (auto& [diameter, members] : by_diameter) {
+        auto& [holes, tools] = members;
+        std::sort(tools.begin(), tools.end());
+        std::string names;
+        for (const int tool : tools) {
+            names += (names.empty() ? "T" : " T") + std::to_string(tool);
+        }
+        for (const std::size_t i : holes) {
+            model.holes[i].group = model.groups.size();
+        }
+        model.groups.push_back({diameter, names, holes.size()});
+    }
+    return std::nullopt;
+}
+
+// The holes of group `group` in reading order; without groups, every hole.
+std::vector<ReadHole> group_holes(const Model& model, std::size_t group) {
+    std::vector<ReadHole> holes;
+    for (const ReadHole& hole : model.holes) {
+        if (hole.group == group) {
+            holes.push_back(hole);
+        }
+    }
+    return holes;
+}
+
+// Each group is ordered on its own, so the first hole beyond the key's limit is found in the
+// first group that has one.
+std::optional<Failure> hole_too_far(const Inputs& in, const Model& model) {
+    for (std::size_t group = 0; group < std::max<std::size_t>(model.groups.size(), 1); ++group) {
+        for (const ReadHole& hole : group_holes(model, group)) {
+            if (key_of(hole.x, hole.y) > LargestKey) {
+                return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, hole.line), ""};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// What fails once the holes are known.
+void after_holes(const Inputs& in, Model& model) {
+    if (in.missing == 2) {
+        model.failure = Failure{ErrorKind::FileNotFound, std::string(FinisherName), "",
+                                snippet_folder_shown(in)};
+        model.reached = Reached::Holes;
+    } else if (in.picture_at == PictureAt::Folder) {
+        model.failure = Failure{ErrorKind::AccessDenied, in.picture, ""};
+        model.reached = Reached::Finisher;
+    } else {
+        model.reached = Reached::Finisher;
+    }
+}
+
 // The failure the run must end in, in the order of its steps, and how far it gets.
-Model expected_run(const Inputs& in, float factor) {
+Model expected_run(const Inputs& in) {
     Model model;
-    auto fail = [&model](ErrorKind kind, std::string_view place, Reached reached) {
-        model.failure = Failure{kind, std::string(place), ""};
+    model.by_tool = in.from_file && in.tool_by_tool;
+    auto fail = [&model](ErrorKind kind, std::string_view place, Reached reached,
+                         std::string reason_has = {}) {
+        model.failure = Failure{kind, std::string(place), "", std::move(reason_has)};
         model.reached = reached;
         return model;
     };
-    if (!in.naming.refused_at.empty() || in.picture_at == PictureAt::Refused) {
+    const bool name_refused = in.program_file && !in.naming.refused_at.empty();
+    if (name_refused || in.picture_at == PictureAt::Refused) {
         model.refused = true;
-        return fail(ErrorKind::InvalidArgument,
-                    in.naming.refused_at.empty() ? in.picture : in.naming.refused_at,
+        return fail(ErrorKind::InvalidArgument, name_refused ? in.naming.refused_at : in.picture,
                     Reached::Nothing);
     }
     if (in.missing == 0) {
-        return fail(ErrorKind::FileNotFound, StarterName, Reached::Nothing);
+        return fail(ErrorKind::FileNotFound, StarterName, Reached::Nothing,
+                    snippet_folder_shown(in));
     }
-    if (in.before == 2) {
+    if (in.from_file && !in.starter_unit) {
+        return fail(ErrorKind::InvalidArgument, StarterName, Reached::Nothing);
+    }
+    if (in.program_file && in.before == 2) {
         return fail(ErrorKind::AccessDenied, in.naming.program, Reached::Nothing);
     }
     if (in.missing == 1) {
-        return fail(ErrorKind::FileNotFound, DrillName, Reached::Starter);
+        return fail(ErrorKind::FileNotFound, DrillName, Reached::Starter, snippet_folder_shown(in));
+    }
+    if (model.by_tool && in.missing == 4) {
+        return fail(ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,
+                    snippet_folder_shown(in));
     }
     if (in.missing == 3) {
         return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
     }
-    if (auto bad = read_holes(in, factor, model)) {
-        model.failure = std::move(bad);
-        model.reached = Reached::List;
+    if (in.from_file && !in.file) {
+        model.lines_read = split_lines(in.list).size();
+        model.reading_known = false;
+        after_holes(in, model);
         return model;
     }
-    if (model.holes.empty()) {
-        return fail(ErrorKind::SubscriptOutOfRange, in.naming.drill_list, Reached::Count);
-    }
-    for (const ReadHole& hole : model.holes) {
-        if (key_of(hole.x, hole.y) > LargestKey) {
-            const std::string place =
-                std::string(in.naming.drill_list) + " line " + std::to_string(hole.line);
-            return fail(ErrorKind::SubscriptOutOfRange, place, Reached::Count);
+    if (in.from_file) {
+        // The Received pane shows the whole file, wherever the reading stops.
+        model.lines_read = split_lines(in.list).size();
+        if (auto bad = file_holes(in, model)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::List;
+            return model;
+        }
+    } else {
+        if (auto bad = read_holes(in, in.factor, model)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::List;
+            return model;
+        }
+        if (model.holes.empty()) {
+            return fail(ErrorKind::SubscriptOutOfRange, in.naming.drill_list, Reached::Count);
         }
     }
-    if (in.missing == 2) {
-        return fail(ErrorKind::FileNotFound, FinisherName, Reached::Holes);
+    if (model.by_tool) {
+        if (auto bad = tool_groups(in, model)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::Count;
+            return model;
+        }
     }
-    if (in.picture_at == PictureAt::Folder) {
-        return fail(ErrorKind::AccessDenied, PictureName, Reached::Finisher);
+    if (auto bad = hole_too_far(in, model)) {
+        model.failure = std::move(bad);
+        model.reached = Reached::Count;
+        return model;
     }
-    model.reached = Reached::Finisher;
+    after_holes(in, model);
     return model;
 }
 
@@ -455,11 +1131,15 @@ class Program {
             expect("\r\n");
         }
     }
-    Shown expect_coordinates() {
+    std::string next_line() {
         const auto end = bytes_.find("\r\n", at_);
         REQUIRE(end != std::string::npos);
-        const std::string line = bytes_.substr(at_, end - at_);
+        std::string line = bytes_.substr(at_, end - at_);
         at_ = end + 2;
+        return line;
+    }
+    Shown expect_coordinates() {
+        const std::string line = next_line();
         REQUIRE(line.find_first_of("eE,") == std::string::npos);
         REQUIRE(line.size() > 1 && line.front() == 'X');
         const auto gap = line.find(" Y");
@@ -484,17 +1164,43 @@ class Program {
     std::vector<std::pair<std::size_t, std::size_t>> comments_;
 };
 
-// The holes part as written: the lower and the upper corner of the frame, the holes drilled.
+// The holes part as written: the lower and the upper corner of the frame, the holes drilled,
+// and where each group's holes end among them.
 struct HolesPart {
     Shown low;
     Shown high;
     std::vector<Shown> holes;
+    std::vector<std::size_t> group_ends;
 };
 
-// The frame round the holes read, each corner with its pause, the first hole drilled as the
-// start point, and a block for every hole read.
-HolesPart expect_holes(Program& program, const std::vector<ReadHole>& read,
-                       const std::string& drill_block) {
+// The lines of ToolChange.cfg for group `number` (from 1): the fuzzer's lines as they stand,
+// then the marker with the group's number, diameter, count and tools filled in.
+void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
+                        const Group& group) {
+    program.expect(content_of(in.tool_change_junk));
+    const std::string marker = program.next_line();
+    const std::string head = "(change " + std::to_string(number) + " ";
+    REQUIRE(marker.rfind(head, 0) == 0 && marker.back() == ')');
+    const std::string rest = marker.substr(head.size(), marker.size() - head.size() - 1);
+    const auto gap = rest.find(' ');
+    REQUIRE(gap != std::string::npos);
+    REQUIRE(shows(rest.substr(0, gap), static_cast<float>(group.diameter)));
+    REQUIRE(rest.substr(gap + 1) == std::to_string(group.count) + " " + group.file_tools);
+    program.expect("M6 T" + std::to_string(number) + "\r\n");
+}
+
+// The note of the slots left out, the frame round the holes read, each corner with its pause,
+// the first hole drilled as the start point, and a block for every hole read, each group's
+// after its tool change.
+HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
+    if (!model.slot_comment.empty()) {
+        program.expect(model.slot_comment + "\r\n");
+    } else if (model.slots) {
+        const std::string note = program.next_line();
+        REQUIRE(note.front() == '(' && note.back() == ')' &&
+                note.find(" of the drill file left out, not drilled: ") != std::string::npos);
+    }
+    const std::vector<ReadHole>& read = model.holes;
     float min_x = read.front().x, max_x = min_x, min_y = read.front().y, max_y = min_y;
     for (const ReadHole& hole : read) {
         min_x = std::min(min_x, hole.x);
@@ -521,12 +1227,23 @@ HolesPart expect_holes(Program& program, const std::vector<ReadHole>& read,
     program.expect_comment("(Startpoint)");
     const Shown start = program.expect_coordinates();
     program.expect("M0\r\n\r\n");
-    for (std::size_t i = 1; i <= read.size(); ++i) {
-        program.expect("(Drill " + std::to_string(i) + ")\r\n");
-        part.holes.push_back(program.expect_coordinates());
-        program.expect(drill_block);
-        program.expect("\r\n");
+    const std::string drill_block = content_of(in.drill);
+    const std::size_t groups = std::max<std::size_t>(model.groups.size(), 1);
+    for (std::size_t group = 0; group < groups; ++group) {
+        std::size_t count = read.size();
+        if (!model.groups.empty()) {
+            expect_tool_change(program, in, group + 1, model.groups[group]);
+            count = model.groups[group].count;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            program.expect("(Drill " + std::to_string(part.holes.size() + 1) + ")\r\n");
+            part.holes.push_back(program.expect_coordinates());
+            program.expect(drill_block);
+            program.expect("\r\n");
+        }
+        part.group_ends.push_back(part.holes.size());
     }
+    REQUIRE(part.holes.size() == read.size());
     REQUIRE(start.x == part.holes.front().x && start.y == part.holes.front().y);
     return part;
 }
@@ -596,41 +1313,6 @@ void check_order(const std::vector<drillpath::Hole>& drilled, const std::vector<
         REQUIRE(by_place[end - 1] - by_place[begin] == end - 1 - begin);
         begin = end;
     }
-}
-
-// What the panes and fields show after a run that got as far as `model` says. Returns the
-// holes part of the Generated pane where the run got that far.
-std::optional<HolesPart> check_shown(const RunShown& shown, const Inputs& in, const Model& model) {
-    const Reached reached = model.reached;
-    REQUIRE(shown.header == (reached >= Reached::Starter ? content_of(in.starter) : ""));
-    REQUIRE(shown.drill == (reached >= Reached::Drill ? content_of(in.drill) : ""));
-    REQUIRE(shown.footer == (reached >= Reached::Finisher ? content_of(in.finisher) : ""));
-    REQUIRE(shown.received.has_value() == (reached >= Reached::List));
-    if (shown.received) {
-        REQUIRE(*shown.received == with_crlf(split_lines(in.list), model.lines_read));
-    }
-    REQUIRE(shown.drills ==
-            (reached >= Reached::Count ? std::to_string(model.holes.size()) : std::string()));
-
-    Program generated(shown.generated, false);
-    std::optional<HolesPart> part;
-    if (reached >= Reached::Starter) {
-        generated.expect(content_of(in.starter));
-        generated.expect("\r\n");
-    }
-    if (reached >= Reached::Holes) {
-        part = expect_holes(generated, model.holes, content_of(in.drill));
-        REQUIRE(shown.xmin == part->low.x && shown.ymin == part->low.y);
-        REQUIRE(shown.xmax == part->high.x && shown.ymax == part->high.y);
-    } else {
-        REQUIRE(shown.xmin.empty() && shown.xmax.empty());
-        REQUIRE(shown.ymin.empty() && shown.ymax.empty());
-    }
-    if (reached >= Reached::Finisher) {
-        generated.expect(content_of(in.finisher));
-    }
-    REQUIRE(generated.at_end());
-    return part;
 }
 
 // "travel 531.710 straight, 526.700 by the longer axis", its numbers close to `length` and
@@ -715,67 +1397,289 @@ void check_path(const DrillPath& path, const HolesPart& written) {
     REQUIRE(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
 }
 
+// What the panes and fields show after a run that got as far as `model` says. Returns the
+// holes part of the Generated pane where the run got that far.
+std::optional<HolesPart> check_shown(const RunShown& shown, const Inputs& in, const Model& model) {
+    const Reached reached = model.reached;
+    REQUIRE(shown.header == (reached >= Reached::Starter ? content_of(in.starter) : ""));
+    REQUIRE(shown.drill == (reached >= Reached::Drill ? content_of(in.drill) : ""));
+    REQUIRE(shown.footer == (reached >= Reached::Finisher ? content_of(in.finisher) : ""));
+    REQUIRE(shown.received.has_value() == (reached >= Reached::List));
+    if (shown.received) {
+        REQUIRE(*shown.received == with_crlf(split_lines(in.list), model.lines_read));
+    }
+    REQUIRE(shown.drills ==
+            (reached >= Reached::Count ? std::to_string(model.holes.size()) : std::string()));
+
+    Program generated(shown.generated, false);
+    std::optional<HolesPart> part;
+    if (reached >= Reached::Starter) {
+        generated.expect(content_of(in.starter));
+        generated.expect("\r\n");
+    }
+    if (reached >= Reached::Holes) {
+        part = expect_holes(generated, model, in);
+        REQUIRE(shown.xmin == part->low.x && shown.ymin == part->low.y);
+        REQUIRE(shown.xmax == part->high.x && shown.ymax == part->high.y);
+    } else {
+        REQUIRE(shown.xmin.empty() && shown.xmax.empty());
+        REQUIRE(shown.ymin.empty() && shown.ymax.empty());
+    }
+    if (reached >= Reached::Finisher) {
+        generated.expect(content_of(in.finisher));
+    }
+    REQUIRE(generated.at_end());
+    return part;
+}
+
+// The holes of each group in their place: drilled as the order says, each exactly once; the
+// path's holes too where there is a path.
+void check_groups_drilled(const DrillPath* path, const HolesPart& part, const Model& model,
+                          DrillOrder order) {
+    std::size_t begin = 0;
+    for (std::size_t group = 0; group < part.group_ends.size(); ++group) {
+        const std::size_t end = part.group_ends[group];
+        const std::vector<ReadHole> read = group_holes(model, group);
+        const auto from = static_cast<std::ptrdiff_t>(begin);
+        const auto to = static_cast<std::ptrdiff_t>(end);
+        if (path) {
+            check_order({path->holes.begin() + from, path->holes.begin() + to}, read, order);
+        }
+        check_written_order({part.holes.begin() + from, part.holes.begin() + to}, read, order);
+        begin = end;
+    }
+}
+
+// The path's groups as the model has them, rising in diameter.
+void check_path_groups(const DrillPath& path, const Inputs& in, const Model& model) {
+    if (!model.by_tool) {
+        REQUIRE(path.groups.empty());
+        return;
+    }
+    REQUIRE(path.unit == (*in.starter_unit == LengthUnit::Inch ? "in" : "mm"));
+    REQUIRE(path.groups.size() == model.groups.size());
+    for (std::size_t i = 0; i < path.groups.size(); ++i) {
+        const PathGroup& group = path.groups[i];
+        REQUIRE(group.count == model.groups[i].count && group.count > 0);
+        REQUIRE(group.file_tools == model.groups[i].file_tools);
+        REQUIRE(group.diameter == model.groups[i].diameter && group.diameter > 0);
+        REQUIRE(i == 0 || group.diameter > path.groups[i - 1].diameter);
+    }
+}
+
+bool starts_with(const std::string& text, std::string_view head) {
+    return text.rfind(head, 0) == 0;
+}
+
+bool ends_with(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// `line` is `head`, a number that shows `value`, then `tail`.
+bool tells_figure(const std::string& line, const std::string& head, float value,
+                  const std::string& tail) {
+    return starts_with(line, head) && ends_with(line, tail) &&
+           line.size() > head.size() + tail.size() &&
+           shows(line.substr(head.size(), line.size() - head.size() - tail.size()), value);
+}
+
+std::string unit_name(LengthUnit unit) {
+    return unit == LengthUnit::Inch ? "inches" : "millimetres";
+}
+
+std::string unit_symbol(LengthUnit unit) {
+    return unit == LengthUnit::Inch ? "in" : "mm";
+}
+
+// What the run says it understood: the unit and where it was declared, the number form, every
+// tool with its size and holes, the slots left out, and each tool change.
+void check_report(const std::vector<std::string>& report, const Inputs& in, const Model& model) {
+    if (!in.from_file) {
+        REQUIRE(report.empty());
+        return;
+    }
+    const LengthUnit program = *in.starter_unit;
+    REQUIRE(report.size() >= 2 + model.groups.size());
+    REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
+    REQUIRE(ends_with(report[0], "; the program runs in " + unit_name(program)));
+    const std::size_t changes = report.size() - model.groups.size();
+    for (std::size_t i = 0; i < model.groups.size(); ++i) {
+        const Group& group = model.groups[i];
+        REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
+                             static_cast<float>(group.diameter),
+                             " " + unit_symbol(program) + " (" + group.file_tools + "), " +
+                                 count_text(group.count, "hole", "holes")));
+    }
+    if (!in.file) {
+        return;
+    }
+    const DrillFile& file = *in.file;
+    REQUIRE(report[0] == "read as an Excellon drill file in " + unit_name(file.form.unit) + " (" +
+                             file.unit_from + "); the program runs in " + unit_name(program));
+    if (file.implied_numbers == 0) {
+        REQUIRE(starts_with(report[1], "numbers: decimal points; from "));
+    } else {
+        REQUIRE(starts_with(report[1], "numbers: implied digits " +
+                                           std::to_string(file.form.integer_digits) + ":" +
+                                           std::to_string(file.form.fraction_digits) + ", "));
+    }
+    std::size_t at = 2;
+    for (const WrittenTool& tool : file.tools) {
+        REQUIRE(at < changes);
+        const std::string head = "tool T" + std::to_string(tool.number) + ": ";
+        const std::string holes = ", " + count_text(tool.holes, "hole", "holes");
+        if (tool.diameter > 0) {
+            const auto diameter = static_cast<float>(diameter_in(file, tool, program));
+            REQUIRE(tells_figure(report[at], head, diameter, " " + unit_symbol(program) + holes));
+        } else {
+            REQUIRE(report[at] == head + "no diameter given" + holes);
+        }
+        ++at;
+    }
+    if (!file.slot_lines.empty()) {
+        REQUIRE(at < changes);
+        REQUIRE(report[at++] == count_text(file.slot_lines.size(), "slot", "slots") +
+                                    " left out, not drilled: " + line_list(file.slot_lines, 1000));
+    }
+    REQUIRE(at == changes);
+}
+
 void check_written(const Inputs& in, const Model& model, const RunResult& result,
-                   const Files& before, DrillOrder order) {
-    const std::string program_name(in.naming.program);
-    REQUIRE(result.program_name == program_name);
+                   const Files& before) {
     const Files after = snapshot();
-    const auto written = after.find(program_name);
-    REQUIRE(written != after.end() && written->second);
     Files expected = before;
-    expected[program_name] = written->second;
+    std::string bytes = result.program;
+    if (in.program_file) {
+        const std::string program_name(in.naming.program);
+        REQUIRE(result.program_name == program_name);
+        const auto written = after.find(program_name);
+        REQUIRE(written != after.end() && written->second);
+        expected[program_name] = written->second;
+        REQUIRE(*written->second == bytes);
+    } else {
+        // Nothing beside the drill list: the program comes back only.
+        REQUIRE(result.program_name.empty());
+    }
     if (!in.picture.empty()) {
-        expected[in.picture] = path_svg(result.path);
+        expected[fs::path(in.picture).lexically_normal().string()] = path_svg(result.path);
     }
     REQUIRE(after == expected);
 
-    const std::string& bytes = *written->second;
     Program program(bytes, true);
     program.expect(content_of(in.starter));
     program.expect("\r\n");
-    const HolesPart part = expect_holes(program, model.holes, content_of(in.drill));
+    const HolesPart part = expect_holes(program, model, in);
     program.expect(content_of(in.finisher));
     REQUIRE(program.at_end());
-    REQUIRE(result.program == bytes);
     REQUIRE(result.shown.generated == program.without_comments());
 
-    check_order(result.path.holes, model.holes, order);
-    check_written_order(part.holes, model.holes, order);
+    check_path_groups(result.path, in, model);
+    if (model.reading_known) {
+        check_groups_drilled(&result.path, part, model, in.order);
+    }
+    REQUIRE(part.holes.size() == result.path.holes.size());
     for (std::size_t i = 0; i < part.holes.size(); ++i) {
         REQUIRE(shows(part.holes[i].x, result.path.holes[i].x));
         REQUIRE(shows(part.holes[i].y, result.path.holes[i].y));
     }
     check_path(result.path, part);
     check_shown(result.shown, in, model);
+    check_report(result.report, in, model);
+}
+
+void check_message(const RunFailure& error) {
+    REQUIRE(!error.reason().empty());
+    REQUIRE(std::string(error.what()) ==
+            error.place() + ": " + std::string(kind_text(error.kind())) + ": " + error.reason());
 }
 
 void check_failed(const Inputs& in, const Model& model, const RunFailure& error,
-                  const Files& before, DrillOrder order) {
+                  const Files& before) {
     const Failure& expected = *model.failure;
     REQUIRE(error.kind() == expected.kind);
     REQUIRE(error.place() == expected.place);
-    REQUIRE(!error.reason().empty());
     REQUIRE(expected.reason.empty() || error.reason() == expected.reason);
-    REQUIRE(std::string(error.what()) ==
-            error.place() + ": " + std::string(kind_text(error.kind())) + ": " + error.reason());
+    REQUIRE(error.reason().find(expected.reason_has) != std::string::npos);
+    check_message(error);
     REQUIRE(snapshot() == before);
     REQUIRE(error.shown().has_value() == !model.refused);
     if (error.shown()) {
         if (const auto part = check_shown(*error.shown(), in, model)) {
-            check_written_order(part->holes, model.holes, order);
+            check_groups_drilled(nullptr, *part, model, in.order);
         }
     }
 }
 
-// One run; returns what it wrote, or its message after a failure.
-std::string run_once(const Inputs& in, float factor, DrillOrder order) {
-    const Model model = expected_run(in, factor);
+// A drill file of raw bytes that the run gave up on: at a line of it or the file as a whole,
+// with nothing drawn yet; or where the model says a reading that succeeded must fail.
+void check_raw_failed(const Inputs& in, const Model& model, const RunFailure& error,
+                      const Files& before) {
+    check_message(error);
+    REQUIRE(snapshot() == before);
+    REQUIRE(error.shown());
+    const RunShown& shown = *error.shown();
+    REQUIRE(shown.header == content_of(in.starter) && shown.drill == content_of(in.drill));
+    REQUIRE(shown.received && *shown.received == with_crlf(split_lines(in.list), model.lines_read));
+    const std::string starter = content_of(in.starter) + "\r\n";
+    REQUIRE(starts_with(shown.generated, starter));
+    const std::string name(in.naming.drill_list);
+    const std::string at_line = name + " line ";
+    if (error.place() == name || starts_with(error.place(), at_line)) {
+        if (error.place() != name) {
+            const std::string number = error.place().substr(at_line.size());
+            REQUIRE(!number.empty() && number.find_first_not_of("0123456789") == std::string::npos);
+            const auto line = std::strtoull(number.c_str(), nullptr, 10);
+            REQUIRE(line >= 1 && line <= model.lines_read);
+        }
+        REQUIRE(error.kind() == ErrorKind::InvalidArgument ||
+                error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow ||
+                error.kind() == ErrorKind::SubscriptOutOfRange);
+        REQUIRE(shown.generated == starter && shown.footer.empty() && shown.xmin.empty());
+        REQUIRE(shown.drills.find_first_not_of("0123456789") == std::string::npos);
+        return;
+    }
+    REQUIRE(model.failure);
+    REQUIRE(error.kind() == model.failure->kind && error.place() == model.failure->place);
+    REQUIRE(!shown.drills.empty() && !shown.xmin.empty());
+    REQUIRE(shown.footer == (model.reached >= Reached::Finisher ? content_of(in.finisher) : ""));
+}
+
+// A drill file of raw bytes that the run read: the model takes its holes and groups from the
+// run, to check the program and the panes against them.
+Model taken_from(const Model& model, const RunResult& result) {
+    Model taken = model;
+    taken.reached = Reached::Finisher;
+    for (const drillpath::Hole& hole : result.path.holes) {
+        taken.holes.push_back({hole.x, hole.y, 0});
+    }
+    for (const PathGroup& group : result.path.groups) {
+        taken.groups.push_back({group.diameter, group.file_tools, group.count});
+    }
+    taken.slots = std::any_of(result.report.begin(), result.report.end(), [](const auto& line) {
+        return line.find(" left out, not drilled: ") != std::string::npos;
+    });
+    return taken;
+}
+
+// What a run left: its program and picture, or its message.
+struct Outcome {
+    std::string left;
+    std::optional<std::string> program;
+};
+
+Outcome run_once(const Inputs& in) {
+    const Model model = expected_run(in);
     const Files before = snapshot();
     RunRequest request;
     request.drill_list = in.naming.drill_list;
-    request.factor = factor;
-    request.order = order;
+    request.from_file = in.from_file;
+    request.factor = in.factor;
+    request.order = in.order;
+    request.tool_by_tool = in.tool_by_tool;
     request.picture = in.picture;
+    request.snippet_folder = in.snippet_folder;
+    request.program_file = in.program_file;
     std::optional<RunResult> result;
     std::optional<RunFailure> failure;
     try {
@@ -789,17 +1693,22 @@ std::string run_once(const Inputs& in, float factor, DrillOrder order) {
         if (verbose) {
             std::fprintf(stderr, "run failed: %s\n", failure->what());
         }
-        REQUIRE(model.failure);
-        check_failed(in, model, *failure, before, order);
-        return failure->what();
+        if (model.reading_known) {
+            REQUIRE(model.failure);
+            check_failed(in, model, *failure, before);
+        } else {
+            check_raw_failed(in, model, *failure, before);
+        }
+        return {failure->what(), std::nullopt};
     }
     if (verbose) {
-        std::fprintf(stderr, "run wrote %zu holes to %s\n", result->path.holes.size(),
-                     result->program_name.c_str());
+        std::fprintf(stderr, "run drilled %zu holes in %zu groups, program %s\n",
+                     result->path.holes.size(), result->path.groups.size(),
+                     in.program_file ? result->program_name.c_str() : "handed back");
     }
     REQUIRE(!model.failure);
-    check_written(in, model, *result, before, order);
-    return file_bytes(result->program_name) + (in.picture.empty() ? "" : file_bytes(in.picture));
+    check_written(in, model.reading_known ? model : taken_from(model, *result), *result, before);
+    return {result->program + (in.picture.empty() ? "" : file_bytes(in.picture)), result->program};
 }
 
 float factor_of(std::string_view unit, std::string_view multiplier, const std::string& sign) {
@@ -813,6 +1722,19 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
         REQUIRE(std::string_view(error.what()).find(kind_text(error.kind())) != std::string::npos);
     }
     return compose_factor(unit, multiplier, "-1");
+}
+
+// From the file, the sign alone is the factor.
+float sign_of(const std::string& sign) {
+    try {
+        const Scaling scaling = compose_scaling(UnitTexts[0], FromTheFile, sign);
+        REQUIRE(scaling.from_file && std::isfinite(scaling.factor));
+        return scaling.factor;
+    } catch (const ConversionError& error) {
+        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow);
+        REQUIRE(error.place() == "sign" || error.place() == "scale factor");
+    }
+    return -1.0f;
 }
 
 // The list with its own hole lines repeated after it up to `holes` hole lines, so that runs meet
@@ -837,10 +1759,78 @@ std::string filled(std::string list, std::size_t holes) {
     return list;
 }
 
+// Starters and the unit they select: the last G21 or G20 outside comments.
+struct StarterUnit {
+    std::string_view lines;
+    std::optional<LengthUnit> unit;
+};
+
+constexpr StarterUnit StarterUnits[] = {
+    {"G21\r\n", LengthUnit::Millimetre},
+    {"G20\r\n", LengthUnit::Inch},
+    {"g21 g90\r\n", LengthUnit::Millimetre},
+    {"G20\r\nG21\r\n", LengthUnit::Millimetre},
+    {"G21 (not G20)\r\n", LengthUnit::Millimetre},
+    {"(G21) G20\r\n", LengthUnit::Inch},
+    {"G021\r\n", LengthUnit::Millimetre},
+    {"G20.0\r\n", LengthUnit::Inch},
+    {"G90 ; G20\r\n", std::nullopt},
+    {"(G21)\r\n", std::nullopt},
+    {"G210\r\n", std::nullopt},
+    {"' G21\r\n", std::nullopt},
+    {"G90\r\n", std::nullopt},
+    {"", std::nullopt},
+};
+
+// The fuzzer's bytes, kept from selecting a unit of their own.
+std::string without_g_words(std::string text) {
+    std::erase_if(text, [](char c) { return c == 'G' || c == 'g'; });
+    return text;
+}
+
+std::string snippet_folder_for(int choice) {
+    switch (choice) {
+    case 1:
+        return "snips";
+    case 2:
+        return "snips/";
+    case 3:
+        return ".";
+    case 4:
+        // Beside the drill list, when the list is in sub/.
+        return "sub";
+    case 5:
+        return (folder / "snippet folder").string();
+    default:
+        return "";
+    }
+}
+
+// The same file by another spelling.
+std::string dotted(const std::string& path) {
+    if (path.front() != '/') {
+        return "./" + path;
+    }
+    std::string spelt = path;
+    spelt.insert(spelt.rfind('/') + 1, "./");
+    return spelt;
+}
+
+// A picture at the program's name: refused where the run writes the program, else a file like
+// any other.
+PictureAt at_program(const Inputs& in, const std::string& program) {
+    if (in.program_file || program == in.naming.drill_list) {
+        return PictureAt::Refused;
+    }
+    return in.before == 2   ? PictureAt::Folder
+           : in.before == 1 ? PictureAt::OverEarlier
+                            : PictureAt::Fresh;
+}
+
 // The picture path a choice stands for, and what stands there before the run.
-std::pair<std::string, PictureAt> picture_for(int choice, const Naming& naming) {
-    const std::string list(naming.drill_list);
-    const std::string program = naming.program.empty() ? list : std::string(naming.program);
+std::pair<std::string, PictureAt> picture_for(int choice, const Inputs& in) {
+    const std::string list(in.naming.drill_list);
+    const std::string program = in.naming.program.empty() ? list : std::string(in.naming.program);
     switch (choice) {
     case 1:
         return {std::string(PictureName), PictureAt::Fresh};
@@ -853,18 +1843,18 @@ std::pair<std::string, PictureAt> picture_for(int choice, const Naming& naming) 
     case 5:
         return {"./" + list, PictureAt::Refused};
     case 6:
-        return {program, PictureAt::Refused};
+        return {program, at_program(in, program)};
     case 7:
-        return {"./" + program, PictureAt::Refused};
+        return {"./" + program, at_program(in, program)};
     case 8:
-        return {std::string(StarterName), PictureAt::Refused};
+        return {snippet_at(in, StarterName), PictureAt::Refused};
     case 9:
-        return {"./" + std::string(DrillName), PictureAt::Refused};
+        return {dotted(snippet_at(in, DrillName)), PictureAt::Refused};
     case 10:
-        return {std::string(FinisherName), PictureAt::Refused};
+        return {snippet_at(in, FinisherName), PictureAt::Refused};
     case 11:
         // Refused although a legacy list never reads it.
-        return {std::string(ToolChangeName), PictureAt::Refused};
+        return {snippet_at(in, ToolChangeName), PictureAt::Refused};
     default:
         return {"", PictureAt::None};
     }
@@ -880,11 +1870,18 @@ void prepare(const Inputs& in) {
     if (in.missing != 3) {
         write_file(list.string(), in.list);
     }
-    const std::string_view names[] = {StarterName, DrillName, FinisherName};
-    const std::string* texts[] = {&in.starter, &in.drill, &in.finisher};
-    for (int i = 0; i < 3; ++i) {
-        if (in.missing != i) {
-            write_file(std::string(names[i]), *texts[i]);
+    if (!in.snippet_folder.empty()) {
+        fs::create_directories(in.snippet_folder);
+    }
+    const std::string tool_change = in.tool_change_junk + std::string(ToolChangeMarker);
+    const std::tuple<int, std::string_view, const std::string*> snippets[] = {
+        {0, StarterName, &in.starter},
+        {1, DrillName, &in.drill},
+        {2, FinisherName, &in.finisher},
+        {4, ToolChangeName, &tool_change}};
+    for (const auto& [missing, name, text] : snippets) {
+        if (in.missing != missing) {
+            write_file(snippet_at(in, name), *text);
         }
     }
     const std::string program(in.naming.program);
@@ -951,7 +1948,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     enter_folder();
     FuzzedDataProvider provider(data, size);
-    // Choices come from the end of the input, texts from its start.
+    // The first choices come from the end of the input, the texts from its start; the choices
+    // added later come after the texts, so that earlier inputs keep their meaning.
     const auto unit = UnitTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 2)];
     const auto multiplier = MultiplierTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 6)];
     Inputs in;
@@ -959,10 +1957,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.before = provider.ConsumeIntegralInRange(0, 2);
     in.missing = provider.ConsumeIntegralInRange(0, 15);
     const bool twice = provider.ConsumeBool();
-    const auto order = provider.ConsumeIntegralInRange(0, 3) == 3 ? DrillOrder::ShortestPath
-                                                                  : DrillOrder::Serpentine;
-    std::tie(in.picture, in.picture_at) =
-        picture_for(provider.ConsumeIntegralInRange(0, 11), in.naming);
+    in.order = provider.ConsumeIntegralInRange(0, 3) == 3 ? DrillOrder::ShortestPath
+                                                          : DrillOrder::Serpentine;
+    const int picture = provider.ConsumeIntegralInRange(0, 11);
     const int fill = provider.ConsumeIntegralInRange(0, 63);
     in.list = provider.ConsumeRandomLengthString(4096);
     in.starter = provider.ConsumeRandomLengthString(256);
@@ -970,24 +1967,69 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.finisher = provider.ConsumeRandomLengthString(256);
     const std::string sign = provider.ConsumeRandomLengthString(24);
 
-    if (fill >= 62) {
-        in.list = filled(std::move(in.list), MostHoles + static_cast<std::size_t>(fill - 62));
+    const int reading = provider.ConsumeIntegralInRange(0, 3);
+    in.from_file = reading >= 2;
+    in.tool_by_tool = reading % 2 == 1;
+    in.program_file = !provider.ConsumeBool();
+    in.snippet_folder = snippet_folder_for(provider.ConsumeIntegralInRange(0, 5));
+    const bool picture_beside = provider.ConsumeBool();
+    in.tool_change_junk = provider.ConsumeRandomLengthString(32);
+    std::erase(in.tool_change_junk, '{');
+    if (!in.tool_change_junk.empty()) {
+        in.tool_change_junk += "\r\n";
+    }
+    const std::size_t holes_wanted =
+        fill >= 62 ? MostHoles + static_cast<std::size_t>(fill - 62) : 0;
+    if (in.from_file) {
+        const StarterUnit& starter = StarterUnits[provider.ConsumeIntegralInRange<std::size_t>(
+            0, std::size(StarterUnits) - 1)];
+        in.starter = std::string(starter.lines) + without_g_words(std::move(in.starter));
+        in.starter_unit = starter.unit;
+        in.factor = sign_of(sign);
+        switch (provider.ConsumeIntegralInRange(0, 7)) {
+        case 6:
+            // A header it can read before the fuzzer's own bytes.
+            in.list = written_file(provider, 0).header + in.list;
+            break;
+        case 7:
+            break;
+        default:
+            in.file = written_file(provider, holes_wanted);
+            in.list = in.file->text;
+        }
+    } else {
+        in.factor = factor_of(unit, multiplier, sign);
+        if (holes_wanted != 0) {
+            in.list = filled(std::move(in.list), holes_wanted);
+        }
     }
     if (!in.naming.refused_at.empty()) {
         // No program: nothing can stand at its name.
         in.before = 0;
     }
-
-    const float factor = factor_of(unit, multiplier, sign);
+    std::tie(in.picture, in.picture_at) = picture_for(picture, in);
+    if (picture_beside && !in.snippet_folder.empty() && in.snippet_folder != ".") {
+        // A snippet file's name, but not in the folder of snippets.
+        in.picture = std::string(StarterName);
+        in.picture_at = PictureAt::Fresh;
+    }
     // The factor as the front ends show it.
-    REQUIRE(shows(float_text(factor), factor));
+    REQUIRE(shows(float_text(in.factor), in.factor));
 
     prepare(in);
-    const std::string first = run_once(in, factor, order);
+    const Outcome first = run_once(in);
     if (twice) {
         // A second run on the files the first left gives the same result.
-        const std::string second = run_once(in, factor, order);
-        REQUIRE(second == first);
+        REQUIRE(run_once(in).left == first.left);
+    }
+    if (!in.program_file) {
+        // The program handed back is the one a run writes beside the drill list.
+        Inputs written = in;
+        written.program_file = true;
+        written.picture.clear();
+        written.picture_at = PictureAt::None;
+        const Outcome file_run = run_once(written);
+        REQUIRE(!first.program || !file_run.program || *file_run.program == *first.program);
     }
     return 0;
 }
