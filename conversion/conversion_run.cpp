@@ -79,18 +79,20 @@ class Run {
             picture->write(path_svg(path));
         }
         if (program_file) {
-            program_file->write(text_.program);
+            for_each_program_piece(
+                text_, [&program_file](std::string_view piece) { program_file->write(piece); });
             program_file->commit();
         }
         if (picture) {
             picture->commit();
         }
         report_progress(100);
+        std::string handed_back = request_.program_file ? std::string() : program_of(text_);
         shown_.generated = std::move(text_.generated);
         RunResult result{
-            std::move(shown_),        std::move(path),
-            std::move(text_.program), request_.program_file ? program_name : std::string(),
-            std::move(read.report),   {}};
+            std::move(shown_),      std::move(path),
+            std::move(handed_back), request_.program_file ? program_name : std::string(),
+            std::move(read.report), {}};
         if (!request_.from_file) {
             result.hint = format_hint(bytes, name, unit);
         }

@@ -46,7 +46,7 @@ struct RunShown {
 struct RunResult {
     RunShown shown;
     DrillPath path;
-    std::string program;      ///< the program's text
+    std::string program;      ///< the program's text, where it was handed back, not written
     std::string program_name; ///< where it was written; empty when it was not
     /// From the file: what the reader understood, in lines for people.
     std::vector<std::string> report;

@@ -19,11 +19,17 @@ void append_coordinate_line(std::string& out, Hole at) {
 
 // Lines of the program that the Generated pane shows too.
 void append_both(ProgramText& text, std::string_view lines) {
-    text.program += lines;
     text.generated += lines;
 }
 
 } // namespace
+
+std::string program_of(const ProgramText& text) {
+    std::string program;
+    program.reserve(text.generated.size() + 16 * text.comments.size());
+    for_each_program_piece(text, [&program](std::string_view piece) { program += piece; });
+    return program;
+}
 
 std::string coordinate_line(Hole at) {
     std::string line;
@@ -76,19 +82,15 @@ void add_holes(ProgramText& text, const DrillPath& path,
     constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
                                                     "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
     for (std::size_t i = 0; i < path.frame.size(); ++i) {
-        text.program += corner_comments[i];
+        text.comments.emplace_back(text.generated.size(), corner_comments[i]);
         append_both(text, coordinate_line(path.frame[i]) + "\r\nM0\r\n");
     }
-    text.program += "(Startpoint)\r\n";
+    text.comments.emplace_back(text.generated.size(), "(Startpoint)\r\n");
     append_both(text, coordinate_line(path.start) + "\r\nM0\r\n\r\n");
 
-    // The blocks are the bulk of the program: made once, in place, then copied for the pane.
     const std::string block = crlf_text(drill_block) + "\r\n";
-    std::string& blocks = text.program;
-    const std::size_t blocks_begin = blocks.size();
-    const std::size_t room = path.holes.size() * (block.size() + 40);
-    blocks.reserve(blocks_begin + room + 4096);
-    text.generated.reserve(text.generated.size() + room + 4096);
+    std::string& blocks = text.generated;
+    blocks.reserve(blocks.size() + path.holes.size() * (block.size() + 40) + 4096);
     char number[16];
     std::size_t group = 0;
     std::size_t group_end = 0;
@@ -104,7 +106,6 @@ void add_holes(ProgramText& text, const DrillPath& path,
         append_coordinate_line(blocks, path.holes[n - 1]);
         blocks += block;
     }
-    text.generated.append(blocks, blocks_begin);
 }
 
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher) {

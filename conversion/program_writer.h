@@ -3,16 +3,34 @@
 #include "drill_path.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace drillpath {
 
-/// The program as it is built, and beside it the Generated pane's text: the same lines without
-/// the comments that name the frame corners and the start point. Every line ends in CR LF.
+/// The program as it is built. It is the Generated pane's text with the comments that name the
+/// frame corners and the start point put in: the bulk of it is held once. Every line ends in
+/// CR LF.
 struct ProgramText {
-    std::string program;
     std::string generated;
+    /// Where a comment line of the program stands in `generated`, and the line itself.
+    std::vector<std::pair<std::size_t, std::string_view>> comments;
 };
+
+/// The program's bytes, in pieces, in order: `generated` cut where the comments go in.
+template <typename Use> void for_each_program_piece(const ProgramText& text, Use use) {
+    std::size_t from = 0;
+    for (const auto& [at, comment] : text.comments) {
+        use(std::string_view(text.generated).substr(from, at - from));
+        use(comment);
+        from = at;
+    }
+    use(std::string_view(text.generated).substr(from));
+}
+
+/// The program's bytes in one text.
+std::string program_of(const ProgramText& text);
 
 /// The starter lines, then one empty line.
 void add_starter(ProgramText& text, const std::vector<std::string>& starter);

@@ -248,7 +248,8 @@ TEST_P(DrillFileProgram, CutsAtTheReferenceHolesEachWithItsSize) {
             cuts, reference, {testing::PlaceTolerance, testing::GerbvDiameterRounding + 0.0001}),
         "");
     for (std::size_t g = 0; g < per_change.size(); ++g) {
-        EXPECT_NE(run.program.find("for " + std::to_string(per_change[g]) + " holes"),
+        EXPECT_NE(testing::read_file(run.program_name)
+                      .find("for " + std::to_string(per_change[g]) + " holes"),
                   std::string::npos)
             << "tool change " << g + 1 << ": " << per_change[g] << " cuts";
         EXPECT_EQ(run.path.groups[g].count, per_change[g]);
