@@ -387,24 +387,23 @@ enum class StepKind {
     Route
 };
 
-constexpr StepKind StepKinds[] = {
-    StepKind::Hole,
-    StepKind::Hole,
-    StepKind::Hole,
-    StepKind::Hole,
-    StepKind::Hole,
-    StepKind::Hole,
-    StepKind::KeepX,
-    StepKind::KeepY,
-    StepKind::HoleWithPoint,
-    StepKind::Select,
-    StepKind::Select,
-    StepKind::Deselect,
-    StepKind::SelectUndefined,
-    StepKind::Slot,
-    StepKind::Route,
-    StepKind::Hole,
+// Out of 32: mostly holes, a tool selected now and then, rarely T0 or a tool the header never
+// defines, so that drilling tool by tool gets through often enough.
+constexpr std::pair<StepKind, int> StepShares[] = {
+    {StepKind::Hole, 18},           {StepKind::KeepX, 2},  {StepKind::KeepY, 2},
+    {StepKind::HoleWithPoint, 2},   {StepKind::Select, 4}, {StepKind::Deselect, 1},
+    {StepKind::SelectUndefined, 1}, {StepKind::Slot, 1},   {StepKind::Route, 1},
 };
+
+StepKind step_kind(int choice) {
+    for (const auto& [kind, share] : StepShares) {
+        if (choice < share) {
+            return kind;
+        }
+        choice -= share;
+    }
+    return StepKind::Hole;
+}
 
 // One line (or for a routed slot a few) of the file's body.
 struct Step {
@@ -645,7 +644,7 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
 
     std::vector<Step> steps(provider.ConsumeIntegralInRange<std::size_t>(0, 255));
     for (Step& step : steps) {
-        step.kind = StepKinds[provider.ConsumeIntegralInRange<std::size_t>(0, 15)];
+        step.kind = step_kind(provider.ConsumeIntegralInRange(0, 31));
         auto coordinate = [&provider, largest, spacing] {
             return provider.ConsumeIntegralInRange<long long>(-largest / spacing,
                                                               largest / spacing) *
