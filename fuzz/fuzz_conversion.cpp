@@ -1544,21 +1544,25 @@ void check_report(const std::vector<std::string>& report, const Inputs& in, cons
     REQUIRE(at == changes);
 }
 
-void check_written(const Inputs& in, const Model& model, const RunResult& result,
-                   const Files& before) {
+// Returns the program the run wrote or handed back.
+std::string check_written(const Inputs& in, const Model& model, const RunResult& result,
+                          const Files& before) {
     const Files after = snapshot();
     Files expected = before;
-    std::string bytes = result.program;
+    std::string bytes;
     if (in.program_file) {
         const std::string program_name(in.naming.program);
         REQUIRE(result.program_name == program_name);
         const auto written = after.find(program_name);
         REQUIRE(written != after.end() && written->second);
         expected[program_name] = written->second;
-        REQUIRE(*written->second == bytes);
+        // Written, so not handed back as well.
+        REQUIRE(result.program.empty());
+        bytes = *written->second;
     } else {
         // Nothing beside the drill list: the program comes back only.
         REQUIRE(result.program_name.empty());
+        bytes = result.program;
     }
     if (!in.picture.empty()) {
         expected[fs::path(in.picture).lexically_normal().string()] = path_svg(result.path);
@@ -1585,6 +1589,7 @@ void check_written(const Inputs& in, const Model& model, const RunResult& result
     check_path(result.path, part);
     check_shown(result.shown, in, model);
     check_report(result.report, in, model);
+    return bytes;
 }
 
 void check_message(const RunFailure& error) {
@@ -1706,8 +1711,9 @@ Outcome run_once(const Inputs& in) {
                      in.program_file ? result->program_name.c_str() : "handed back");
     }
     REQUIRE(!model.failure);
-    check_written(in, model.reading_known ? model : taken_from(model, *result), *result, before);
-    return {result->program + (in.picture.empty() ? "" : file_bytes(in.picture)), result->program};
+    const std::string program = check_written(
+        in, model.reading_known ? model : taken_from(model, *result), *result, before);
+    return {program + (in.picture.empty() ? "" : file_bytes(in.picture)), program};
 }
 
 float factor_of(std::string_view unit, std::string_view multiplier, const std::string& sign) {
