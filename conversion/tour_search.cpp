@@ -413,12 +413,13 @@ class Search {
         return true;
     }
 
-    // a B C D e becomes a D C B e, for three short segments after the node that the k-th
-    // step of a golden-ratio sweep picks: kicks spread evenly over the tour.
+    // a B C D e becomes a D C B e, for three short segments after the node that the k-th step
+    // of a golden-ratio sweep picks: kicks spread evenly over the tour.
     bool double_bridge(int k) {
         const int n = cycle_.size();
-        // On a small board longer segments cost repairs and find no more.
-        const int longest = std::clamp((n - 2) / 10, 1, KickSegment);
+        // A tenth of the tour at most: on a small board longer segments cost repairs and find
+        // no more. A tiny one still gets up to three, or its few kicks would all be alike.
+        const int longest = std::min(KickSegment, std::max((n - 2) / 10, std::min(3, (n - 2) / 3)));
         const double turn = std::fmod(0.6180339887498949 * k, 1.0);
         const int first = std::min(static_cast<int>(turn * n), n - 1);
         const int lengths[] = {1 + generator_.below(longest), 1 + generator_.below(longest),
