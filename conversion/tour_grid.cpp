@@ -30,6 +30,9 @@ class Grid {
         const double wanted = std::max(1.0, static_cast<double>(points.size()) / 2.0);
         cell_ = width > 0 && height > 0 ? std::sqrt(width * height / wanted)
                                         : std::max(width, height) / wanted;
+        // On a long thin board the cells grow until the long side spans no more of them than
+        // are counted below, or the far points would all fall into the last cell.
+        cell_ = std::max({cell_, width / (4.0 * wanted), height / (4.0 * wanted)});
         if (!(cell_ > 0)) {
             cell_ = 1.0;
         }
@@ -69,11 +72,12 @@ class Grid {
         if (r == 0) {
             at(cx, cy);
         } else {
-            for (int x = cx - r; x <= cx + r; ++x) {
+            // Only the part of the ring on the grid: a thin grid has far more rings than rows.
+            for (int x = std::max(cx - r, 0); x <= std::min(cx + r, cols_ - 1); ++x) {
                 at(x, cy - r);
                 at(x, cy + r);
             }
-            for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
+            for (int y = std::max(cy - r + 1, 0); y <= std::min(cy + r - 1, rows_ - 1); ++y) {
                 at(cx - r, y);
                 at(cx + r, y);
             }
