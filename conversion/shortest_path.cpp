@@ -19,7 +19,7 @@ namespace {
 // A kick a point: small boards get a few hundred, which brings them to their optimum or close
 // to it; past some thousands more kicks gain little for their time.
 int kick_budget(std::size_t points) {
-    return static_cast<int>(std::clamp<std::size_t>(points, 400, 6000));
+    return static_cast<int>(std::clamp<std::size_t>(points, 250, 6000));
 }
 
 } // namespace

@@ -25,7 +25,6 @@ class TourCycle {
         i = i == size() ? 0 : i < 0 ? size() - 1 : i;
         return nodes_[i];
     }
-    bool adjacent(int a, int b) const { return next(a, 1) == b || next(a, -1) == b; }
 
     /// Replaces the edges (a, b) and (c, d) by (a, c) and (b, d), where b follows a and d
     /// follows c in the same direction. move(a, c, b, d) undoes it.
@@ -76,7 +75,6 @@ class TourView {
         }
         return cycle_.at(i);
     }
-    bool adjacent(int a, int b) const { return next(a, 1) == b || next(a, -1) == b; }
 
     /// As TourCycle::move.
     void move(int a, int b, int c, int d) {
