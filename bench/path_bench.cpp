@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -83,7 +86,24 @@ BENCHMARK_CAPTURE(BM_PublishedBoard, sensor_board, "sensor-board.xln", 428.457)
 BENCHMARK_CAPTURE(BM_PublishedBoard, motor_train, "motor-train.xln", 489.366)
     ->Unit(benchmark::kMillisecond);
 
-// The whole command-line run on a published board, process start and files included.
+// One drillpath-convert run in `folder`, started without a shell; true where it succeeded.
+bool convert_shortest(const fs::path& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (chdir(folder.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) {
+            _exit(127);
+        }
+        execl(DRILLPATH_CONVERT, DRILLPATH_CONVERT, "--multiplier", "0.001", "--sign", "01",
+              "--order", "shortest", "board.txt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The whole command-line run on a published board: start, reading, order, program.
 void BM_ConvertShortest(benchmark::State& state, const char* file) {
     const fs::path board = drillpath::bench::published_boards() / file;
     if (!fs::exists(board)) {
@@ -97,12 +117,8 @@ void BM_ConvertShortest(benchmark::State& state, const char* file) {
         fs::copy_file(examples / name, folder / name, fs::copy_options::overwrite_existing);
     }
     fs::copy_file(board, folder / "board.txt", fs::copy_options::overwrite_existing);
-    const std::string command = "cd '" + folder.string() +
-                                "' && '" DRILLPATH_CONVERT
-                                "' --multiplier 0.001 --sign 01 --order shortest board.txt "
-                                ">/dev/null";
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
+        if (!convert_shortest(folder)) {
             state.SkipWithError("drillpath-convert failed");
             break;
         }
