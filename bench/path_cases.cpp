@@ -101,8 +101,9 @@ Board clustered_board(unsigned seed) {
         const double long_side = 19 * Pitch;
         const double w = across ? long_side : Pitch;
         const double h = across ? Pitch : long_side;
-        const Box box{random.below(Width - w), random.below(Height - h), 0, 0};
-        const Box placed{box.x0, box.y0, box.x0 + w, box.y0 + h};
+        const double x0 = random.below(Width - w);
+        const double y0 = random.below(Height - h);
+        const Box placed{x0, y0, x0 + w, y0 + h};
         const bool clear = std::none_of(parts.begin(), parts.end(), [&](const Box& o) {
             return placed.x0 < o.x1 + 2 * Pitch && o.x0 < placed.x1 + 2 * Pitch &&
                    placed.y0 < o.y1 + 2 * Pitch && o.y0 < placed.y1 + 2 * Pitch;
