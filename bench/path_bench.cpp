@@ -1,124 +1,154 @@
-// The shortest-path order: time per size, and travel on the published boards beside the
-// serpentine and a plain nearest-neighbour tour improved by full 2-opt.
-#include "conversion_run.h"
+// The shortest-path order beside proof: its travel over a Held–Karp lower bound (and over the
+// proven optimum of each published board), and its time.
+#include "held_karp.h"
+#include "path_cases.h"
 #include "shortest_path.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <vector>
+#include <map>
+#include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 using drillpath::Hole;
+using drillpath::bench::Board;
 
-// Clustered like a real board: parts of two pin rows spread over 250 × 160.
-std::vector<Hole> board_like(int count) {
-    std::vector<Hole> holes;
-    for (int i = 0; i < count; ++i) {
-        const int part = i / 16;
-        const float x0 = static_cast<float>((part * 7919) % 2300) / 10 + 10;
-        const float y0 = static_cast<float>((part * 104729) % 1500) / 10 + 10;
-        holes.push_back({x0 + 2.54f * static_cast<float>(i % 8), y0 + 7.62f * ((i / 8) % 2)});
-    }
-    return holes;
-}
-
-double tour_cost(const std::vector<Hole>& holes, Hole start) {
+double travel(const Board& board, const std::vector<int>& order) {
     double cost = 0;
-    for (const Hole& h : holes) {
-        cost += drillpath::move_cost(start, h);
-        start = h;
+    Hole at = board.start;
+    for (const int i : order) {
+        cost += drillpath::move_cost(at, board.holes[i]);
+        at = board.holes[i];
     }
     return cost;
 }
 
-void BM_ShortestPath(benchmark::State& state) {
-    const auto holes = board_like(static_cast<int>(state.range(0)));
-    const Hole start{0, 170};
+// Slow to compute, so once a case whatever the repetitions.
+double bound(const std::string& name, const Board& board, double upper) {
+    static std::map<std::string, double> bounds;
+    const auto known = bounds.find(name);
+    if (known != bounds.end()) {
+        return known->second;
+    }
+    return bounds[name] = drillpath::bench::held_karp_bound(board.holes, board.start, upper);
+}
+
+void report(benchmark::State& state, const std::string& name, const Board& board) {
+    std::vector<int> order;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(drillpath::shortest_order(holes, start));
+        order = drillpath::shortest_order(board.holes, board.start);
+        benchmark::DoNotOptimize(order);
     }
-}
-BENCHMARK(BM_ShortestPath)->Arg(1000)->Arg(4000)->Arg(9998)->Unit(benchmark::kMillisecond);
-
-// The plain tour to compare with: nearest neighbour, then 2-opt over every pair until none
-// improves. Quadratic, so only for boards of a few hundred holes.
-std::vector<Hole> plain_two_opt(std::vector<Hole> holes, Hole start) {
-    std::vector<Hole> tour{start};
-    while (!holes.empty()) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < holes.size(); ++i) {
-            if (drillpath::move_cost(tour.back(), holes[i]) <
-                drillpath::move_cost(tour.back(), holes[best])) {
-                best = i;
-            }
-        }
-        tour.push_back(holes[best]);
-        holes.erase(holes.begin() + static_cast<long>(best));
-    }
-    const std::size_t n = tour.size();
-    auto cost = [&](std::size_t a, std::size_t b) {
-        return b < n ? drillpath::move_cost(tour[a], tour[b]) : 0.0;
-    };
-    for (bool improved = true; improved;) {
-        improved = false;
-        for (std::size_t i = 0; i + 2 < n; ++i) {
-            for (std::size_t j = i + 2; j < n; ++j) {
-                if (cost(i, j) + cost(i + 1, j + 1) < cost(i, i + 1) + cost(j, j + 1) - 1e-9) {
-                    std::reverse(tour.begin() + static_cast<long>(i) + 1,
-                                 tour.begin() + static_cast<long>(j) + 1);
-                    improved = true;
-                }
-            }
-        }
-    }
-    return {tour.begin() + 1, tour.end()};
+    const double length = travel(board, order);
+    const double floor = bound(name, board, length);
+    state.counters["holes"] = static_cast<double>(board.holes.size());
+    state.counters["travel_mm"] = length;
+    state.counters["bound_mm"] = floor;
+    state.counters["gap_pct"] = 100 * (length / floor - 1);
 }
 
-// Travel (by the longer axis) from the last frame corner through every hole.
-void BM_BoardTravel(benchmark::State& state, const char* file) {
-    const fs::path board =
-        fs::path(DRILLPATH_SOURCE_DIR).parent_path() / "shared" / "boards" / file;
+void BM_Uniform(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    report(state, "uniform " + std::to_string(count),
+           drillpath::bench::uniform_board(count, 1000u + static_cast<unsigned>(count)));
+}
+BENCHMARK(BM_Uniform)->Arg(1000)->Arg(5000)->Arg(9998)->Unit(benchmark::kMillisecond);
+
+void BM_Clustered(benchmark::State& state) {
+    report(state, "clustered", drillpath::bench::clustered_board(2000));
+}
+BENCHMARK(BM_Clustered)->Unit(benchmark::kMillisecond);
+
+// Proven optima of the open tours from the last frame corner.
+void BM_PublishedBoard(benchmark::State& state, const char* file, double optimum) {
+    const auto board = drillpath::bench::board_holes(drillpath::bench::published_boards() / file);
+    if (!board) {
+        state.SkipWithError("the published boards are not beside the project");
+        return;
+    }
+    report(state, file, *board);
+    state.counters["optimum_mm"] = optimum;
+    state.counters["over_optimum_pct"] = 100 * (state.counters["travel_mm"] / optimum - 1);
+}
+BENCHMARK_CAPTURE(BM_PublishedBoard, flight_computer, "flight-computer.xln", 350.680)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PublishedBoard, door_control_module, "door-control-module.xln", 558.741)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PublishedBoard, sensor_board, "sensor-board.xln", 428.457)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PublishedBoard, motor_train, "motor-train.xln", 489.366)
+    ->Unit(benchmark::kMillisecond);
+
+// The KiCad demo boards, without a proven optimum: the gap is over the bound.
+void BM_KicadBoard(benchmark::State& state, const char* file) {
+    const auto board = drillpath::bench::board_holes(drillpath::bench::published_boards() / file);
+    if (!board) {
+        state.SkipWithError("the published boards are not beside the project");
+        return;
+    }
+    report(state, file, *board);
+}
+BENCHMARK_CAPTURE(BM_KicadBoard, pic_programmer, "kicad/pic_programmer-PTH.mm-decimal.drl")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KicadBoard, stick_hub, "kicad/StickHub-PTH.mm-decimal.drl")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KicadBoard, video, "kicad/video-PTH.mm-decimal.drl")
+    ->Unit(benchmark::kMillisecond);
+
+// One drillpath-convert run in `folder`, started without a shell; true where it succeeded.
+bool convert_shortest(const fs::path& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (chdir(folder.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) {
+            _exit(127);
+        }
+        execl(DRILLPATH_CONVERT, DRILLPATH_CONVERT, "--multiplier", "0.001", "--sign", "01",
+              "--order", "shortest", "board.txt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The whole command-line run on a published board: start, reading, order, program.
+void BM_ConvertShortest(benchmark::State& state, const char* file) {
+    const fs::path board = drillpath::bench::published_boards() / file;
     if (!fs::exists(board)) {
         state.SkipWithError("the published boards are not beside the project");
         return;
     }
-    const fs::path folder = fs::temp_directory_path() / "drillpath-bench-boards";
+    const fs::path folder = fs::temp_directory_path() / "drillpath-path-bench";
     fs::create_directories(folder);
     const fs::path examples = fs::path(DRILLPATH_SOURCE_DIR) / "examples";
     for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
         fs::copy_file(examples / name, folder / name, fs::copy_options::overwrite_existing);
     }
     fs::copy_file(board, folder / "board.txt", fs::copy_options::overwrite_existing);
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    drillpath::RunRequest request;
-    request.drill_list = "board.txt";
-    request.factor = 0.001f;
-    const drillpath::DrillPath first = drillpath::run_conversion(request).path;
-    const std::vector<Hole> serpentine = first.holes;
-    const Hole start{first.min_x, first.max_y};
-    request.order = drillpath::DrillOrder::ShortestPath;
-    drillpath::DrillPath shortest;
     for (auto _ : state) {
-        shortest = drillpath::run_conversion(request).path;
+        if (!convert_shortest(folder)) {
+            state.SkipWithError("drillpath-convert failed");
+            break;
+        }
     }
-    const double plain = tour_cost(plain_two_opt(serpentine, start), start);
-    fs::current_path(previous);
     fs::remove_all(folder);
-    state.counters["serpentine_mm"] = tour_cost(serpentine, start);
-    state.counters["shortest_mm"] = tour_cost(shortest.holes, start);
-    state.counters["nn_2opt_mm"] = plain;
 }
-BENCHMARK_CAPTURE(BM_BoardTravel, door_control_module, "door-control-module.xln")
+BENCHMARK_CAPTURE(BM_ConvertShortest, flight_computer, "flight-computer.xln")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BoardTravel, flight_computer, "flight-computer.xln")
+BENCHMARK_CAPTURE(BM_ConvertShortest, door_control_module, "door-control-module.xln")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BoardTravel, motor_train, "motor-train.xln")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BoardTravel, sensor_board, "sensor-board.xln")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertShortest, sensor_board, "sensor-board.xln")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertShortest, motor_train, "motor-train.xln")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,125 @@
+#include "path_cases.h"
+
+#include "drill_list_reader.h"
+#include "excellon_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace drillpath::bench {
+
+namespace {
+
+Hole frame_corner(const std::vector<Hole>& holes) {
+    Hole corner = holes.front();
+    for (const Hole& h : holes) {
+        corner.x = std::min(corner.x, h.x);
+        corner.y = std::max(corner.y, h.y);
+    }
+    return corner;
+}
+
+// mt19937 is the same everywhere; the standard distributions are not.
+class Uniform {
+  public:
+    explicit Uniform(unsigned seed) : engine_(seed) {}
+    double below(double limit) { return static_cast<double>(engine_() >> 11) * 0x1p-53 * limit; }
+
+  private:
+    std::mt19937_64 engine_;
+};
+
+// On the micrometre grid, as drill files give them.
+float micrometres(double mm) {
+    return static_cast<float>(std::round(mm * 1000) / 1000);
+}
+
+} // namespace
+
+std::optional<Board> board_holes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string name = file.filename().string();
+    Board board;
+    // The EAGLE files as the command line reads them with the multiplier 0.001; the others by
+    // their own format, in millimetres.
+    if (file.extension() == ".xln") {
+        for (const ListedHole& hole : read_drill_list(bytes, 0.001f, name).holes) {
+            board.holes.push_back(hole.at);
+        }
+    } else {
+        for (const DrillHole& hole : read_excellon(bytes, name, LengthUnit::Millimetre).holes) {
+            board.holes.push_back({static_cast<float>(hole.x), static_cast<float>(hole.y)});
+        }
+    }
+    if (board.holes.empty()) {
+        return std::nullopt;
+    }
+    board.start = frame_corner(board.holes);
+    return board;
+}
+
+std::filesystem::path published_boards() {
+    return std::filesystem::path(DRILLPATH_SOURCE_DIR).parent_path() / "shared" / "boards";
+}
+
+Board uniform_board(int count, unsigned seed) {
+    Uniform random(seed);
+    Board board;
+    for (int i = 0; i < count; ++i) {
+        const double x = random.below(100);
+        board.holes.push_back({micrometres(x), micrometres(random.below(160))});
+    }
+    board.start = frame_corner(board.holes);
+    return board;
+}
+
+Board clustered_board(unsigned seed) {
+    constexpr double Pitch = 2.54;
+    constexpr double Width = 220;
+    constexpr double Height = 160;
+    Uniform random(seed);
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> parts;
+    Board board;
+    while (parts.size() < 40) {
+        const bool across = random.below(1) < 0.5;
+        const double long_side = 19 * Pitch;
+        const double w = across ? long_side : Pitch;
+        const double h = across ? Pitch : long_side;
+        const double x0 = random.below(Width - w);
+        const double y0 = random.below(Height - h);
+        const Box placed{x0, y0, x0 + w, y0 + h};
+        const bool clear = std::none_of(parts.begin(), parts.end(), [&](const Box& o) {
+            return placed.x0 < o.x1 + 2 * Pitch && o.x0 < placed.x1 + 2 * Pitch &&
+                   placed.y0 < o.y1 + 2 * Pitch && o.y0 < placed.y1 + 2 * Pitch;
+        });
+        if (!clear) {
+            continue;
+        }
+        parts.push_back(placed);
+        for (int pin = 0; pin < 40; ++pin) {
+            const double along = (pin % 20) * Pitch;
+            const double side = (pin / 20) * Pitch;
+            board.holes.push_back({micrometres(placed.x0 + (across ? along : side)),
+                                   micrometres(placed.y0 + (across ? side : along))});
+        }
+    }
+    for (int via = 0; via < 400; ++via) {
+        const double x = random.below(Width);
+        board.holes.push_back({micrometres(x), micrometres(random.below(Height))});
+    }
+    board.start = frame_corner(board.holes);
+    return board;
+}
+
+} // namespace drillpath::bench

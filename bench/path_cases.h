@@ -1,0 +1,32 @@
+#pragma once
+
+#include "hole_line.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace drillpath::bench {
+
+/// Holes in millimetres and where the tour starts: the last frame corner (least X, greatest Y).
+struct Board {
+    std::vector<Hole> holes;
+    Hole start;
+};
+
+/// The holes of a published drill file in millimetres, in file order, read as the tool reads
+/// them (EAGLE's `*.xln` with the multiplier 0.001, the others by their own format); nullopt
+/// where the file cannot be read.
+std::optional<Board> board_holes(const std::filesystem::path& file);
+
+/// The published boards' folder beside the project.
+std::filesystem::path published_boards();
+
+/// `count` holes spread evenly over 100 × 160 mm, the same for the same seed.
+Board uniform_board(int count, unsigned seed);
+
+/// 40 parts of 2 × 20 pins at 2.54 mm, apart from each other, and 400 vias over 220 × 160 mm:
+/// 2000 holes, the same for the same seed.
+Board clustered_board(unsigned seed);
+
+} // namespace drillpath::bench
