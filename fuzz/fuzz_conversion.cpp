@@ -5,6 +5,7 @@
 // the list or only handed back.
 #include "conversion_error.h"
 #include "conversion_run.h"
+#include "defaults.h"
 #include "drill_path.h"
 #include "number_text.h"
 #include "program_unit.h"
@@ -50,10 +51,10 @@ using namespace drillpath;
     } while (false)
 
 // The model's own names and limits, not the core's constants.
-constexpr std::string_view StarterName = "Starter.cfg";
-constexpr std::string_view DrillName = "Drill.cfg";
-constexpr std::string_view FinisherName = "Finisher.cfg";
-constexpr std::string_view ToolChangeName = "ToolChange.cfg";
+constexpr std::string_view StarterName = StarterFile;
+constexpr std::string_view DrillName = DrillFile;
+constexpr std::string_view FinisherName = FinisherFile;
+constexpr std::string_view ToolChangeName = ToolChangeFile;
 constexpr std::string_view PictureName = "path.svg";
 constexpr std::size_t MostHoles = 9998;
 constexpr double LargestKey = 999909999.0;
@@ -1726,7 +1727,7 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
         REQUIRE(error.place() == "sign" || error.place() == "scale factor");
         REQUIRE(std::string_view(error.what()).find(kind_text(error.kind())) != std::string::npos);
     }
-    return compose_factor(unit, multiplier, "-1");
+    return compose_factor(unit, multiplier, DefaultSign);
 }
 
 // From the file, the sign alone is the factor.
