@@ -3,6 +3,7 @@
 #include "path_cases.h"
 #include "published_boards.h"
 #include "shortest_path.h"
+#include "small_tours.h"
 
 #include <gtest/gtest.h>
 
@@ -14,34 +15,9 @@
 namespace drillpath::bench {
 namespace {
 
-double travel(const std::vector<Hole>& holes, const std::vector<int>& order, Hole start) {
-    double cost = 0;
-    for (const int i : order) {
-        cost += move_cost(start, holes[i]);
-        start = holes[i];
-    }
-    return cost;
-}
-
-double optimum(const std::vector<Hole>& holes, Hole start) {
-    std::vector<int> order(holes.size());
-    std::iota(order.begin(), order.end(), 0);
-    double best = INFINITY;
-    do {
-        best = std::min(best, travel(holes, order, start));
-    } while (std::next_permutation(order.begin(), order.end()));
-    return best;
-}
-
-struct SmallBoard {
-    const char* name;
-    std::vector<Hole> holes;
-    Hole start;
-};
-
-void PrintTo(const SmallBoard& board, std::ostream* os) {
-    *os << board.name;
-}
+using drillpath::testing::optimum;
+using drillpath::testing::SmallBoard;
+using drillpath::testing::tour_cost;
 
 class SmallBoardBound : public ::testing::TestWithParam<SmallBoard> {};
 

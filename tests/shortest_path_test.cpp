@@ -1,5 +1,6 @@
 #include "hole_ordering.h"
 #include "shortest_path.h"
+#include "small_tours.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,9 @@
 namespace drillpath {
 namespace {
 
-double tour_cost(const std::vector<Hole>& holes, const std::vector<int>& order, Hole start) {
-    double cost = 0;
-    Hole at = start;
-    for (const int i : order) {
-        cost += move_cost(at, holes[i]);
-        at = holes[i];
-    }
-    return cost;
-}
+using testing::optimum;
+using testing::SmallBoard;
+using testing::tour_cost;
 
 // Every hole once, and the holes of each place one after the other in their input order.
 ::testing::AssertionResult drills_each_hole_once(const std::vector<Hole>& holes,
@@ -49,27 +44,6 @@ double tour_cost(const std::vector<Hole>& holes, const std::vector<int>& order, 
         ++seen;
     }
     return ::testing::AssertionSuccess();
-}
-
-// The shortest travel over every order of a few holes.
-double optimum(const std::vector<Hole>& holes, Hole start) {
-    std::vector<int> order(holes.size());
-    std::iota(order.begin(), order.end(), 0);
-    double best = INFINITY;
-    do {
-        best = std::min(best, tour_cost(holes, order, start));
-    } while (std::next_permutation(order.begin(), order.end()));
-    return best;
-}
-
-struct SmallBoard {
-    const char* name;
-    std::vector<Hole> holes;
-    Hole start;
-};
-
-void PrintTo(const SmallBoard& board, std::ostream* os) {
-    *os << board.name;
 }
 
 const SmallBoard SmallBoards[] = {
