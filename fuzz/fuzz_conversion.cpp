@@ -7,6 +7,7 @@
 #include "conversion_run.h"
 #include "defaults.h"
 #include "drill_path.h"
+#include "invariant.h"
 #include "number_text.h"
 #include "program_unit.h"
 #include "scale_factor.h"
@@ -37,18 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace drillpath;
-
-[[noreturn]] void broken(const char* what, int line) {
-    std::fprintf(stderr, "fuzz_conversion.cpp:%d: invariant broken: %s\n", line, what);
-    __builtin_trap();
-}
-
-#define REQUIRE(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            broken(#condition, __LINE__);                                                          \
-        }                                                                                          \
-    } while (false)
 
 // The model's own names and limits, not the core's constants.
 constexpr std::string_view StarterName = StarterFile;
@@ -1692,7 +1681,7 @@ Outcome run_once(const Inputs& in) {
     } catch (const RunFailure& error) {
         failure = error;
     } catch (...) {
-        broken("a run ended in something other than a RunFailure", __LINE__);
+        broken(__FILE__, __LINE__, "a run ended in something other than a RunFailure");
     }
     if (failure) {
         if (verbose) {

@@ -3,6 +3,7 @@
 // cannot hold a number; any bytes read as a file must give a reading or a ConversionError.
 #include "conversion_error.h"
 #include "excellon_reader.h"
+#include "invariant.h"
 #include "text_lines.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -21,18 +22,6 @@
 namespace {
 
 using namespace drillpath;
-
-[[noreturn]] void broken(const char* what, int line) {
-    std::fprintf(stderr, "fuzz_excellon.cpp:%d: invariant broken: %s\n", line, what);
-    __builtin_trap();
-}
-
-#define REQUIRE(condition)                                                                         \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            broken(#condition, __LINE__);                                                          \
-        }                                                                                          \
-    } while (false)
 
 // Set DRILLPATH_FUZZ_VERBOSE to see each file and how its reading ended, when replaying by hand.
 const bool verbose = std::getenv("DRILLPATH_FUZZ_VERBOSE") != nullptr;
@@ -57,7 +46,7 @@ Outcome read(std::string_view text, LengthUnit unit) {
                 place + ": " + std::string(kind_text(error.kind())) + ": " + error.reason());
         outcome.error = error;
     } catch (...) {
-        broken("a reading ended in something other than a ConversionError", __LINE__);
+        broken(__FILE__, __LINE__, "a reading ended in something other than a ConversionError");
     }
     if (verbose) {
         std::fprintf(stderr, "%s: %s\n", unit == In ? "inch" : "mm",
