@@ -39,7 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace drillpath;
 
-// The model's own names and limits, not the core's constants.
+// The snippet names are the product's one list; the limits below are the model's own, so that a
+// change of the core's cannot pass unseen.
 constexpr std::string_view StarterName = StarterFile;
 constexpr std::string_view DrillName = DrillFile;
 constexpr std::string_view FinisherName = FinisherFile;
