@@ -17,11 +17,6 @@ void append_coordinate_line(std::string& out, Hole at) {
     out += "\r\n";
 }
 
-// Lines of the program that the Generated pane shows too.
-void append_both(ProgramText& text, std::string_view lines) {
-    text.generated += lines;
-}
-
 } // namespace
 
 std::string program_of(const ProgramText& text) {
@@ -31,20 +26,13 @@ std::string program_of(const ProgramText& text) {
     return program;
 }
 
-std::string coordinate_line(Hole at) {
-    std::string line;
-    append_coordinate_line(line, at);
-    line.resize(line.size() - 2);
-    return line;
-}
-
 void add_starter(ProgramText& text, const std::vector<std::string>& starter) {
-    append_both(text, crlf_text(starter));
-    append_both(text, "\r\n");
+    text.generated += crlf_text(starter);
+    text.generated += "\r\n";
 }
 
 void add_comments(ProgramText& text, const std::vector<std::string>& comments) {
-    append_both(text, crlf_text(comments));
+    text.generated += crlf_text(comments);
 }
 
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
@@ -83,10 +71,12 @@ void add_holes(ProgramText& text, const DrillPath& path,
                                                     "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
     for (std::size_t i = 0; i < path.frame.size(); ++i) {
         text.comments.emplace_back(text.generated.size(), corner_comments[i]);
-        append_both(text, coordinate_line(path.frame[i]) + "\r\nM0\r\n");
+        append_coordinate_line(text.generated, path.frame[i]);
+        text.generated += "M0\r\n";
     }
     text.comments.emplace_back(text.generated.size(), "(Startpoint)\r\n");
-    append_both(text, coordinate_line(path.start) + "\r\nM0\r\n\r\n");
+    append_coordinate_line(text.generated, path.start);
+    text.generated += "M0\r\n\r\n";
 
     const std::string block = crlf_text(drill_block) + "\r\n";
     std::string& blocks = text.generated;
@@ -109,7 +99,7 @@ void add_holes(ProgramText& text, const DrillPath& path,
 }
 
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher) {
-    append_both(text, crlf_text(finisher));
+    text.generated += crlf_text(finisher);
 }
 
 } // namespace drillpath

@@ -50,7 +50,4 @@ void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
                                            const PathGroup& group);
 
-/// "X… Y…", as the controller reads it.
-std::string coordinate_line(Hole at);
-
 } // namespace drillpath
