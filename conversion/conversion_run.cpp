@@ -23,6 +23,7 @@ class Run {
   public:
     explicit Run(const RunRequest& request) : request_(request) {}
 
+    /// `program_name` is empty where no program file is written.
     RunResult operator()(const std::string& program_name) {
         report_progress(0);
         const auto starter = read_snippet(StarterFile);
@@ -89,10 +90,8 @@ class Run {
         report_progress(100);
         std::string handed_back = request_.program_file ? std::string() : program_of(text_);
         shown_.generated = std::move(text_.generated);
-        RunResult result{
-            std::move(shown_),      std::move(path),
-            std::move(handed_back), request_.program_file ? program_name : std::string(),
-            std::move(read.report), {}};
+        RunResult result{std::move(shown_), std::move(path),        std::move(handed_back),
+                         program_name,      std::move(read.report), {}};
         if (!request_.from_file) {
             result.hint = format_hint(bytes, name, unit);
         }

@@ -50,7 +50,6 @@ bool same_file(const std::string& a, const std::string& b) {
     return resolved(a) == resolved(b);
 }
 
-// Refusals before anything is read or written.
 } // namespace
 
 std::string output_name_for(const std::string& input_name) {
