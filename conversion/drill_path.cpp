@@ -44,14 +44,13 @@ std::string_view group_colour(std::size_t group) {
 std::string group_legend(const DrillPath& path, std::size_t group) {
     const PathGroup& g = path.groups.at(group);
     return std::to_string(group + 1) + ": " + float_text(static_cast<float>(g.diameter)) + " " +
-           path.unit + ", " + std::to_string(g.count) + (g.count == 1 ? " hole" : " holes");
+           path.unit + ", " + count_of(g.count, "hole", "holes");
 }
 
 std::string holes_summary(const DrillPath& path) {
-    const std::size_t count = path.holes.size();
-    return std::to_string(count) + (count == 1 ? " hole, X " : " holes, X ") +
-           float_text(path.min_x) + " to " + float_text(path.max_x) + ", Y " +
-           float_text(path.min_y) + " to " + float_text(path.max_y);
+    return count_of(path.holes.size(), "hole", "holes") + ", X " + float_text(path.min_x) + " to " +
+           float_text(path.max_x) + ", Y " + float_text(path.min_y) + " to " +
+           float_text(path.max_y);
 }
 
 std::string travel_summary(const DrillPath& path) {

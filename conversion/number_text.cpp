@@ -228,4 +228,8 @@ double number_from_text(std::string_view text, const std::string& place) {
     return negative ? -value : value;
 }
 
+std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 } // namespace drillpath

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ void append_float_text(std::string& out, float value);
 
 /// A figure for people (travel, drawing coordinates): fixed decimals, "." whatever the locale.
 std::string fixed_text(double value, int decimals);
+
+/// "1 hole", "2 holes": a count and the noun that fits it.
+std::string count_of(std::size_t count, std::string_view one, std::string_view many);
 
 /// A double rounded once to the nearest float; nullopt when it lies beyond the float range.
 std::optional<float> to_single(double value);

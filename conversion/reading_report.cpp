@@ -21,10 +21,6 @@ std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) 
     return text;
 }
 
-std::string count_of(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 } // namespace
 
 std::string_view unit_symbol(LengthUnit unit) {
