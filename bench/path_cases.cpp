@@ -14,13 +14,10 @@ namespace drillpath::bench {
 
 namespace {
 
+// The last frame corner, where the tour starts.
 Hole frame_corner(const std::vector<Hole>& holes) {
-    Hole corner = holes.front();
-    for (const Hole& h : holes) {
-        corner.x = std::min(corner.x, h.x);
-        corner.y = std::max(corner.y, h.y);
-    }
-    return corner;
+    const Extents box = extents_of(holes, [](Hole h) { return h; });
+    return {box.min_x, box.max_y};
 }
 
 // mt19937 is the same everywhere; the standard distributions are not.
