@@ -2,6 +2,7 @@
 
 #include "conversion_error.h"
 #include "drill_list_reader.h"
+#include "excellon_format.h"
 #include "excellon_reader.h"
 #include "number_text.h"
 #include "reading_report.h"
@@ -12,20 +13,28 @@ namespace drillpath {
 
 namespace {
 
-// Whether an M48 header names a unit: a quick look, so that a legacy list costs no second
-// reading.
+// Whether an M48 header names a unit, as the reader reads its lines: a quick look, so that a
+// legacy list costs no second reading.
 bool header_names_unit(std::string_view bytes) {
     TextLines lines(bytes);
     bool in_header = false;
-    while (const auto line = lines.next()) {
-        if (*line == "M48") {
+    while (const auto raw = lines.next()) {
+        const std::string_view line = excellon::trimmed(*raw);
+        if (line == "M48") {
             in_header = true;
-        } else if (in_header && (*line == "%" || *line == "M95")) {
+        } else if (in_header && (line == "%" || line == "M95")) {
             return false;
-        } else if (in_header && (line->starts_with("METRIC") || line->starts_with("INCH") ||
-                                 line->starts_with("M71") || line->starts_with("M72"))) {
+        } else if (in_header && (line == "M71" || line == "M72")) {
             return true;
-        } else if (!in_header && !line->empty() && (line->front() == 'X' || line->front() == 'Y')) {
+        } else if (in_header) {
+            try {
+                if (excellon::unit_line(line)) {
+                    return true;
+                }
+            } catch (const ConversionError&) {
+                return true; // a unit line, if one the reader refuses
+            }
+        } else if (!line.empty() && (line.front() == 'X' || line.front() == 'Y')) {
             return false;
         }
     }
