@@ -1,13 +1,13 @@
-// Form1 is a thin front end over the conversion core. It owns its own state: the factor composed
-// from Unit, Multiplier and Invert, the order chosen on the Preview page and the path of the last
-// run. Run hands the core a request (the drill list path, the factor, the order) and shows what
-// comes back in one pass, so a long program is drawn once, not once per line. A failure arrives
-// as drillpath::RunFailure with the panes as far as the run came; it goes to show_failure and
-// the window never ends on it. After each run the Preview page is handed the path of that run,
-// or a hint when it failed. The files are split by
-// concern: form1_controls.cpp builds the controls from their table, form1_pages.cpp the Program
-// and Preview pages, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp holds
-// the handlers; PathView draws the path.
+// Form1 is a thin front end over the conversion core. It owns its own state: the scaling composed
+// from Unit, Multiplier and Invert (the last good one while the texts are invalid) and the path
+// of the last run; the Preview page's choices are read from their controls at Run. Run hands the
+// core a request and shows what comes back in one pass, so a long program is drawn once, not once
+// per line. A failure arrives as drillpath::RunFailure with the panes as far as the run came; it
+// goes to show_failure and the window never ends on it. After each run the Preview page is handed
+// the path of that run, or a hint when it failed, and the Report page says how the file was read.
+// The files are split by concern: form1_controls.cpp builds the controls from their table,
+// form1_pages.cpp the Program, Preview and Report pages, form1_lists.cpp wires the folder and
+// file lists, form1_handlers.cpp holds the handlers; PathView draws the path.
 #pragma once
 
 #include "conversion_run.h"
@@ -48,8 +48,9 @@ class Form1 : public QWidget {
 
     /// What the next run applies; the last good one while the texts are invalid.
     const drillpath::Scaling& scaling() const { return scaling_; }
-    drillpath::DrillOrder order() const { return order_; }
-    bool tool_by_tool() const { return tool_by_tool_; }
+    /// The choices of the Preview page, which the next run applies.
+    drillpath::DrillOrder order() const;
+    bool tool_by_tool() const;
     /// The path of the last run, when it completed.
     const std::optional<drillpath::DrillPath>& last_path() const { return last_path_; }
 
@@ -80,8 +81,6 @@ class Form1 : public QWidget {
     void post_failure(const QString& message);
 
     drillpath::Scaling scaling_;
-    drillpath::DrillOrder order_ = drillpath::DrillOrder::Serpentine;
-    bool tool_by_tool_ = false;
     std::optional<drillpath::DrillPath> last_path_;
     /// The message of the last failed factor; empty while the factor matches the texts.
     QString factor_failure_;

@@ -70,8 +70,8 @@ void Form1::Run_Click() {
     request.drill_list = path_bytes(InputFile->text());
     request.from_file = scaling_.from_file;
     request.factor = scaling_.factor;
-    request.order = order_;
-    request.tool_by_tool = tool_by_tool_;
+    request.order = order();
+    request.tool_by_tool = tool_by_tool();
     last_path_.reset();
     QString failure;
     try {

@@ -65,11 +65,14 @@ void Form1::build_pages() {
     Report->setTabChangesFocus(true);
     Report->setPlainText(QLatin1String(NoReportYet));
     Pages->addTab(Report, QStringLiteral("Report"));
+}
 
-    order_ = Order->currentData().value<drillpath::DrillOrder>();
-    connect(Order, &QComboBox::currentIndexChanged, this,
-            [this] { order_ = Order->currentData().value<drillpath::DrillOrder>(); });
-    connect(ToolByTool, &QCheckBox::toggled, this, [this](bool on) { tool_by_tool_ = on; });
+drillpath::DrillOrder Form1::order() const {
+    return Order->currentData().value<drillpath::DrillOrder>();
+}
+
+bool Form1::tool_by_tool() const {
+    return ToolByTool->isChecked();
 }
 
 void Form1::show_report(const drillpath::RunResult* done) {
