@@ -45,6 +45,10 @@ ConversionError::ConversionError(ErrorKind kind, std::string place, std::string 
     : std::runtime_error(compose(kind, place, reason)), kind_(kind), place_(std::move(place)),
       reason_(std::move(reason)) {}
 
+std::string line_place(const std::string& file, std::size_t line) {
+    return file + " line " + std::to_string(line);
+}
+
 std::string quoted_excerpt(std::string_view text) {
     constexpr std::size_t shown = 60;
     std::string out = "\"";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class ConversionError : public std::runtime_error {
     std::string place_;
     std::string reason_;
 };
+
+/// "board.drl line 12": the place of a line of a file in a message.
+std::string line_place(const std::string& file, std::size_t line);
 
 /// A text from a user's file as it may stand in a message: quoted, control bytes escaped,
 /// cut to a readable length.

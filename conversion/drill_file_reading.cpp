@@ -47,7 +47,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
                           float sign) {
     ExcellonReading reading = read_excellon(bytes, name, program);
     if (reading.holes.size() > MaxHoles) {
-        throw too_many_holes(name + " line " + std::to_string(reading.holes[MaxHoles].line));
+        throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
     }
     ReadHoles read;
     read.holes.reserve(reading.holes.size());
@@ -55,7 +55,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
         const auto x = to_single(hole.x * sign);
         const auto y = to_single(hole.y * sign);
         if (!x || !y) {
-            throw ConversionError(ErrorKind::Overflow, name + " line " + std::to_string(hole.line),
+            throw ConversionError(ErrorKind::Overflow, line_place(name, hole.line),
                                   "a coordinate that the sign takes beyond the range of numbers");
         }
         read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});

@@ -38,7 +38,7 @@ DrillList read_drill_list(std::string_view bytes, float factor, const std::strin
         if (line->empty() || line->front() != 'X') {
             continue;
         }
-        const auto place = [&] { return name + " line " + std::to_string(lines.number()); };
+        const auto place = [&] { return line_place(name, lines.number()); };
         if (list.holes.size() == MaxHoles) {
             list.failure = too_many_holes(place());
             return list;

@@ -650,7 +650,7 @@ class Reader {
     }
 
     [[noreturn]] void fail(ErrorKind kind, const std::string& reason) const {
-        throw ConversionError(kind, name_ + " line " + std::to_string(number_),
+        throw ConversionError(kind, line_place(name_, number_),
                               quoted_excerpt(raw_) + ": " + reason);
     }
 

@@ -24,7 +24,7 @@ std::vector<ListedHole> serpentine_order(const std::vector<ListedHole>& holes,
         const Hole h = holes[i].at;
         if (sort_key(h) > MaxKey) {
             throw ConversionError(
-                ErrorKind::SubscriptOutOfRange, name + " line " + std::to_string(holes[i].line),
+                ErrorKind::SubscriptOutOfRange, line_place(name, holes[i].line),
                 "the hole X" + float_text(h.x) + " Y" + float_text(h.y) +
                     " lies too far out: X × 100000 + Y may be at most 999909999, so X must stay "
                     "below 9999; choose a smaller multiplier");

@@ -11,7 +11,7 @@ std::vector<ToolGroup> group_by_tool(const std::vector<ListedHole>& holes,
                                      const std::string& name) {
     std::map<double, ToolGroup> by_diameter;
     for (const ListedHole& hole : holes) {
-        const std::string place = name + " line " + std::to_string(hole.line);
+        const std::string place = line_place(name, hole.line);
         if (hole.tool == 0) {
             throw ConversionError(ErrorKind::InvalidArgument, place,
                                   "a hole with no tool selected: drilled tool by tool, every "
