@@ -1,8 +1,8 @@
 // A full-size run (9998 holes) in-process beside the I/O floor of the same files: reading the
 // drill list and writing, syncing and renaming a file of the program's size.
-#include "conversion_run.h"
-#include "drill_list_reader.h"
-#include "scale_factor.h"
+#include "read/drill_list_reader.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Reading a full-size Excellon drill file (9998 holes) from memory, in the forms editors write.
-#include "excellon_reader.h"
+#include "read/excellon_reader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "held_karp.h"
 
-#include "shortest_path.h"
-#include "tour_grid.h"
+#include "order/shortest_path.h"
+#include "order/tour_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The shortest-path order beside proof: its travel over a Held–Karp lower bound (and over the
 // proven optimum of each published board), and its time.
 #include "held_karp.h"
+#include "order/shortest_path.h"
 #include "path_cases.h"
-#include "shortest_path.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "path_cases.h"
 
-#include "drill_list_reader.h"
-#include "excellon_reader.h"
+#include "read/drill_list_reader.h"
+#include "read/excellon_reader.h"
 
 #include <algorithm>
 #include <cmath>

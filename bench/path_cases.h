@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hole_line.h"
+#include "read/hole_line.h"
 
 #include <filesystem>
 #include <optional>

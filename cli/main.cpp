@@ -1,9 +1,10 @@
 // drillpath-convert: the conversion without a window, for scripts and batch use.
-#include "conversion_error.h"
-#include "conversion_run.h"
+#include "common/conversion_error.h"
+#include "describe/describe_path.h"
 #include "drillpath_version.h"
 #include "options.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
 
 #include <iostream>
 

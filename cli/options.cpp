@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "scale_factor.h"
+#include "read/scale_factor.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "defaults.h"
-#include "hole_ordering.h"
+#include "order/hole_ordering.h"
+#include "run/defaults.h"
 
 #include <optional>
 #include <string>

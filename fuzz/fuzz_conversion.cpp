@@ -3,14 +3,15 @@
 // from the fuzzer's choices, or its raw bytes), optionally tool by tool; snippet files, in the
 // working directory or a folder of their own; sign, names, picture; the program written beside
 // the list or only handed back.
-#include "conversion_error.h"
-#include "conversion_run.h"
-#include "defaults.h"
-#include "drill_path.h"
+#include "common/conversion_error.h"
+#include "common/number_text.h"
+#include "describe/describe_path.h"
 #include "invariant.h"
-#include "number_text.h"
-#include "program_unit.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
+#include "run/defaults.h"
+#include "write/path_svg.h"
+#include "write/program_unit.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

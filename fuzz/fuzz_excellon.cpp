@@ -1,10 +1,10 @@
 // The Excellon reader on fuzzer-chosen files. A file written here from chosen holes, tools, slots
 // and number form must read back as exactly those holes and tools, or fail only where the form
 // cannot hold a number; any bytes read as a file must give a reading or a ConversionError.
-#include "conversion_error.h"
-#include "excellon_reader.h"
+#include "common/conversion_error.h"
+#include "common/text_lines.h"
 #include "invariant.h"
-#include "text_lines.h"
+#include "read/excellon_reader.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,6 +1,6 @@
-#include "conversion_run.h"
 #include "process.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
 
 #include <gtest/gtest.h>
 

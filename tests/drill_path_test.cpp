@@ -1,8 +1,9 @@
-#include "drill_path.h"
-#include "number_text.h"
+#include "common/number_text.h"
+#include "describe/describe_path.h"
+#include "order/shortest_path.h"
 #include "published_boards.h"
 #include "run_fixture.h"
-#include "shortest_path.h"
+#include "write/path_svg.h"
 
 #include <gtest/gtest.h>
 

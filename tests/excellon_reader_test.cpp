@@ -1,6 +1,6 @@
-#include "conversion_error.h"
-#include "excellon_reader.h"
+#include "common/conversion_error.h"
 #include "failure_of.h"
+#include "read/excellon_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The published drill files, read by the reader and by gerbv: the same holes, the same sizes.
-#include "conversion_error.h"
-#include "excellon_reader.h"
+#include "common/conversion_error.h"
 #include "failure_of.h"
 #include "published_drill_files.h"
+#include "read/excellon_reader.h"
 
 #include <gtest/gtest.h>
 

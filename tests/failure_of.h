@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion_error.h"
+#include "common/conversion_error.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "conversion_error.h"
+#include "common/conversion_error.h"
+#include "common/text_lines.h"
 #include "failure_of.h"
-#include "file_reading.h"
-#include "text_lines.h"
+#include "run/file_reading.h"
 #include "work_folder.h"
 
 #include <gtest/gtest.h>

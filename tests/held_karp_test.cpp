@@ -1,8 +1,8 @@
 // The lower bound the path benchmark measures the shortest-path order against.
 #include "held_karp.h"
+#include "order/shortest_path.h"
 #include "path_cases.h"
 #include "published_boards.h"
-#include "shortest_path.h"
 #include "small_tours.h"
 
 #include <gtest/gtest.h>

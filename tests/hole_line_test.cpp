@@ -1,6 +1,6 @@
-#include "conversion_error.h"
+#include "common/conversion_error.h"
 #include "failure_of.h"
-#include "hole_line.h"
+#include "read/hole_line.h"
 
 #include <gtest/gtest.h>
 

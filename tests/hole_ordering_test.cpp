@@ -1,5 +1,5 @@
-#include "drill_path.h"
-#include "hole_ordering.h"
+#include "describe/describe_path.h"
+#include "order/hole_ordering.h"
 
 #include <gtest/gtest.h>
 

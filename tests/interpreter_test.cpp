@@ -1,12 +1,12 @@
 // The programs as LinuxCNC's own interpreter reads them: accepted whole, and cutting below
 // Z0 exactly at the holes, in drilling order.
-#include "conversion_run.h"
-#include "number_text.h"
+#include "common/number_text.h"
 #include "process.h"
-#include "program_unit.h"
 #include "published_boards.h"
 #include "published_drill_files.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
+#include "write/program_unit.h"
 
 #include <gtest/gtest.h>
 

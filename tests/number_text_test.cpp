@@ -1,6 +1,6 @@
-#include "conversion_error.h"
+#include "common/conversion_error.h"
+#include "common/number_text.h"
 #include "failure_of.h"
-#include "number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "program_unit.h"
+#include "write/program_unit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "run_fixture.h"
+#include "write/path_svg.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion_run.h"
 #include "failure_of.h"
+#include "run/conversion_run.h"
 #include "work_folder.h"
 
 #include <gtest/gtest.h>

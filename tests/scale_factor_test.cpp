@@ -1,7 +1,7 @@
-#include "conversion_error.h"
+#include "common/conversion_error.h"
+#include "common/number_text.h"
 #include "failure_of.h"
-#include "number_text.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "hole_ordering.h"
-#include "shortest_path.h"
+#include "order/hole_ordering.h"
+#include "order/shortest_path.h"
 #include "small_tours.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // Tours of a few holes worked out by trying every order, to hold the search and its bound to.
 
-#include "shortest_path.h"
+#include "order/shortest_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Drilling tool by tool: one group a drill size, the smallest first, each after its tool change.
-#include "program_writer.h"
 #include "run_fixture.h"
+#include "write/program_writer.h"
 
 #include <filesystem>
 

@@ -10,8 +10,8 @@
 // file lists, form1_handlers.cpp holds the handlers; PathView draws the path.
 #pragma once
 
-#include "conversion_run.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "form1.h"
 
-#include "defaults.h"
 #include "narrow_arrow_style.h"
 #include "pane_text.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/defaults.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

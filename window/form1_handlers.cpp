@@ -1,11 +1,11 @@
 #include "form1.h"
 
-#include "conversion_error.h"
-#include "defaults.h"
+#include "common/conversion_error.h"
 #include "file_drop.h"
 #include "focus_watch.h"
 #include "pane_text.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/defaults.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "path_picture.h"
 
-#include "number_text.h"
+#include "common/number_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

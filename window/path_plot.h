@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill_path.h"
+#include "describe/describe_path.h"
 
 #include <QPointF>
 #include <QRectF>

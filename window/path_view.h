@@ -1,7 +1,7 @@
 #pragma once
 
+#include "describe/describe_path.h"
 #include "dot_picker.h"
-#include "drill_path.h"
 #include "number_labels.h"
 #include "path_plot.h"
 

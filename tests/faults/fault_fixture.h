@@ -1,8 +1,8 @@
 #pragma once
 
-#include "conversion_error.h"
-#include "conversion_run.h"
-#include "drill_list_reader.h"
+#include "common/conversion_error.h"
+#include "read/drill_list_reader.h"
+#include "run/conversion_run.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // Drilling paths made up for the preview tests, without a run.
 
-#include "drill_path.h"
+#include "describe/describe_path.h"
 
 #include <vector>
 

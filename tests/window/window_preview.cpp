@@ -2,10 +2,10 @@
 // applies from the next Run, and a failed Run leaves no path behind.
 #include "window_fixture.h"
 
-#include "conversion_error.h"
-#include "conversion_run.h"
+#include "common/conversion_error.h"
 #include "path_view.h"
-#include "scale_factor.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
 
 #include <QApplication>
 #include <QCheckBox>

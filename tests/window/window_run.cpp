@@ -2,9 +2,9 @@
 // stays usable after a failure.
 #include "window_fixture.h"
 
-#include "conversion_error.h"
-#include "conversion_run.h"
-#include "scale_factor.h"
+#include "common/conversion_error.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/hole.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace drillpath {
+
+/// The holes drilled after one tool change, when a program changes tools.
+struct PathGroup {
+    std::size_t count = 0;  ///< the next `count` holes of the path
+    double diameter = 0;    ///< in the program's unit
+    std::string file_tools; ///< "T3 T7": the drill file's own tools of this size
+};
+
+/// What the machine does in one completed run, for drawing and for the travel figures.
+struct DrillPath {
+    std::vector<Hole> holes;   ///< in drilling order; hole n is holes[n - 1]
+    std::array<Hole, 4> frame; ///< the corners in the order visited
+    Hole start;                ///< where the machine pauses before the first hole
+    float min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+    /// Of the rapid moves from the first corner through the frame, the start point and every
+    /// hole in order: the straight-line length, and the sum of max(|dx|, |dy|), which sets
+    /// their time since the axes move at the same top speed.
+    double length = 0;
+    double time_length = 0;
+    /// In drilling order; empty when one tool drills every hole.
+    std::vector<PathGroup> groups;
+    std::string unit; ///< of the groups' diameters: "mm" or "in"
+};
+
+} // namespace drillpath

@@ -1,0 +1,72 @@
+#include "describe/describe_path.h"
+
+#include "common/number_text.h"
+#include "order/shortest_path.h"
+
+#include <cmath>
+
+namespace drillpath {
+
+DrillPath describe_path(std::vector<Hole> holes) {
+    DrillPath path;
+    path.holes = std::move(holes);
+    const Extents box = extents_of(path.holes, [](Hole h) { return h; });
+    path.min_x = box.min_x;
+    path.max_x = box.max_x;
+    path.min_y = box.min_y;
+    path.max_y = box.max_y;
+    path.frame = {Hole{box.min_x, box.min_y}, Hole{box.max_x, box.min_y},
+                  Hole{box.max_x, box.max_y}, Hole{box.min_x, box.max_y}};
+    path.start = path.holes.front();
+
+    // The frame, the start point, then every hole.
+    const auto visit = [&path](std::size_t i) {
+        return i < 4 ? path.frame[i] : i == 4 ? path.start : path.holes[i - 5];
+    };
+    for (std::size_t i = 1; i < path.holes.size() + 5; ++i) {
+        const Hole from = visit(i - 1);
+        const Hole to = visit(i);
+        const double dx = static_cast<double>(to.x) - from.x;
+        const double dy = static_cast<double>(to.y) - from.y;
+        path.length += std::sqrt(dx * dx + dy * dy);
+        path.time_length += move_cost(from, to);
+    }
+    return path;
+}
+
+std::string_view group_colour(std::size_t group) {
+    // Apart from each other and from the moves' blue and the start's green, dark enough on white.
+    constexpr std::string_view colours[] = {"#cc3333", "#7b3fb5", "#d98200", "#1f8a8a",
+                                            "#b5367e", "#6b6b00", "#2f5fd0", "#8c5a2b"};
+    return colours[group % std::size(colours)];
+}
+
+std::string group_legend(const DrillPath& path, std::size_t group) {
+    const PathGroup& g = path.groups.at(group);
+    return std::to_string(group + 1) + ": " + float_text(static_cast<float>(g.diameter)) + " " +
+           path.unit + ", " + count_of(g.count, "hole", "holes");
+}
+
+std::string holes_summary(const DrillPath& path) {
+    return count_of(path.holes.size(), "hole", "holes") + ", X " + float_text(path.min_x) + " to " +
+           float_text(path.max_x) + ", Y " + float_text(path.min_y) + " to " +
+           float_text(path.max_y);
+}
+
+std::string travel_summary(const DrillPath& path) {
+    return "travel " + fixed_text(path.length, 3) + " straight, " +
+           fixed_text(path.time_length, 3) + " by the longer axis";
+}
+
+std::vector<std::string> tool_change_report(const DrillPath& path) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < path.groups.size(); ++i) {
+        const PathGroup& group = path.groups[i];
+        lines.push_back("tool change " + std::to_string(i + 1) + ": " +
+                        float_text(static_cast<float>(group.diameter)) + " " + path.unit + " (" +
+                        group.file_tools + "), " + count_of(group.count, "hole", "holes"));
+    }
+    return lines;
+}
+
+} // namespace drillpath

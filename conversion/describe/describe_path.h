@@ -1,0 +1,28 @@
+#pragma once
+// The describe stage: an order as the machine's path, its frame, travel and summaries.
+
+#include "common/drill_path.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drillpath {
+
+/// The colour that draws the holes of group `group` (from 0), as "#rrggbb".
+std::string_view group_colour(std::size_t group);
+/// "1: 0.35 mm, 63 holes": the legend entry of group `group` (from 0).
+std::string group_legend(const DrillPath& path, std::size_t group);
+
+/// The path through `holes`, in drilling order, framed by their bounding box; at least one.
+DrillPath describe_path(std::vector<Hole> holes);
+
+/// "41 holes, X 4 to 56, Y 4 to 36.2": the first line of the summary every front end shows.
+std::string holes_summary(const DrillPath& path);
+/// "travel 531.710 straight, 526.700 by the longer axis": its second line.
+std::string travel_summary(const DrillPath& path);
+
+/// "tool change 1: 0.35 mm (T7), 63 holes": a line for each tool change of the path.
+std::vector<std::string> tool_change_report(const DrillPath& path);
+
+} // namespace drillpath

@@ -1,0 +1,490 @@
+#include "order/tour_search.h"
+
+#include "order/tour_cycle.h"
+#include "order/tour_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <span>
+
+namespace drillpath {
+namespace {
+
+constexpr std::size_t Neighbours = 8;
+// Lin–Kernighan: the alternatives tried for the first two added edges, one after that, and
+// the most links of a chain.
+constexpr std::array<std::size_t, 2> Breadth = {5, 3};
+constexpr int Links = 4;
+constexpr int OrSegment = 3;
+// The longest of the three segments a kick moves.
+constexpr int KickSegment = 30;
+constexpr std::uint64_t KickSeed = 6;
+
+// A change must gain more than rounding noise, relative to the edges it removes, or changes
+// could undo each other for ever; on boards of any size, in any unit.
+bool gains(double added, double removed) {
+    return added < removed - 1e-9 * removed;
+}
+
+// splitmix64 from a fixed seed: kicks must not depend on the clock or on addresses.
+class Generator {
+  public:
+    int below(int n) {
+        state_ += 0x9e3779b97f4a7c15u;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        z ^= z >> 31;
+        return static_cast<int>(z % static_cast<std::uint64_t>(n));
+    }
+
+  private:
+    std::uint64_t state_ = KickSeed;
+};
+
+// An edge either way round as one number, for the short lists of a chain's edges.
+using Edge = std::uint64_t;
+
+Edge edge(int a, int b) {
+    const auto [low, high] = std::minmax(a, b);
+    return static_cast<Edge>(low) << 32 | static_cast<std::uint32_t>(high);
+}
+
+bool holds(const std::vector<Edge>& edges, int a, int b) {
+    return std::find(edges.begin(), edges.end(), edge(a, b)) != edges.end();
+}
+
+// The open path as a cycle: after the points come the start and an end node that every point
+// reaches at no cost. The edge from the start to the end never changes, so the cycle read
+// from the start away from the end is the path.
+class Search {
+  public:
+    Search(const std::vector<Hole>& points, Hole start, const std::vector<int>& order)
+        : start_(static_cast<int>(points.size())), end_(start_ + 1),
+          cycle_(cycle_nodes(order, start_, end_)), queued_(end_ + 1, 0) {
+        std::vector<Hole> nodes = points;
+        nodes.push_back(start);
+        for (const Hole& p : nodes) {
+            places_.push_back({p.x, p.y});
+        }
+        // The end first: it costs nothing from anywhere, so a chain may end the path anywhere.
+        for (const auto& list : neighbour_lists(nodes, Neighbours)) {
+            near_begin_.push_back(static_cast<int>(near_.size()));
+            near_.push_back(end_);
+            near_.insert(near_.end(), list.begin(), list.end());
+        }
+        near_begin_.push_back(static_cast<int>(near_.size()));
+        near_begin_.push_back(static_cast<int>(near_.size())); // the end's own: none
+        for (int v = 0; v <= end_; ++v) {
+            for (const int w : near(v)) {
+                near_cost_.push_back(cost(v, w));
+            }
+        }
+        for (int i = 0; i < cycle_.size(); ++i) {
+            enqueue(cycle_.at(i));
+        }
+    }
+
+    // Applies gaining moves from the queued nodes until none is left.
+    void descend() {
+        while (!queue_.empty()) {
+            const int node = queue_.front();
+            queue_.pop_front();
+            queued_[node] = 0;
+            const std::size_t first = journal_.size();
+            if (!lin_kernighan(node) && !or_three_opt(node) && !or_opt(node)) {
+                continue;
+            }
+            for (std::size_t i = first; i < journal_.size(); ++i) {
+                for (const int touched : journal_[i]) {
+                    enqueue(touched);
+                }
+            }
+            if (!keep_journal_) {
+                journal_.clear();
+            }
+        }
+    }
+
+    // Each kick is kept only where it and the moves after it shorten the tour.
+    void kick(int kicks) {
+        keep_journal_ = true;
+        for (int k = 0; k < kicks; ++k) {
+            journal_.clear();
+            removed_ = 0;
+            added_ = 0;
+            if (!double_bridge(k)) {
+                continue;
+            }
+            descend();
+            if (!gains(added_, removed_)) {
+                while (!journal_.empty()) {
+                    undo();
+                }
+            }
+        }
+    }
+
+    std::vector<int> order() const {
+        std::vector<int> order;
+        const int dir = cycle_.next(start_, 1) == end_ ? -1 : 1;
+        for (int node = cycle_.next(start_, dir); node != end_; node = cycle_.next(node, dir)) {
+            order.push_back(node);
+        }
+        return order;
+    }
+
+  private:
+    static std::vector<int> cycle_nodes(std::vector<int> order, int start, int end) {
+        order.insert(order.begin(), start);
+        order.push_back(end);
+        return order;
+    }
+
+    double cost(int a, int b) const {
+        if (a == end_ || b == end_) {
+            return 0.0;
+        }
+        return std::max(std::fabs(places_[a].x - places_[b].x),
+                        std::fabs(places_[a].y - places_[b].y));
+    }
+    std::span<const int> near(int node) const {
+        return {near_.data() + near_begin_[node], near_.data() + near_begin_[node + 1]};
+    }
+    bool fixed(int a, int b) const {
+        return (a == start_ && b == end_) || (a == end_ && b == start_);
+    }
+
+    void enqueue(int node) {
+        if (!queued_[node]) {
+            queued_[node] = 1;
+            queue_.push_back(node);
+        }
+    }
+
+    void move(int a, int b, int c, int d) {
+        cycle_.move(a, b, c, d);
+        journal_.push_back({a, b, c, d});
+    }
+    void undo() {
+        const auto [a, b, c, d] = journal_.back();
+        cycle_.move(a, c, b, d);
+        journal_.pop_back();
+    }
+
+    // A chain of 2-opt moves from t1: each removes the edge (t1, t2), joins t2 to a near t3 and
+    // closes at t4 beside t3. Explored on a view of the tour; made up to the first link whose
+    // closed tour is shorter.
+    bool lin_kernighan(int t1) {
+        for (const int dir : {1, -1}) {
+            const int t2 = cycle_.next(t1, dir);
+            if (fixed(t1, t2)) {
+                continue;
+            }
+            chain_removed_.assign(1, edge(t1, t2));
+            chain_added_.clear();
+            chain_.clear();
+            const bool found = extend(t1, t2, dir, cost(t1, t2), 0.0, 0);
+            view_.clear();
+            if (found) {
+                for (const auto& [a, b, c, d] : chain_) {
+                    move(a, b, c, d);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // t2 follows t1 in direction `dir`. A link leaves t4 after t1 going forward, so the links
+    // after the first have dir 1.
+    bool extend(int t1, int t2, int dir, double removed, double added, int depth) {
+        struct Link {
+            double value;
+            int t3;
+            int t4;
+        };
+        std::array<Link, Neighbours + 1> links;
+        std::size_t count = 0;
+        const auto list = near(t2);
+        const double* joins = near_cost_.data() + near_begin_[t2];
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const int t3 = list[k];
+            const double joined = joins[k];
+            if (!(added + joined < removed)) {
+                break; // nearest first: no later t3 gains either
+            }
+            if (t3 == t1) {
+                continue;
+            }
+            // t4 == t2 where t3 follows t2: an edge the tour has already.
+            const int t4 = view_.next(t3, -dir);
+            if (t4 == t2 || fixed(t3, t4)) {
+                continue;
+            }
+            // Most gained first; on a tie the nearer t3, as listed.
+            const Link link{cost(t3, t4) - joined, t3, t4};
+            std::size_t i = count++;
+            for (; i > 0 && links[i - 1].value < link.value; --i) {
+                links[i] = links[i - 1];
+            }
+            links[i] = link;
+        }
+        std::size_t breadth = depth < static_cast<int>(Breadth.size()) ? Breadth[depth] : 1;
+        for (std::size_t k = 0; k < count && breadth > 0; ++k) {
+            const auto [value, t3, t4] = links[k];
+            // An edge the chain removed is not added again, nor one it added removed.
+            if (holds(chain_removed_, t2, t3) || holds(chain_added_, t3, t4)) {
+                continue;
+            }
+            --breadth;
+            view_.move(t1, t2, t4, t3);
+            chain_.push_back({t1, t2, t4, t3});
+            const double removed_now = removed + cost(t3, t4);
+            const double added_now = added + cost(t2, t3);
+            const double closed = added_now + cost(t4, t1);
+            if (gains(closed, removed_now)) {
+                removed_ += removed_now;
+                added_ += closed;
+                return true;
+            }
+            if (depth + 1 < Links) {
+                chain_removed_.push_back(edge(t3, t4));
+                chain_added_.push_back(edge(t2, t3));
+                if (extend(t1, t4, 1, removed_now, added_now, depth + 1)) {
+                    return true;
+                }
+                chain_removed_.pop_back();
+                chain_added_.pop_back();
+            }
+            chain_.pop_back();
+            view_.take_back();
+        }
+        return false;
+    }
+
+    // p a..b n ... q r in one direction becomes p n ... q a..b r, or q b..a r when turned.
+    struct Insertion {
+        double removed = 0;
+        double added = 0;
+        int p = 0, a = 0, b = 0, n = 0, q = 0, r = 0;
+        bool turned = false;
+        double gain() const { return removed - added; }
+    };
+
+    // t1 t2..t5 t6..t3 t4 in one direction becomes t1 t6..t3 t2..t5 t4, or t1 t6..t3 t5..t2 t4:
+    // a segment of any length moves, which no chain of 2-opt moves that gains at every link
+    // makes.
+    bool or_three_opt(int t1) {
+        Insertion best;
+        const int n = cycle_.size();
+        for (const int dir : {1, -1}) {
+            const int t2 = cycle_.next(t1, dir);
+            if (fixed(t1, t2)) {
+                continue;
+            }
+            // Places along the tour from t2 in direction dir.
+            auto along = [&](int v) {
+                return ((cycle_.place(v) - cycle_.place(t2)) * dir + n) % n;
+            };
+            const double first = cost(t1, t2);
+            for (const bool turned : {false, true}) {
+                for (const int joined : near(t2)) {
+                    const double g1 = first - cost(t2, joined);
+                    if (!(g1 > 0)) {
+                        break;
+                    }
+                    // Joined to t3 the segment keeps its way, joined to t4 it turns.
+                    const int t3 = turned ? cycle_.next(joined, -dir) : joined;
+                    const int t4 = turned ? joined : cycle_.next(t3, dir);
+                    if (t3 == t1 || t4 == t2 || t3 == t2 || fixed(t3, t4)) {
+                        continue;
+                    }
+                    const double g2 = g1 + cost(t3, t4);
+                    const int beyond = along(t3);
+                    const int other = turned ? t3 : t4;
+                    for (const int t5 : near(other)) {
+                        if (!(g2 - cost(other, t5) > 0)) {
+                            break;
+                        }
+                        if (along(t5) >= beyond) {
+                            continue; // t5 must lie between t2 and t3
+                        }
+                        const int t6 = cycle_.next(t5, dir);
+                        if (fixed(t5, t6)) {
+                            continue;
+                        }
+                        const Insertion move{first + cost(t3, t4) + cost(t5, t6),
+                                             cost(t2, joined) + cost(other, t5) + cost(t6, t1),
+                                             t1,
+                                             t2,
+                                             t5,
+                                             t6,
+                                             t3,
+                                             t4,
+                                             turned};
+                        if (gains(move.added, move.removed) && move.gain() > best.gain()) {
+                            best = move;
+                        }
+                    }
+                }
+            }
+        }
+        return best.gain() > 0 && insert(best);
+    }
+
+    // Moves the segment of one to three nodes that begins at `a`, either way along the tour,
+    // next to a node near one of its ends, turned round or not: the best such move.
+    bool or_opt(int a) {
+        Insertion best;
+        const int longest = std::min(OrSegment, cycle_.size() - 3);
+        for (const int dir : {1, -1}) {
+            int b = a;
+            for (int length = 1; length <= longest; ++length) {
+                if (length > 1) {
+                    b = cycle_.next(b, dir);
+                }
+                const int p = cycle_.next(a, -dir);
+                const int n = cycle_.next(b, dir);
+                if (fixed(p, a) || fixed(b, n)) {
+                    continue;
+                }
+                const int middle = length == 3 ? cycle_.next(a, dir) : a;
+                auto inside = [&](int v) { return v == a || v == b || v == middle; };
+                const double out = cost(p, a) + cost(b, n);
+                const double bridged = cost(p, n);
+                // The edge that joins an end to a near node must cost less than taking the
+                // segment out gains.
+                const double taken_out = out - bridged;
+                for (const int end : {a, b}) {
+                    for (const int c : near(end)) {
+                        if (!(cost(end, c) < taken_out)) {
+                            break;
+                        }
+                        if (inside(c)) {
+                            continue;
+                        }
+                        // c just before the end joined to it, or just after.
+                        for (const bool before : {true, false}) {
+                            const int q = before ? c : cycle_.next(c, -dir);
+                            const int r = before ? cycle_.next(c, dir) : c;
+                            if (inside(q) || inside(r) || fixed(q, r)) {
+                                continue;
+                            }
+                            const bool turned = (end == b) == before;
+                            const Insertion move{out + cost(q, r),
+                                                 bridged + (turned ? cost(q, b) + cost(a, r)
+                                                                   : cost(q, a) + cost(b, r)),
+                                                 p,
+                                                 a,
+                                                 b,
+                                                 n,
+                                                 q,
+                                                 r,
+                                                 turned};
+                            if (gains(move.added, move.removed) && move.gain() > best.gain()) {
+                                best = move;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return best.gain() > 0 && insert(best);
+    }
+
+    bool insert(Insertion m) {
+        removed_ += m.removed;
+        added_ += m.added;
+        if (m.r == m.p) {
+            // Read the other way round, the segment goes just past its old neighbour.
+            m = {m.removed, m.added, m.n, m.b, m.a, m.p, m.p, m.q, m.turned};
+        }
+        move(m.p, m.a, m.q, m.r);
+        if (m.q != m.n) {
+            move(m.p, m.q, m.n, m.b);
+        }
+        if (!m.turned && m.a != m.b) {
+            move(m.q, m.b, m.a, m.r);
+        }
+        return true;
+    }
+
+    // a B C D e becomes a D C B e, for three short segments after the node that the k-th step
+    // of a golden-ratio sweep picks: kicks spread evenly over the tour.
+    bool double_bridge(int k) {
+        const int n = cycle_.size();
+        // A tenth of the tour at most: on a small board longer segments cost repairs and find
+        // no more. A tiny one still gets up to three, or its few kicks would all be alike.
+        const int longest = std::min(KickSegment, std::max((n - 2) / 10, std::min(3, (n - 2) / 3)));
+        const double turn = std::fmod(0.6180339887498949 * k, 1.0);
+        const int first = std::min(static_cast<int>(turn * n), n - 1);
+        const int lengths[] = {1 + generator_.below(longest), 1 + generator_.below(longest),
+                               1 + generator_.below(longest)};
+        auto node = [&](int offset) { return cycle_.at((first + offset) % n); };
+        const int a = node(0);
+        const int b1 = node(1);
+        const int b2 = node(lengths[0]);
+        const int c1 = node(lengths[0] + 1);
+        const int c2 = node(lengths[0] + lengths[1]);
+        const int d1 = node(lengths[0] + lengths[1] + 1);
+        const int d2 = node(lengths[0] + lengths[1] + lengths[2]);
+        const int e = node(lengths[0] + lengths[1] + lengths[2] + 1);
+        if (fixed(a, b1) || fixed(b2, c1) || fixed(c2, d1) || fixed(d2, e)) {
+            return false;
+        }
+        removed_ += cost(a, b1) + cost(b2, c1) + cost(c2, d1) + cost(d2, e);
+        added_ += cost(a, d1) + cost(d2, c1) + cost(c2, b1) + cost(b2, e);
+        move(a, b1, d2, e);
+        move(a, d2, d1, c2);
+        move(d2, c2, c1, b2);
+        move(c2, b2, b1, e);
+        for (const int touched : {a, b1, b2, c1, c2, d1, d2, e}) {
+            enqueue(touched);
+        }
+        return true;
+    }
+
+    struct Place {
+        double x;
+        double y;
+    };
+
+    int start_;
+    int end_;
+    std::vector<Place> places_;
+    // The near nodes of node v, nearest first: near_[near_begin_[v]] up to near_begin_[v + 1],
+    // and what the edges to them cost.
+    std::vector<int> near_;
+    std::vector<int> near_begin_;
+    std::vector<double> near_cost_;
+    TourCycle cycle_;
+    std::deque<int> queue_;
+    std::vector<char> queued_;
+    // The 2-opt moves made since the last kick, to take back where it did not pay.
+    std::vector<std::array<int, 4>> journal_;
+    bool keep_journal_ = false;
+    Generator generator_;
+    // The edges the moves since the last kick removed and added.
+    double removed_ = 0;
+    double added_ = 0;
+    TourView view_{cycle_};
+    std::vector<std::array<int, 4>> chain_;
+    std::vector<Edge> chain_removed_;
+    std::vector<Edge> chain_added_;
+};
+
+} // namespace
+
+std::vector<int> improved_tour(const std::vector<Hole>& points, Hole start,
+                               const std::vector<int>& order, int kicks) {
+    Search search(points, start, order);
+    search.descend();
+    search.kick(kicks);
+    return search.order();
+}
+
+} // namespace drillpath

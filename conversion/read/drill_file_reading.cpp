@@ -1,0 +1,89 @@
+#include "read/drill_file_reading.h"
+
+#include "common/conversion_error.h"
+#include "common/number_text.h"
+#include "common/text_lines.h"
+#include "read/drill_list_reader.h"
+#include "read/excellon_format.h"
+#include "read/excellon_reader.h"
+#include "read/reading_report.h"
+#include "read/scale_factor.h"
+
+namespace drillpath {
+
+namespace {
+
+// Whether an M48 header names a unit, as the reader reads its lines: a quick look, so that a
+// legacy list costs no second reading.
+bool header_names_unit(std::string_view bytes) {
+    TextLines lines(bytes);
+    bool in_header = false;
+    while (const auto raw = lines.next()) {
+        const std::string_view line = excellon::trimmed(*raw);
+        if (line == "M48") {
+            in_header = true;
+        } else if (in_header && (line == "%" || line == "M95")) {
+            return false;
+        } else if (in_header && (line == "M71" || line == "M72")) {
+            return true;
+        } else if (in_header) {
+            try {
+                if (excellon::unit_line(line)) {
+                    return true;
+                }
+            } catch (const ConversionError&) {
+                return true; // a unit line, if one the reader refuses
+            }
+        } else if (!line.empty() && (line.front() == 'X' || line.front() == 'Y')) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
+                          float sign) {
+    ExcellonReading reading = read_excellon(bytes, name, program);
+    if (reading.holes.size() > MaxHoles) {
+        throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
+    }
+    ReadHoles read;
+    read.holes.reserve(reading.holes.size());
+    for (const DrillHole& hole : reading.holes) {
+        const auto x = to_single(hole.x * sign);
+        const auto y = to_single(hole.y * sign);
+        if (!x || !y) {
+            throw ConversionError(ErrorKind::Overflow, line_place(name, hole.line),
+                                  "a coordinate that the sign takes beyond the range of numbers");
+        }
+        read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
+    }
+    for (const DrillTool& tool : reading.report.tools) {
+        read.diameters[tool.number] = tool.diameter;
+    }
+    read.report = report_lines(reading.report, program);
+    read.comments = slot_comments(reading.report);
+    return read;
+}
+
+std::string format_hint(std::string_view bytes, const std::string& name,
+                        std::optional<LengthUnit> program) {
+    if (!header_names_unit(bytes)) {
+        return {};
+    }
+    try {
+        const ExcellonReading reading =
+            read_excellon(bytes, name, program.value_or(LengthUnit::Millimetre));
+        if (!reading.report.unit_in_header) {
+            return {};
+        }
+        return name + " declares its own format (" + reading.report.unit_from +
+               "): the multiplier \"" + std::string(FromTheFile) + "\" reads it by that";
+    } catch (const ConversionError&) {
+        return {};
+    }
+}
+
+} // namespace drillpath

@@ -1,0 +1,155 @@
+#include "read/excellon_format.h"
+
+#include "common/conversion_error.h"
+
+#include <algorithm>
+#include <array>
+
+namespace drillpath::excellon {
+
+namespace {
+
+constexpr int MaxDigits = 9;
+
+// The text before `separator`, taken off the front of `rest`.
+std::string_view take(std::string_view& rest, char separator) {
+    const std::size_t end = rest.find(separator);
+    const std::string_view first = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    return first;
+}
+
+std::optional<int> digit_count(std::string_view text) {
+    if (text.size() != 1 || text[0] < '0' || text[0] > '9') {
+        return std::nullopt;
+    }
+    return text[0] - '0';
+}
+
+// "2:4", as the comments write the digits.
+std::optional<Digits> digits_pair(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto integer = digit_count(text.substr(0, colon));
+    const auto fraction = digit_count(text.substr(colon + 1));
+    if (!integer || !fraction || *integer + *fraction == 0) {
+        return std::nullopt;
+    }
+    return Digits{*integer, *fraction};
+}
+
+// "000.000", as unit lines write the digits.
+std::optional<Digits> digit_pattern(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos || text.find_first_not_of("0.") != std::string_view::npos ||
+        text.find('.', point + 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const Digits digits{static_cast<int>(point), static_cast<int>(text.size() - point - 1)};
+    if (digits.integer > MaxDigits || digits.fraction > MaxDigits ||
+        digits.integer + digits.fraction == 0) {
+        return std::nullopt;
+    }
+    return digits;
+}
+
+std::optional<FormatComment> kicad_format(std::string_view inner) {
+    std::array<std::string_view, 4> fields;
+    for (auto& field : fields) {
+        if (inner.empty()) {
+            return std::nullopt;
+        }
+        field = trimmed(take(inner, '/'));
+    }
+    if (!inner.empty() || (fields[2] != "metric" && fields[2] != "inch")) {
+        return std::nullopt;
+    }
+    FormatComment format;
+    if (fields[1] == "incremental") {
+        format.incremental = true;
+    } else if (fields[1] != "absolute") {
+        return std::nullopt;
+    }
+    if (fields[3] == "decimal") {
+        format.decimal = true;
+    } else if (fields[3] == "suppress trailing zeros") {
+        format.zeros = ZeroRule::LeadingKept;
+    } else if (fields[3] == "suppress leading zeros") {
+        format.zeros = ZeroRule::TrailingKept;
+    } else if (fields[3] == "keep zeros") {
+        format.zeros = ZeroRule::Full;
+    } else {
+        return std::nullopt;
+    }
+    if (fields[0] != "-:-") {
+        format.digits = digits_pair(fields[0]);
+        if (!format.digits) {
+            return std::nullopt;
+        }
+    } else if (!format.decimal) {
+        return std::nullopt;
+    }
+    return format;
+}
+
+} // namespace
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<UnitLine> unit_line(std::string_view line) {
+    const std::string_view name = line.substr(0, line.find(','));
+    UnitLine declared;
+    if (name == "INCH") {
+        declared.unit = LengthUnit::Inch;
+    } else if (name != "METRIC") {
+        return std::nullopt;
+    }
+    for (std::size_t pos = name.size(); pos < line.size();) {
+        const std::size_t end = std::min(line.find(',', pos + 1), line.size());
+        const std::string_view option = line.substr(pos + 1, end - pos - 1);
+        pos = end;
+        if ((option == "LZ" || option == "TZ") && !declared.zeros) {
+            declared.zeros = option == "LZ" ? ZeroRule::LeadingKept : ZeroRule::TrailingKept;
+        } else if (const auto digits = digit_pattern(option); digits && !declared.digits) {
+            declared.digits = digits;
+        } else {
+            throw ConversionError(ErrorKind::TypeMismatch, "",
+                                  "a unit line with options not understood: after " +
+                                      std::string(name) +
+                                      " may stand LZ or TZ and a digit pattern such as 000.000");
+        }
+    }
+    return declared;
+}
+
+std::optional<FormatComment> format_comment(std::string_view comment) {
+    const std::string_view text = trimmed(comment);
+    constexpr std::string_view FileFormat = "FILE_FORMAT=";
+    constexpr std::string_view KicadFormat = "FORMAT={";
+    if (text.starts_with(FileFormat)) {
+        const auto digits = digits_pair(text.substr(FileFormat.size()));
+        if (!digits) {
+            return std::nullopt;
+        }
+        FormatComment format;
+        format.digits = digits;
+        return format;
+    }
+    if (text.starts_with(KicadFormat) && text.ends_with('}')) {
+        return kicad_format(text.substr(KicadFormat.size(), text.size() - KicadFormat.size() - 1));
+    }
+    return std::nullopt;
+}
+
+} // namespace drillpath::excellon

@@ -1,0 +1,703 @@
+#include "read/excellon_reader.h"
+
+#include "common/conversion_error.h"
+#include "common/text_lines.h"
+#include "read/excellon_format.h"
+#include "read/excellon_number.h"
+#include "read/excellon_words.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace drillpath {
+
+namespace {
+
+using excellon::Digits;
+using excellon::NumberForm;
+using excellon::Word;
+using excellon::Words;
+using excellon::ZeroRule;
+
+constexpr int MaxToolNumber = 9999;
+
+// Codes that place holes in ways this reader does not follow, each with what it is.
+struct RefusedCode {
+    char letter;
+    int code;
+    const char* what;
+};
+constexpr RefusedCode RefusedCodes[] = {
+    {'G', 32, "a routed circle"},  {'G', 33, "a routed circle"},  {'G', 82, "a canned pattern"},
+    {'G', 83, "a canned pattern"}, {'G', 84, "a canned circle"},  {'G', 87, "a routed step slot"},
+    {'G', 93, "a zero offset"},    {'M', 1, "a pattern"},         {'M', 2, "a repeated pattern"},
+    {'M', 8, "a step and repeat"}, {'M', 25, "a pattern"},        {'M', 70, "an axis swap"},
+    {'M', 80, "a mirror image"},   {'M', 90, "a mirror image"},   {'M', 97, "canned text"},
+    {'M', 98, "canned text"},      {'M', 99, "a stored pattern"},
+};
+
+// The number of a G, M or T word; nothing when it is not a plain whole number.
+std::optional<int> code_number(std::string_view text) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != text.npos) {
+        return std::nullopt;
+    }
+    int number = 0;
+    for (const char digit : text) {
+        number = number * 10 + (digit - '0');
+    }
+    return number;
+}
+
+// The G or M code that begins `text` ("G93" of "G93X1Y1"), or nothing.
+std::string_view leading_code(std::string_view text) {
+    if (text.empty() || (text[0] != 'G' && text[0] != 'M')) {
+        return {};
+    }
+    return text.substr(0, std::min(text.find_first_not_of("0123456789", 1), text.size()));
+}
+
+// What a refused code is, or nothing for any other code.
+const char* refused(std::string_view code) {
+    if (code.empty()) {
+        return nullptr;
+    }
+    const auto number = code_number(code.substr(1));
+    for (const auto& entry : RefusedCodes) {
+        if (number && entry.letter == code[0] && entry.code == *number) {
+            return entry.what;
+        }
+    }
+    return nullptr;
+}
+
+// A place in the file where something was declared, for the report.
+template <typename Value> struct Declared {
+    std::optional<Value> value;
+    std::string from;
+};
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+class Reader {
+  public:
+    Reader(std::string_view text, const std::string& name, LengthUnit program)
+        : text_(text), name_(name), program_(program) {}
+
+    ExcellonReading read() {
+        TextLines lines(text_);
+        while (const auto line = lines.next()) {
+            number_ = lines.number();
+            raw_ = *line;
+            take(excellon::trimmed(*line));
+        }
+        finish();
+        return std::move(out_);
+    }
+
+  private:
+    void take(std::string_view line) {
+        if (line.empty()) {
+            return;
+        }
+        if (line == "%") {
+            in_header_ = false;
+            return;
+        }
+        if (line.front() == ';') {
+            comment(line.substr(1));
+        } else if (end_line_ != 0) {
+            fail(ErrorKind::InvalidArgument, "a line after the end of the program (" + end_code_ +
+                                                 " on line " + std::to_string(end_line_) +
+                                                 "): what follows the end is not read");
+        } else if (in_header_) {
+            header_line(line);
+        } else {
+            body_line(line);
+        }
+    }
+
+    void comment(std::string_view text) {
+        if (form_) {
+            return;
+        }
+        const auto format = excellon::format_comment(text);
+        if (!format) {
+            return;
+        }
+        if (format->incremental) {
+            refuse_incremental();
+        }
+        const std::string from =
+            "comment line " + std::to_string(number_) + ": " + std::string(excellon::trimmed(raw_));
+        if (format->digits) {
+            comment_digits_ = {format->digits, from};
+        }
+        if (format->zeros) {
+            comment_zeros_ = {format->zeros, from};
+        }
+        if (format->decimal) {
+            comment_decimal_from_ = from;
+        }
+    }
+
+    void header_line(std::string_view line) {
+        if (line == "M95") {
+            in_header_ = false;
+        } else if (declaration(line)) {
+        } else if (line.front() == 'T' && line.size() > 1 && line[1] >= '0' && line[1] <= '9') {
+            tool_line(words(line), false);
+        } else if (line.front() == 'X' || line.front() == 'Y') {
+            fail(ErrorKind::TypeMismatch, "a hole inside the M48 header: the header ends with % "
+                                          "or M95 before the first hole");
+        }
+    }
+
+    void body_line(std::string_view line) {
+        if (line == "M48") {
+            in_header_ = true;
+            return;
+        }
+        if (declaration(line) || line.starts_with("FMAT,") || line.starts_with("VER,")) {
+            return;
+        }
+        if (line.front() == 'R') {
+            refuse("a repeat (R)");
+        }
+        refuse_code(line);
+        const Words found = words(line);
+        switch (found.front().letter) {
+        case 'X':
+        case 'Y':
+            coordinate_line(found);
+            break;
+        case 'T':
+            tool_line(found, true);
+            break;
+        case 'G':
+            g_line(found);
+            break;
+        case 'M':
+            m_line(found);
+            break;
+        default:
+            not_understood();
+        }
+    }
+
+    // Lines that mean the same in the header and the body; false for any other line.
+    bool declaration(std::string_view line) {
+        if (line == "M71" || line == "M72") {
+            set_unit(line == "M71" ? LengthUnit::Millimetre : LengthUnit::Inch);
+            return true;
+        }
+        if (line == "G91" || line == "ICI" || line == "ICI,ON") {
+            refuse_incremental();
+        }
+        if (line == "ICI,OFF" || line == "G90") {
+            return true;
+        }
+        std::optional<excellon::UnitLine> declared;
+        try {
+            declared = excellon::unit_line(line);
+        } catch (const ConversionError& bad) {
+            fail(bad.kind(), bad.reason());
+        }
+        if (!declared) {
+            return false;
+        }
+        const std::string from = place() + std::string(line);
+        if (declared->zeros) {
+            declared_zeros_ = {declared->zeros, from};
+        }
+        if (declared->digits) {
+            declared_digits_ = {declared->digits, from};
+        }
+        if (form_ && (declared->zeros || declared->digits) && composed_form() != *form_) {
+            fail(ErrorKind::InvalidArgument,
+                 "the number form changes after the first coordinate (line " +
+                     std::to_string(form_line_) + "): one form is read for the whole file");
+        }
+        set_unit(declared->unit);
+        return true;
+    }
+
+    void set_unit(LengthUnit unit) {
+        if (unit_ != unit) {
+            unit_ = unit;
+            unit_from_ = place() + std::string(excellon::trimmed(raw_));
+            unit_line_ = number_;
+        }
+        unit_in_header_ = unit_in_header_ || in_header_;
+        for (const auto& [index, text] : pending_diameters_) {
+            out_.report.tools[index].diameter = diameter(text, unit);
+        }
+        pending_diameters_.clear();
+    }
+
+    void tool_line(const Words& found, bool selects) {
+        const auto number = code_number(found.front().text);
+        if (!number || *number > MaxToolNumber) {
+            fail(ErrorKind::TypeMismatch, "a tool number that is no whole number from 0 to " +
+                                              std::to_string(MaxToolNumber));
+        }
+        std::optional<std::string_view> size;
+        for (std::size_t i = 1; i < found.count; ++i) {
+            const Word& word = found.word[i];
+            if (std::string_view("BCFHSZ").find(word.letter) == std::string_view::npos) {
+                not_understood();
+            }
+            if (word.letter == 'C') {
+                size = word.text;
+            }
+        }
+        if (*number == 0) {
+            if (size) {
+                fail(ErrorKind::TypeMismatch, "T0 selects no tool and cannot have a diameter");
+            }
+            tool_ = 0;
+            tool_index_ = 0;
+            return;
+        }
+        const std::size_t index = tool(*number);
+        if (size) {
+            define(index, *size);
+        }
+        if (selects) {
+            tool_ = *number;
+            tool_index_ = index;
+        }
+    }
+
+    // The index of tool `number` in the report, listed now if it is new.
+    std::size_t tool(int number) {
+        const auto [known, added] = tool_indices_.try_emplace(number, out_.report.tools.size());
+        if (added) {
+            out_.report.tools.push_back(DrillTool{number, 0, number_, 0});
+        }
+        return known->second;
+    }
+
+    void define(std::size_t index, std::string_view size) {
+        DrillTool& tool = out_.report.tools[index];
+        const auto pending = pending_diameters_.find(index);
+        if (!unit_) {
+            // Resolved by the unit declared next: the header may name its unit after the tools.
+            diameter(size, LengthUnit::Millimetre);
+            if (pending != pending_diameters_.end() && pending->second != size) {
+                redefined(tool);
+            }
+            pending_diameters_[index] = size;
+            return;
+        }
+        const double value = diameter(size, *unit_);
+        if (tool.diameter != 0 && tool.diameter != value) {
+            redefined(tool);
+        }
+        tool.diameter = value;
+    }
+
+    [[noreturn]] void redefined(const DrillTool& tool) const {
+        fail(ErrorKind::InvalidArgument, "tool " + std::to_string(tool.number) +
+                                             " is defined again with another diameter (first on "
+                                             "line " +
+                                             std::to_string(tool.line) + ")");
+    }
+
+    double diameter(std::string_view text, LengthUnit unit) const {
+        try {
+            return excellon::read_decimal_length(text, 'C', unit, program_);
+        } catch (const ConversionError& bad) {
+            fail(bad.kind(), bad.reason());
+        }
+    }
+
+    // X…Y… a hole, X…Y…G85X…Y… a slot, or in route mode a move of the router.
+    void coordinate_line(const Words& found) {
+        std::size_t next = 0;
+        const Point start = position(found, next, at_);
+        if (next == found.count) {
+            if (!routing_) {
+                hole(start);
+            } else if (!plunged_) {
+                fail(ErrorKind::InvalidArgument,
+                     "a coordinate in route mode with the tool up: the holes need G05 (drill "
+                     "mode) before them");
+            }
+            at_ = start;
+            return;
+        }
+        const Word& code = found.word[next];
+        if (code.letter == 'G') {
+            refuse_code(std::string("G") + std::string(code.text));
+        }
+        if (code.letter != 'G' || code_number(code.text) != 85) {
+            not_understood();
+        }
+        slot(found, next + 1, start);
+    }
+
+    void slot(const Words& found, std::size_t next, std::optional<Point> start) {
+        if (!start) {
+            fail(ErrorKind::TypeMismatch, "a slot (G85) without a start point");
+        }
+        const Point end = position(found, next, start);
+        if (next != found.count) {
+            not_understood();
+        }
+        out_.report.slot_lines.push_back(number_);
+        at_ = end;
+    }
+
+    void hole(Point at) {
+        out_.holes.push_back(DrillHole{at.x, at.y, tool_, number_});
+        if (tool_ != 0) {
+            ++out_.report.tools[tool_index_].holes;
+        }
+    }
+
+    void g_line(const Words& found) {
+        const auto code = code_number(found.front().text);
+        if (!code) {
+            not_understood();
+        }
+        std::size_t next = 1;
+        switch (*code) {
+        case 0:
+            at_ = position(found, next, at_);
+            routing_ = true;
+            plunged_ = false;
+            route_line_ = number_;
+            break;
+        case 1:
+        case 2:
+        case 3:
+            if (!routing_) {
+                fail(ErrorKind::TypeMismatch, "a routed move outside route mode: a route begins "
+                                              "with G00");
+            }
+            at_ = position(found, next, at_);
+            while (next < found.count && std::string_view("AIJ").find(found.word[next].letter) !=
+                                             std::string_view::npos) {
+                ++next;
+            }
+            break;
+        case 5:
+            routing_ = false;
+            break;
+        case 85:
+            slot(found, next, at_);
+            return;
+        default:
+            not_understood();
+        }
+        if (next != found.count) {
+            not_understood();
+        }
+    }
+
+    void m_line(const Words& found) {
+        const auto code = code_number(found.front().text);
+        if (!code) {
+            not_understood();
+        }
+        if (found.count != 1) {
+            not_understood();
+        }
+        switch (*code) {
+        case 0:
+        case 30:
+            end_line_ = number_;
+            end_code_ = "M" + std::string(found.front().text);
+            break;
+        case 15:
+            if (!routing_) {
+                fail(ErrorKind::TypeMismatch, "a plunge (M15) outside route mode: a route "
+                                              "begins with G00");
+            }
+            // A second plunge without a new G00 cuts a slot of its own.
+            out_.report.slot_lines.push_back(route_line_ != 0 ? route_line_ : number_);
+            route_line_ = 0;
+            plunged_ = true;
+            break;
+        case 16:
+        case 17:
+            plunged_ = false;
+            break;
+        case 95:
+            break;
+        default:
+            not_understood();
+        }
+    }
+
+    // The X and Y words from `next` on, each kept from `before` where the line leaves it out.
+    Point position(const Words& found, std::size_t& next, std::optional<Point> before) {
+        std::optional<double> x;
+        std::optional<double> y;
+        if (next < found.count && found.word[next].letter == 'X') {
+            x = coordinate(found.word[next++]);
+        }
+        if (next < found.count && found.word[next].letter == 'Y') {
+            y = coordinate(found.word[next++]);
+        }
+        if (!x && !y) {
+            fail(ErrorKind::TypeMismatch, "a move without X or Y");
+        }
+        if (!before && !x) {
+            fail(ErrorKind::TypeMismatch, "a Y alone before any X: there is no X to keep");
+        }
+        if (!before && !y) {
+            fail(ErrorKind::TypeMismatch, "an X alone before any Y: there is no Y to keep");
+        }
+        return Point{x ? *x : before->x, y ? *y : before->y};
+    }
+
+    double coordinate(const Word& word) {
+        const LengthUnit unit = unit_in_force();
+        const NumberForm& form = number_form();
+        const bool point = word.text.find('.') != std::string_view::npos;
+        if (!point && !form.whole && usual_width_unit_ && *usual_width_unit_ != unit) {
+            fail(ErrorKind::InvalidArgument,
+                 "the unit changed on line " + std::to_string(unit_line_) +
+                     " and the file gives no digit counts: the usual width of the first unit "
+                     "may not be this unit's, so a number without a decimal point cannot be "
+                     "placed safely");
+        }
+        try {
+            const double value =
+                excellon::read_length(word.text, word.letter, form, unit, program_);
+            ++(point || form.whole ? decimal_numbers_ : implied_numbers_);
+            return value;
+        } catch (const ConversionError& bad) {
+            fail(bad.kind(), bad.reason());
+        }
+    }
+
+    LengthUnit unit_in_force() const {
+        if (unit_) {
+            return *unit_;
+        }
+        if (const std::size_t later = unit_line_after(number_)) {
+            fail(ErrorKind::InvalidArgument, "a coordinate before the file declares its unit (on "
+                                             "line " +
+                                                 std::to_string(later) +
+                                                 "): where the holes go is not known");
+        }
+        throw ConversionError(ErrorKind::InvalidArgument, name_,
+                              "no unit declared (METRIC or INCH in the header, or M71 or M72): "
+                              "the tool cannot promise where the holes go; choose a multiplier "
+                              "instead of reading the unit from the file");
+    }
+
+    // The first line after `line` that declares a unit, or 0.
+    std::size_t unit_line_after(std::size_t line) const {
+        TextLines lines(text_);
+        while (const auto next = lines.next()) {
+            if (lines.number() <= line) {
+                continue;
+            }
+            const std::string_view text = excellon::trimmed(*next);
+            try {
+                if (text == "M71" || text == "M72" || excellon::unit_line(text)) {
+                    return lines.number();
+                }
+            } catch (const ConversionError&) {
+                return lines.number();
+            }
+        }
+        return 0;
+    }
+
+    // The form in force, fixed by the first coordinate.
+    const NumberForm& number_form() {
+        if (!form_) {
+            form_ = composed_form();
+            form_line_ = number_;
+            form_from_ = form_places();
+            if (!declared_digits_.value && !comment_digits_.value) {
+                usual_width_unit_ = unit_;
+            }
+        }
+        return *form_;
+    }
+
+    NumberForm composed_form() const {
+        NumberForm form;
+        if (const auto& zeros = declared_zeros_.value ? declared_zeros_ : comment_zeros_;
+            zeros.value) {
+            form.zeros = *zeros.value;
+        } else {
+            form.whole = !comment_decimal_from_.empty() && !declared_digits_.value;
+        }
+        const Digits digits = declared_digits_.value      ? *declared_digits_.value
+                              : comment_digits_.value     ? *comment_digits_.value
+                              : unit_ == LengthUnit::Inch ? Digits{2, 4}
+                                                          : Digits{3, 3};
+        form.integer_digits = digits.integer;
+        form.fraction_digits = digits.fraction;
+        return form;
+    }
+
+    // Where the form in force came from: the zero rule's place, then the digits' place.
+    std::string form_places() const {
+        std::string from;
+        const auto add = [&from](const std::string& place) {
+            if (from.find(place) == std::string::npos) {
+                from += (from.empty() ? "" : "; ") + place;
+            }
+        };
+        if (declared_zeros_.value) {
+            add(declared_zeros_.from);
+        } else if (comment_zeros_.value) {
+            add(comment_zeros_.from);
+        }
+        if (declared_digits_.value) {
+            add(declared_digits_.from);
+        } else if (comment_digits_.value) {
+            add(comment_digits_.from);
+        } else {
+            add(std::string("the usual width for ") +
+                (unit_ == LengthUnit::Inch ? "inch" : "metric"));
+        }
+        return from;
+    }
+
+    void describe_form() {
+        ExcellonReport& report = out_.report;
+        if (implied_numbers_ == 0) {
+            report.number_form = "decimal points";
+            report.form_from = comment_decimal_from_.empty() ? "the numbers' own decimal points"
+                                                             : comment_decimal_from_;
+            return;
+        }
+        report.number_form = "implied digits " + std::to_string(form_->integer_digits) + ":" +
+                             std::to_string(form_->fraction_digits) + ", ";
+        switch (form_->zeros) {
+        case ZeroRule::LeadingKept:
+            report.number_form += "leading zeros kept (trailing suppressed)";
+            break;
+        case ZeroRule::TrailingKept:
+            report.number_form += "trailing zeros kept (leading suppressed)";
+            break;
+        case ZeroRule::Full:
+            report.number_form += declared_zeros_.value || comment_zeros_.value
+                                      ? "all zeros kept (full width)"
+                                      : "full width (no zero rule declared)";
+            break;
+        }
+        if (decimal_numbers_ != 0) {
+            report.number_form += ", decimal points where written";
+        }
+        report.form_from = form_from_;
+    }
+
+    void finish() {
+        ExcellonReport& report = out_.report;
+        if (out_.holes.empty()) {
+            if (report.slot_lines.empty()) {
+                throw ConversionError(ErrorKind::InvalidArgument, name_,
+                                      "no hole and no slot: nothing to drill");
+            }
+            throw ConversionError(
+                ErrorKind::InvalidArgument, name_,
+                "only slots (" + std::to_string(report.slot_lines.size()) + ", the first on line " +
+                    std::to_string(report.slot_lines.front()) +
+                    ") and no hole: slots are left out, so nothing is left to drill");
+        }
+        report.unit = *unit_;
+        report.unit_from = unit_from_;
+        report.unit_in_header = unit_in_header_;
+        describe_form();
+    }
+
+    Words words(std::string_view line) const {
+        const auto found = excellon::words_of(line);
+        if (!found) {
+            not_understood();
+        }
+        return *found;
+    }
+
+    std::string place() const {
+        return (in_header_ ? "header line " : "line ") + std::to_string(number_) + ": ";
+    }
+
+    [[noreturn]] void refuse_incremental() const {
+        fail(ErrorKind::InvalidArgument, "incremental coordinates are not read: write the drill "
+                                         "file with absolute coordinates");
+    }
+
+    // Refuses a line that begins with a refused code.
+    void refuse_code(std::string_view text) const {
+        const std::string_view code = leading_code(text);
+        if (const char* what = refused(code)) {
+            refuse(std::string(what) + " (" + std::string(code) + ")");
+        }
+    }
+
+    [[noreturn]] void refuse(const std::string& what) const {
+        fail(ErrorKind::InvalidArgument,
+             what + " is not read: write every hole on a line of its own with its X and Y");
+    }
+
+    [[noreturn]] void not_understood() const {
+        fail(ErrorKind::TypeMismatch,
+             "a command not understood; it might place holes, so the file is not read");
+    }
+
+    [[noreturn]] void fail(ErrorKind kind, const std::string& reason) const {
+        throw ConversionError(kind, line_place(name_, number_),
+                              quoted_excerpt(raw_) + ": " + reason);
+    }
+
+    std::string_view text_;
+    const std::string& name_;
+    LengthUnit program_;
+    ExcellonReading out_;
+
+    std::size_t number_ = 0;
+    std::string_view raw_;
+    bool in_header_ = false;
+    std::size_t end_line_ = 0;
+    std::string end_code_;
+
+    std::optional<LengthUnit> unit_;
+    std::string unit_from_;
+    std::size_t unit_line_ = 0;
+    bool unit_in_header_ = false;
+
+    Declared<ZeroRule> declared_zeros_;
+    Declared<Digits> declared_digits_;
+    Declared<ZeroRule> comment_zeros_;
+    Declared<Digits> comment_digits_;
+    std::string comment_decimal_from_;
+    std::optional<NumberForm> form_;
+    std::size_t form_line_ = 0;
+    std::string form_from_;
+    std::optional<LengthUnit> usual_width_unit_; // the unit whose usual width the form took
+    std::size_t decimal_numbers_ = 0;
+    std::size_t implied_numbers_ = 0;
+
+    int tool_ = 0;
+    std::size_t tool_index_ = 0;
+    std::unordered_map<int, std::size_t> tool_indices_;
+    std::unordered_map<std::size_t, std::string_view> pending_diameters_;
+
+    std::optional<Point> at_;
+    bool routing_ = false;
+    bool plunged_ = false;
+    std::size_t route_line_ = 0;
+};
+
+} // namespace
+
+ExcellonReading read_excellon(std::string_view text, const std::string& name,
+                              LengthUnit program_unit) {
+    return Reader(text, name, program_unit).read();
+}
+
+} // namespace drillpath

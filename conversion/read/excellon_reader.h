@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/length_unit.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drillpath {
+
+/// A tool the file defines or selects.
+struct DrillTool {
+    int number = 0;        ///< the file's own number (T1 → 1, T01 → 1, T067 → 67)
+    double diameter = 0;   ///< in the program's unit; 0 when the file gives none
+    std::size_t line = 0;  ///< where it was defined (or first selected)
+    std::size_t holes = 0; ///< holes read with it
+    friend bool operator==(const DrillTool&, const DrillTool&) = default;
+};
+
+struct DrillHole {
+    double x = 0, y = 0;  ///< in the program's unit, exactly as the file says (no sign change)
+    int tool = 0;         ///< the file's tool number in force; 0 = none selected
+    std::size_t line = 0; ///< the line it came from, from 1
+    friend bool operator==(const DrillHole&, const DrillHole&) = default;
+};
+
+/// What was understood, for people.
+struct ExcellonReport {
+    LengthUnit unit = LengthUnit::Millimetre; ///< the file's unit (the last one in force)
+    std::string unit_from;                    ///< "header line 7: METRIC", "line 12: M72"
+    std::string number_form;                  ///< "decimal points", "implied digits 3:3, …"
+    std::string form_from;                    ///< where the number form was declared
+    bool unit_in_header = false;              ///< the unit was declared inside an M48 header
+    std::vector<DrillTool> tools;             ///< in the order of definition / first selection
+    std::vector<std::size_t> slot_lines;      ///< the first line of every slot left out
+};
+
+struct ExcellonReading {
+    std::vector<DrillHole> holes; ///< in file order
+    ExcellonReport report;
+};
+
+/// Reads an Excellon drill file; coordinates and diameters come out in `program_unit`.
+/// Numbers are the nearest doubles to the decimals written; inches become millimetres by the
+/// exact product with 25.4, millimetres become inches by one division by 25.4.
+/// Throws ConversionError naming "NAME line N" (or NAME) for anything it cannot read safely.
+ExcellonReading read_excellon(std::string_view text, const std::string& name,
+                              LengthUnit program_unit);
+
+} // namespace drillpath

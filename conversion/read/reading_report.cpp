@@ -1,0 +1,56 @@
+#include "read/reading_report.h"
+
+#include "common/number_text.h"
+
+namespace drillpath {
+
+namespace {
+
+// "line 40", "lines 40, 45 and 52", at most `shown` of them.
+std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) {
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size() && i < shown; ++i) {
+        if (i > 0) {
+            text += i + 1 == lines.size() ? " and " : ", ";
+        }
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > shown) {
+        text += " and " + std::to_string(lines.size() - shown) + " more";
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit program) {
+    std::vector<std::string> lines;
+    lines.push_back("read as an Excellon drill file in " + std::string(unit_name(report.unit)) +
+                    " (" + report.unit_from + "); the program runs in " +
+                    std::string(unit_name(program)));
+    lines.push_back("numbers: " + report.number_form + "; from " + report.form_from);
+    for (const DrillTool& tool : report.tools) {
+        std::string line = "tool T" + std::to_string(tool.number) + ": ";
+        line += tool.diameter > 0 ? float_text(static_cast<float>(tool.diameter)) + " " +
+                                        std::string(unit_symbol(program))
+                                  : "no diameter given";
+        line += ", " + count_of(tool.holes, "hole", "holes");
+        lines.push_back(line);
+    }
+    if (!report.slot_lines.empty()) {
+        lines.push_back(count_of(report.slot_lines.size(), "slot", "slots") +
+                        " left out, not drilled: " + line_list(report.slot_lines, 1000));
+    }
+    return lines;
+}
+
+std::vector<std::string> slot_comments(const ExcellonReport& report) {
+    if (report.slot_lines.empty()) {
+        return {};
+    }
+    // A controller reads lines of a few hundred characters at most.
+    return {"(" + count_of(report.slot_lines.size(), "slot", "slots") +
+            " of the drill file left out, not drilled: " + line_list(report.slot_lines, 20) + ")"};
+}
+
+} // namespace drillpath

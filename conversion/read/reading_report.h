@@ -1,0 +1,17 @@
+#pragma once
+
+#include "read/excellon_reader.h"
+
+#include <string>
+#include <vector>
+
+namespace drillpath {
+
+/// What the reader understood of a drill file, in lines for people: format, unit, number
+/// form and where each was declared, the tools with their holes, the slots left out.
+std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit program);
+
+/// The program comment for the slots left out, or nothing when there are none.
+std::vector<std::string> slot_comments(const ExcellonReport& report);
+
+} // namespace drillpath

@@ -1,0 +1,196 @@
+#include "run/conversion_run.h"
+
+#include "common/number_text.h"
+#include "describe/describe_path.h"
+#include "order/tool_groups.h"
+#include "read/drill_file_reading.h"
+#include "read/drill_list_reader.h"
+#include "read/reading_report.h"
+#include "run/atomic_file.h"
+#include "run/defaults.h"
+#include "run/file_reading.h"
+#include "run/run_paths.h"
+#include "write/path_svg.h"
+#include "write/program_unit.h"
+#include "write/program_writer.h"
+#include "write/snippets.h"
+
+namespace drillpath {
+
+namespace {
+
+// The steps of a run, each adding to what the panes show, so that a failure shows how far the
+// run came.
+class Run {
+  public:
+    explicit Run(const RunRequest& request) : request_(request) {}
+
+    /// `program_name` is empty where no program file is written.
+    RunResult operator()(const std::string& program_name) {
+        report_progress(0);
+        const auto starter = read_snippet(StarterFile);
+        const auto unit = selected_unit(starter);
+        if (request_.from_file && !unit) {
+            throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
+                                  "selects no unit, so the holes of a drill file read by its own "
+                                  "format have none: add G21 or G20 to Starter.cfg");
+        }
+        std::optional<AtomicFile> program_file;
+        if (request_.program_file) {
+            program_file.emplace(program_name, "program");
+        }
+        add_starter(text_, starter);
+        shown_.header = crlf_text(starter);
+
+        const auto drill = read_snippet(DrillFile);
+        shown_.drill = crlf_text(drill);
+        const bool by_tool = request_.tool_by_tool && request_.from_file;
+        const auto tool_change =
+            by_tool ? read_snippet(ToolChangeFile) : std::vector<std::string>{};
+
+        const std::string& name = request_.drill_list;
+        const std::string bytes = read_file(name, name);
+        report_progress(10);
+        ReadHoles read = request_.from_file ? read_listed(bytes, *unit) : read_legacy(bytes);
+        report_progress(30);
+        shown_.drills = std::to_string(read.holes.size());
+        if (read.holes.empty()) {
+            throw ConversionError(ErrorKind::SubscriptOutOfRange, name,
+                                  "no holes: no line of the drill list begins with X");
+        }
+
+        DrillPath path = ordered_path(read, by_tool, unit.value_or(LengthUnit::Millimetre));
+        report_progress(90);
+        const auto changes = tool_change_report(path);
+        read.report.insert(read.report.end(), changes.begin(), changes.end());
+        shown_.xmin = float_text(path.min_x);
+        shown_.xmax = float_text(path.max_x);
+        shown_.ymin = float_text(path.min_y);
+        shown_.ymax = float_text(path.max_y);
+        if (!read.comments.empty()) {
+            add_comments(text_, read.comments);
+        }
+        add_holes(text_, path, drill, tool_change);
+
+        const auto finisher = read_snippet(FinisherFile);
+        add_finisher(text_, finisher);
+        shown_.footer = crlf_text(finisher);
+
+        std::optional<AtomicFile> picture;
+        if (!request_.picture.empty()) {
+            picture.emplace(request_.picture, "picture");
+            picture->write(path_svg(path));
+        }
+        if (program_file) {
+            for_each_program_piece(
+                text_, [&program_file](std::string_view piece) { program_file->write(piece); });
+            program_file->commit();
+        }
+        if (picture) {
+            picture->commit();
+        }
+        report_progress(100);
+        std::string handed_back = request_.program_file ? std::string() : program_of(text_);
+        shown_.generated = std::move(text_.generated);
+        RunResult result{std::move(shown_), std::move(path),        std::move(handed_back),
+                         program_name,      std::move(read.report), {}};
+        if (!request_.from_file) {
+            result.hint = format_hint(bytes, name, unit);
+        }
+        return result;
+    }
+
+    /// How far the run came.
+    RunShown& shown() {
+        shown_.generated = std::move(text_.generated);
+        return shown_;
+    }
+
+  private:
+    std::vector<std::string> read_snippet(std::string_view file) const {
+        return snippet_lines(
+            read_file(snippet_path(request_.snippet_folder, file), std::string(file)));
+    }
+
+    void report_progress(int percent) const {
+        if (request_.progress) {
+            request_.progress(percent);
+        }
+    }
+
+    // The holes in drilling order, size by size when drilled tool by tool; the shortest path of
+    // each size starts where the one before ended, the first at the last frame corner.
+    DrillPath ordered_path(const ReadHoles& read, bool by_tool, LengthUnit unit) const {
+        const std::vector<ListedHole>& holes = read.holes;
+        std::vector<ToolGroup> groups;
+        if (by_tool) {
+            groups = group_by_tool(holes, read.diameters, request_.drill_list);
+        } else {
+            groups.push_back({0, {}, holes});
+        }
+        const Extents box = extents_of(holes, [](const ListedHole& h) { return h.at; });
+        Hole start{box.min_x, box.max_y};
+        std::vector<Hole> ordered;
+        ordered.reserve(holes.size());
+        std::vector<PathGroup> path_groups;
+        for (const ToolGroup& group : groups) {
+            for (const ListedHole& hole :
+                 drilling_order(group.holes, request_.order, request_.drill_list, start)) {
+                ordered.push_back(hole.at);
+            }
+            start = ordered.back();
+            path_groups.push_back(
+                {group.holes.size(), group.diameter, file_tools_text(group.file_tools)});
+        }
+        DrillPath path = describe_path(std::move(ordered));
+        if (by_tool) {
+            path.groups = std::move(path_groups);
+            path.unit = unit_symbol(unit);
+        }
+        return path;
+    }
+
+    ReadHoles read_legacy(const std::string& bytes) {
+        DrillList list = read_drill_list(bytes, request_.factor, request_.drill_list);
+        shown_.received = std::move(list.received);
+        if (list.failure) {
+            throw *list.failure;
+        }
+        return {std::move(list.holes), {}, {}, {}};
+    }
+
+    ReadHoles read_listed(const std::string& bytes, LengthUnit unit) {
+        // The pane shows the file's own text, whatever the reader makes of it.
+        shown_.received = received_text(bytes);
+        return read_own_format(bytes, request_.drill_list, unit, request_.factor);
+    }
+
+    const RunRequest& request_;
+    RunShown shown_;
+    ProgramText text_;
+};
+
+} // namespace
+
+RunResult run_conversion(const RunRequest& request) {
+    std::string program_name;
+    try {
+        if (request.program_file) {
+            program_name = checked_program_name(request.drill_list);
+        }
+        if (!request.picture.empty()) {
+            check_picture_path(request.picture, request.drill_list, program_name,
+                               request.snippet_folder);
+        }
+    } catch (const ConversionError& refused) {
+        throw RunFailure(refused, std::nullopt);
+    }
+    Run run(request);
+    try {
+        return run(program_name);
+    } catch (const ConversionError& failed) {
+        throw RunFailure(failed, std::move(run.shown()));
+    }
+}
+
+} // namespace drillpath

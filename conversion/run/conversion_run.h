@@ -1,0 +1,74 @@
+#pragma once
+// The run: the only stage that touches files; snippets, drill file, atomic commit, one result.
+
+#include "common/conversion_error.h"
+#include "common/drill_path.h"
+#include "order/hole_ordering.h"
+#include "run/run_paths.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace drillpath {
+
+/// What a run is asked to do.
+struct RunRequest {
+    std::string drill_list; ///< its path, as given
+    /// Read the drill file by its own declared format (see Scaling), else as a legacy list.
+    bool from_file = false;
+    float factor = 0.0f; ///< every coordinate read is multiplied by it: from the file, the sign
+    DrillOrder order = DrillOrder::Serpentine;
+    /// From the file: drill size by size, the smallest first, each after the lines of
+    /// ToolChange.cfg. A legacy list, which names no sizes, is drilled as one.
+    bool tool_by_tool = false;
+    std::string picture; ///< where to draw the path as an SVG picture too; empty for none
+    /// Where the snippet files are; empty for the working directory.
+    std::string snippet_folder;
+    /// Write the program beside the drill list; else it is only handed back, in RunResult.
+    bool program_file = true;
+    /// Told how far the run has come, in per cent, as it goes; may be empty.
+    std::function<void(int percent)> progress;
+};
+
+/// What a run shows in the window's panes and fields.
+struct RunShown {
+    std::string generated;
+    std::string header;
+    std::string drill;
+    std::string footer;
+    /// Nothing while the drill list was not opened: the pane keeps what it showed.
+    std::optional<std::string> received;
+    /// Empty where the run did not reach them.
+    std::string drills, xmin, xmax, ymin, ymax;
+};
+
+/// A completed run: the program and the picture are written.
+struct RunResult {
+    RunShown shown;
+    DrillPath path;
+    std::string program;      ///< the program's text, where it was handed back, not written
+    std::string program_name; ///< where it was written; empty when it was not
+    /// From the file: what the reader understood, in lines for people.
+    std::vector<std::string> report;
+    /// With a multiplier: a word that the file declares a format "From the file" would follow.
+    std::string hint;
+};
+
+/// A run that failed; no file has changed. Carries how far the run came, for the panes.
+class RunFailure : public ConversionError {
+  public:
+    RunFailure(const ConversionError& error, std::optional<RunShown> shown)
+        : ConversionError(error), shown_(std::move(shown)) {}
+    /// Nothing when the run was refused before it began.
+    const std::optional<RunShown>& shown() const { return shown_; }
+
+  private:
+    std::optional<RunShown> shown_;
+};
+
+/// Reads the snippet files and the drill list, orders the holes and writes the program beside
+/// the drill list (and the picture, if asked), each whole or not at all. Throws RunFailure.
+RunResult run_conversion(const RunRequest& request);
+
+} // namespace drillpath

@@ -1,0 +1,121 @@
+#include "run/run_paths.h"
+
+#include "common/conversion_error.h"
+#include "run/defaults.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace drillpath {
+
+namespace {
+
+// The bytes after the first of a UTF-8 character.
+bool continues_character(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+std::size_t count_characters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+        count += !continues_character(c);
+    }
+    return count;
+}
+
+std::size_t file_name_begin(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+    // Not both there yet: the same path, however spelt ("./board.ngc", "sub/../board.ngc").
+    std::error_code ignored;
+    const auto resolved = [&ignored](const std::string& path) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored)
+            .lexically_normal();
+    };
+    return resolved(a) == resolved(b);
+}
+
+} // namespace
+
+std::string output_name_for(const std::string& input_name) {
+    // Characters, not bytes: a UTF-8 sequence is dropped whole; never past the folder.
+    const std::size_t begin = file_name_begin(input_name);
+    std::size_t cut = input_name.size();
+    for (int dropped = 0; dropped < 4 && cut > begin; ++dropped) {
+        --cut;
+        while (cut > begin && continues_character(input_name[cut])) {
+            --cut;
+        }
+    }
+    return input_name.substr(0, cut) + ".ngc";
+}
+
+std::string checked_program_name(const std::string& drill_list) {
+    const std::string_view name = std::string_view(drill_list).substr(file_name_begin(drill_list));
+    const std::size_t length = count_characters(name);
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+        throw ConversionError(ErrorKind::Overflow, "drill list name",
+                              "longer than 32767 characters");
+    }
+    if (length < 4) {
+        throw ConversionError(ErrorKind::InvalidArgument, "drill list name",
+                              quoted_excerpt(name) +
+                                  " is shorter than four characters; choose a drill list");
+    }
+    std::string program = output_name_for(drill_list);
+    if (same_file(program, drill_list)) {
+        throw ConversionError(ErrorKind::InvalidArgument, drill_list,
+                              "the program " + program +
+                                  " would replace the drill list itself; rename the drill list "
+                                  "so that it does not end in .ngc");
+    }
+    return program;
+}
+
+std::string snippet_path(const std::string& folder, std::string_view file) {
+    if (folder.empty()) {
+        return std::string(file);
+    }
+    std::string path = folder;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path + std::string(file);
+}
+
+void check_picture_path(const std::string& picture, const std::string& drill_list,
+                        const std::string& program, const std::string& snippet_folder) {
+    std::vector<std::pair<std::string, std::string>> kept = {
+        {drill_list, "the drill list"},
+        {snippet_path(snippet_folder, StarterFile), "the snippet file"},
+        {snippet_path(snippet_folder, DrillFile), "the snippet file"},
+        {snippet_path(snippet_folder, FinisherFile), "the snippet file"},
+        {snippet_path(snippet_folder, ToolChangeFile), "the snippet file"}};
+    if (!program.empty()) {
+        kept.insert(kept.begin() + 1, {program, "the program"});
+    }
+    for (const auto& [path, what] : kept) {
+        if (same_file(picture, path)) {
+            throw ConversionError(ErrorKind::InvalidArgument, picture,
+                                  "the picture would replace " + what + " " + path +
+                                      "; choose another name for it");
+        }
+    }
+}
+
+} // namespace drillpath

@@ -1,0 +1,164 @@
+#include "write/path_svg.h"
+
+#include "describe/describe_path.h"
+#include "write/path_svg.h"
+
+#include "common/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace drillpath {
+
+namespace {
+
+constexpr double DrawingSize = 800; // the longer side of the board, in pixels
+constexpr double Margin = 80;
+constexpr double NumberRoom = 16;    // pixels between holes that leave room for a number
+constexpr double FiguresHeight = 46; // below the board: the two lines of the summary
+constexpr double LegendLine = 16;    // below those, a line for each drill size
+
+std::string px(double value) {
+    return fixed_text(value, 2);
+}
+
+class Canvas {
+  public:
+    explicit Canvas(const DrillPath& path) : path_(path) {
+        const double width = static_cast<double>(path.max_x) - path.min_x;
+        const double height = static_cast<double>(path.max_y) - path.min_y;
+        const double longer = std::max(width, height);
+        scale_ = longer > 0 ? DrawingSize / longer : 1.0;
+        width_ = width * scale_ + 2 * Margin;
+        height_ = height * scale_ + 2 * Margin;
+    }
+    double x(float value) const { return (value - path_.min_x) * scale_ + Margin; }
+    double y(float value) const { return (path_.max_y - value) * scale_ + Margin; }
+    std::string point(Hole h) const { return px(x(h.x)) + "," + px(y(h.y)); }
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+  private:
+    const DrillPath& path_;
+    double scale_ = 1;
+    double width_ = 0;
+    double height_ = 0;
+};
+
+// Which holes have no other hole near them or under their number, found on a grid of
+// NumberRoom cells: the cells around the hole and those its number covers to the right.
+std::vector<bool> room_for_numbers(const DrillPath& path, const Canvas& canvas) {
+    auto cell = [&](const Hole& h) {
+        return std::pair(static_cast<long>(std::floor(canvas.x(h.x) / NumberRoom)),
+                         static_cast<long>(std::floor(canvas.y(h.y) / NumberRoom)));
+    };
+    auto key = [](long cx, long cy) { return (cx << 32) ^ (cy & 0xFFFFFFFF); };
+    std::unordered_map<long, std::size_t> holes_in;
+    for (const Hole& h : path.holes) {
+        const auto [cx, cy] = cell(h);
+        ++holes_in[key(cx, cy)];
+    }
+    std::vector<bool> room(path.holes.size(), true);
+    for (std::size_t i = 0; i < path.holes.size(); ++i) {
+        const auto [cx, cy] = cell(path.holes[i]);
+        // About 6 pixels a digit, after a 4-pixel gap.
+        const auto digits = static_cast<long>(std::to_string(i + 1).size());
+        const long reach = 1 + static_cast<long>(std::ceil((4.0 + 6.0 * digits) / NumberRoom));
+        std::size_t near = 0;
+        for (long dx = -1; dx <= reach; ++dx) {
+            for (long dy = -1; dy <= 1; ++dy) {
+                const auto found = holes_in.find(key(cx + dx, cy + dy));
+                near += found == holes_in.end() ? 0 : found->second;
+            }
+        }
+        room[i] = near == 1;
+    }
+    return room;
+}
+
+} // namespace
+
+std::string path_svg(const DrillPath& path) {
+    const Canvas canvas(path);
+    const double height =
+        canvas.height() + FiguresHeight + LegendLine * static_cast<double>(path.groups.size());
+    std::string svg;
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(canvas.width()) +
+           "\" height=\"" + px(height) + "\" viewBox=\"0 0 " + px(canvas.width()) + " " +
+           px(height) + "\">\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+
+    const double left = canvas.x(path.min_x);
+    const double right = canvas.x(path.max_x);
+    const double top = canvas.y(path.max_y);
+    const double bottom = canvas.y(path.min_y);
+    svg += "<g class=\"axes\" stroke=\"#888\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg += "<line x1=\"" + px(left) + "\" y1=\"" + px(bottom + 20) + "\" x2=\"" + px(right) +
+           "\" y2=\"" + px(bottom + 20) + "\"/>\n";
+    svg += "<line x1=\"" + px(left - 20) + "\" y1=\"" + px(bottom) + "\" x2=\"" + px(left - 20) +
+           "\" y2=\"" + px(top) + "\"/>\n";
+    svg += "<text x=\"" + px(left) + "\" y=\"" + px(bottom + 36) + "\" stroke=\"none\">X " +
+           float_text(path.min_x) + "</text>\n";
+    svg += "<text x=\"" + px(right) + "\" y=\"" + px(bottom + 36) +
+           "\" stroke=\"none\" text-anchor=\"end\">X " + float_text(path.max_x) + "</text>\n";
+    svg += "<text x=\"" + px(left - 24) + "\" y=\"" + px(bottom) +
+           "\" stroke=\"none\" text-anchor=\"end\">Y " + float_text(path.min_y) + "</text>\n";
+    svg += "<text x=\"" + px(left - 24) + "\" y=\"" + px(top + 12) +
+           "\" stroke=\"none\" text-anchor=\"end\">Y " + float_text(path.max_y) + "</text>\n";
+    svg += "</g>\n";
+
+    svg += "<rect class=\"frame\" x=\"" + px(left) + "\" y=\"" + px(top) + "\" width=\"" +
+           px(right - left) + "\" height=\"" + px(bottom - top) +
+           "\" fill=\"none\" stroke=\"#4a7\" stroke-dasharray=\"6 4\"/>\n";
+
+    svg += "<polyline class=\"moves\" fill=\"none\" stroke=\"#36c\" stroke-width=\"0.7\" points=\"";
+    for (const Hole& corner : path.frame) {
+        svg += canvas.point(corner) + " ";
+    }
+    svg += canvas.point(path.start);
+    for (const Hole& hole : path.holes) {
+        svg += " " + canvas.point(hole);
+    }
+    svg += "\"/>\n";
+
+    const auto room = room_for_numbers(path, canvas);
+    svg += "<g class=\"holes\" font-family=\"sans-serif\" font-size=\"10\">\n";
+    std::size_t group = 0;
+    std::size_t group_end = path.groups.empty() ? path.holes.size() : path.groups[0].count;
+    for (std::size_t i = 0; i < path.holes.size(); ++i) {
+        if (i == group_end) {
+            group_end += path.groups[++group].count;
+        }
+        const std::string fill = path.groups.empty() ? "#c33" : std::string(group_colour(group));
+        const Hole& h = path.holes[i];
+        const std::string n = std::to_string(i + 1);
+        svg += "<circle class=\"hole\" data-n=\"" + n + "\" cx=\"" + px(canvas.x(h.x)) +
+               "\" cy=\"" + px(canvas.y(h.y)) + "\" r=\"2.5\" fill=\"" + fill + "\"><title>" + n +
+               ": X" + float_text(h.x) + " Y" + float_text(h.y) + "</title></circle>\n";
+        if (room[i]) {
+            svg += "<text class=\"number\" x=\"" + px(canvas.x(h.x) + 4) + "\" y=\"" +
+                   px(canvas.y(h.y) - 4) + "\">" + n + "</text>\n";
+        }
+    }
+    svg += "</g>\n";
+
+    svg += "<circle class=\"start\" cx=\"" + px(canvas.x(path.start.x)) + "\" cy=\"" +
+           px(canvas.y(path.start.y)) +
+           "\" r=\"7\" fill=\"none\" stroke=\"#080\" "
+           "stroke-width=\"2\"><title>start point</title></circle>\n";
+    svg += "<text class=\"travel\" x=\"10\" y=\"" + px(canvas.height() + 20) +
+           "\" font-family=\"sans-serif\" font-size=\"13\"><tspan x=\"10\">" + holes_summary(path) +
+           "</tspan><tspan x=\"10\" dy=\"16\">" + travel_summary(path) + "</tspan></text>\n";
+    for (std::size_t g = 0; g < path.groups.size(); ++g) {
+        const double y = canvas.height() + FiguresHeight + LegendLine * static_cast<double>(g + 1);
+        svg += "<g class=\"legend\"><circle cx=\"16\" cy=\"" + px(y - 4) + "\" r=\"4\" fill=\"" +
+               std::string(group_colour(g)) + "\"/><text x=\"26\" y=\"" + px(y) +
+               "\" font-family=\"sans-serif\" font-size=\"12\">" + group_legend(path, g) +
+               "</text></g>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+} // namespace drillpath

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/drill_path.h"
+
+#include <string>
+
+namespace drillpath {
+
+/// The path as an SVG picture: frame, moves, holes with their numbers, start point, axes with
+/// the extents, and both travel figures. Y points up, as on the machine.
+std::string path_svg(const DrillPath& path);
+
+} // namespace drillpath

@@ -1,0 +1,105 @@
+#include "write/program_writer.h"
+
+#include "common/number_text.h"
+#include "write/snippets.h"
+
+#include <charconv>
+
+namespace drillpath {
+
+namespace {
+
+void append_coordinate_line(std::string& out, Hole at) {
+    out += 'X';
+    append_float_text(out, at.x);
+    out += " Y";
+    append_float_text(out, at.y);
+    out += "\r\n";
+}
+
+} // namespace
+
+std::string program_of(const ProgramText& text) {
+    std::string program;
+    program.reserve(text.generated.size() + 16 * text.comments.size());
+    for_each_program_piece(text, [&program](std::string_view piece) { program += piece; });
+    return program;
+}
+
+void add_starter(ProgramText& text, const std::vector<std::string>& starter) {
+    text.generated += crlf_text(starter);
+    text.generated += "\r\n";
+}
+
+void add_comments(ProgramText& text, const std::vector<std::string>& comments) {
+    text.generated += crlf_text(comments);
+}
+
+std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
+                                           const PathGroup& group) {
+    const std::pair<std::string_view, std::string> fields[] = {
+        {"{tool}", std::to_string(tool)},
+        {"{diameter}", float_text(static_cast<float>(group.diameter))},
+        {"{holes}", std::to_string(group.count)},
+        {"{file_tools}", group.file_tools}};
+    std::vector<std::string> lines;
+    for (const std::string& line : tool_change) {
+        std::string filled;
+        for (std::size_t pos = 0; pos < line.size();) {
+            bool replaced = false;
+            for (const auto& [field, value] : fields) {
+                if (line.compare(pos, field.size(), field) == 0) {
+                    filled += value;
+                    pos += field.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced) {
+                filled += line[pos++];
+            }
+        }
+        lines.push_back(std::move(filled));
+    }
+    return lines;
+}
+
+void add_holes(ProgramText& text, const DrillPath& path,
+               const std::vector<std::string>& drill_block,
+               const std::vector<std::string>& tool_change) {
+    constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
+                                                    "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
+    for (std::size_t i = 0; i < path.frame.size(); ++i) {
+        text.comments.emplace_back(text.generated.size(), corner_comments[i]);
+        append_coordinate_line(text.generated, path.frame[i]);
+        text.generated += "M0\r\n";
+    }
+    text.comments.emplace_back(text.generated.size(), "(Startpoint)\r\n");
+    append_coordinate_line(text.generated, path.start);
+    text.generated += "M0\r\n\r\n";
+
+    const std::string block = crlf_text(drill_block) + "\r\n";
+    std::string& blocks = text.generated;
+    blocks.reserve(blocks.size() + path.holes.size() * (block.size() + 40) + 4096);
+    char number[16];
+    std::size_t group = 0;
+    std::size_t group_end = 0;
+    for (std::size_t n = 1; n <= path.holes.size(); ++n) {
+        if (group < path.groups.size() && n - 1 == group_end) {
+            const PathGroup& next = path.groups[group];
+            blocks += crlf_text(tool_change_lines(tool_change, static_cast<int>(++group), next));
+            group_end += next.count;
+        }
+        blocks += "(Drill ";
+        blocks.append(number, std::to_chars(number, number + sizeof number, n).ptr);
+        blocks += ")\r\n";
+        append_coordinate_line(blocks, path.holes[n - 1]);
+        blocks += block;
+    }
+}
+
+void add_finisher(ProgramText& text, const std::vector<std::string>& finisher) {
+    text.generated += crlf_text(finisher);
+}
+
+} // namespace drillpath

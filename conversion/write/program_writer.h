@@ -1,0 +1,54 @@
+#pragma once
+// The write stage: the program, the SVG picture, the snippet files' lines and the unit they select.
+
+#include "common/drill_path.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace drillpath {
+
+/// The program as it is built. It is the Generated pane's text with the comments that name the
+/// frame corners and the start point put in: the bulk of it is held once. Every line ends in
+/// CR LF.
+struct ProgramText {
+    std::string generated;
+    /// Where a comment line of the program stands in `generated`, and the line itself.
+    std::vector<std::pair<std::size_t, std::string_view>> comments;
+};
+
+/// The program's bytes, in pieces, in order: `generated` cut where the comments go in.
+template <typename Use> void for_each_program_piece(const ProgramText& text, Use use) {
+    std::size_t from = 0;
+    for (const auto& [at, comment] : text.comments) {
+        use(std::string_view(text.generated).substr(from, at - from));
+        use(comment);
+        from = at;
+    }
+    use(std::string_view(text.generated).substr(from));
+}
+
+/// The program's bytes in one text.
+std::string program_of(const ProgramText& text);
+
+/// The starter lines, then one empty line.
+void add_starter(ProgramText& text, const std::vector<std::string>& starter);
+/// Comment lines, such as the note of what the drill file held but the program leaves out.
+void add_comments(ProgramText& text, const std::vector<std::string>& comments);
+/// The four frame corners and the start point, each with a pause, then for every hole
+/// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line.
+/// Before the holes of each of the path's groups, the tool change lines with {tool},
+/// {diameter}, {holes} and {file_tools} filled in.
+void add_holes(ProgramText& text, const DrillPath& path,
+               const std::vector<std::string>& drill_block,
+               const std::vector<std::string>& tool_change = {});
+/// The finisher lines.
+void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
+
+/// The tool change lines for group number `tool` (from 1) of a path.
+std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
+                                           const PathGroup& group);
+
+} // namespace drillpath
