@@ -177,8 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Boards, LargeBoardOrder,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Scaled by a power of two every cost scales exactly, so the search must decide alike: no
-// threshold of its own may depend on the unit.
-TEST(ShortestOrder, IsTheSameInAnyUnit) {
+// threshold of its own may depend on the unit. (Between millimetres and inches the coordinates
+// round differently, and near-ties may then go the other way: that order is not the same.)
+TEST(ShortestOrder, DecidesAlikeWhenEveryCostScalesExactly) {
     const LargeBoard board = repeated_places();
     const auto order = shortest_order(board.holes, board.start);
     for (const float scale : {0x1p-40f, 0x1p40f}) {

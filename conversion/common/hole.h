@@ -20,8 +20,7 @@ struct Hole {
 struct ListedHole {
     Hole at;
     std::size_t line = 0;
-    int tool = 0;        ///< the file's own tool number; 0 for none
-    double diameter = 0; ///< in the program's unit; 0 where the file gives none
+    int tool = 0; ///< the file's own tool number; 0 for none
     friend bool operator==(const ListedHole&, const ListedHole&) = default;
 };
 

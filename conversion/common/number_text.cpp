@@ -1,6 +1,7 @@
 #include "common/number_text.h"
 
 #include "common/conversion_error.h"
+#include "common/digits.h"
 
 #include <algorithm>
 #include <bit>
@@ -161,10 +162,6 @@ std::optional<float> digits_to_float(std::string_view digits) {
 }
 
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Digits with at most one ".", at least one digit, then an optional exponent.
 bool is_decimal(std::string_view text) {

@@ -24,16 +24,8 @@ bool header_names_unit(std::string_view bytes) {
             in_header = true;
         } else if (in_header && (line == "%" || line == "M95")) {
             return false;
-        } else if (in_header && (line == "M71" || line == "M72")) {
+        } else if (in_header && excellon::names_unit(line)) {
             return true;
-        } else if (in_header) {
-            try {
-                if (excellon::unit_line(line)) {
-                    return true;
-                }
-            } catch (const ConversionError&) {
-                return true; // a unit line, if one the reader refuses
-            }
         } else if (!line.empty() && (line.front() == 'X' || line.front() == 'Y')) {
             return false;
         }

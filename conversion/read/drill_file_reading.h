@@ -20,8 +20,6 @@ struct ReadHoles {
     std::vector<std::string> comments;
 };
 
-// The holes of the drill file read by its own format, in the program's unit, times the sign.
-
 /// The holes of a drill file read by its own format (Excellon), in the program's unit, each
 /// coordinate times `sign` and rounded once. Throws ConversionError naming the file or line.
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,

@@ -1,6 +1,7 @@
 #include "read/excellon_format.h"
 
 #include "common/conversion_error.h"
+#include "common/digits.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +21,7 @@ std::string_view take(std::string_view& rest, char separator) {
 }
 
 std::optional<int> digit_count(std::string_view text) {
-    if (text.size() != 1 || text[0] < '0' || text[0] > '9') {
+    if (text.size() != 1 || !is_digit(text[0])) {
         return std::nullopt;
     }
     return text[0] - '0';
@@ -108,6 +109,9 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::optional<UnitLine> unit_line(std::string_view line) {
+    if (line == "M71" || line == "M72") {
+        return UnitLine{line == "M71" ? LengthUnit::Millimetre : LengthUnit::Inch, {}, {}};
+    }
     const std::string_view name = line.substr(0, line.find(','));
     UnitLine declared;
     if (name == "INCH") {
@@ -131,6 +135,14 @@ std::optional<UnitLine> unit_line(std::string_view line) {
         }
     }
     return declared;
+}
+
+bool names_unit(std::string_view line) {
+    try {
+        return unit_line(line).has_value();
+    } catch (const ConversionError&) {
+        return true;
+    }
 }
 
 std::optional<FormatComment> format_comment(std::string_view comment) {

@@ -17,7 +17,8 @@ struct Digits {
     friend bool operator==(const Digits&, const Digits&) = default;
 };
 
-/// A unit line: METRIC or INCH, then optionally LZ or TZ and a pattern such as 000.000.
+/// A unit line: METRIC or INCH, then optionally LZ or TZ and a pattern such as 000.000; or M71
+/// (millimetres) or M72 (inches) alone.
 struct UnitLine {
     LengthUnit unit = LengthUnit::Millimetre;
     std::optional<ZeroRule> zeros;
@@ -27,6 +28,8 @@ struct UnitLine {
 /// The unit line `line` declares, or nothing when it is no unit line.
 /// Throws ConversionError with an empty place for a unit line with options not understood.
 std::optional<UnitLine> unit_line(std::string_view line);
+/// Whether `line` is a unit line, one with options not understood too.
+bool names_unit(std::string_view line);
 
 /// What an editor's comment says about the number form.
 struct FormatComment {

@@ -1,6 +1,7 @@
 #include "read/excellon_number.h"
 
 #include "common/conversion_error.h"
+#include "common/digits.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,15 +13,6 @@ namespace {
 
 [[noreturn]] void reject(ErrorKind kind, char letter, const std::string& reason) {
     throw ConversionError(kind, "", std::string(1, letter) + reason);
-}
-
-bool all_digits(std::string_view text) {
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A number as written: its sign, and its digits before and after the point.

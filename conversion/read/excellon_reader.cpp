@@ -1,6 +1,7 @@
 #include "read/excellon_reader.h"
 
 #include "common/conversion_error.h"
+#include "common/digits.h"
 #include "common/text_lines.h"
 #include "read/excellon_format.h"
 #include "read/excellon_number.h"
@@ -39,7 +40,7 @@ constexpr RefusedCode RefusedCodes[] = {
 
 // The number of a G, M or T word; nothing when it is not a plain whole number.
 std::optional<int> code_number(std::string_view text) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != text.npos) {
+    if (text.empty() || text.size() > 6 || !all_digits(text)) {
         return std::nullopt;
     }
     int number = 0;
@@ -148,7 +149,7 @@ class Reader {
         if (line == "M95") {
             in_header_ = false;
         } else if (declaration(line)) {
-        } else if (line.front() == 'T' && line.size() > 1 && line[1] >= '0' && line[1] <= '9') {
+        } else if (line.front() == 'T' && line.size() > 1 && is_digit(line[1])) {
             tool_line(words(line), false);
         } else if (line.front() == 'X' || line.front() == 'Y') {
             fail(ErrorKind::TypeMismatch, "a hole inside the M48 header: the header ends with % "
@@ -190,10 +191,6 @@ class Reader {
 
     // Lines that mean the same in the header and the body; false for any other line.
     bool declaration(std::string_view line) {
-        if (line == "M71" || line == "M72") {
-            set_unit(line == "M71" ? LengthUnit::Millimetre : LengthUnit::Inch);
-            return true;
-        }
         if (line == "G91" || line == "ICI" || line == "ICI,ON") {
             refuse_incremental();
         }
@@ -500,12 +497,7 @@ class Reader {
             if (lines.number() <= line) {
                 continue;
             }
-            const std::string_view text = excellon::trimmed(*next);
-            try {
-                if (text == "M71" || text == "M72" || excellon::unit_line(text)) {
-                    return lines.number();
-                }
-            } catch (const ConversionError&) {
+            if (excellon::names_unit(excellon::trimmed(*next))) {
                 return lines.number();
             }
         }

@@ -1,6 +1,7 @@
 #include "read/hole_line.h"
 
 #include "common/conversion_error.h"
+#include "common/digits.h"
 #include "common/number_text.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ float coordinate(std::string_view line, const Number& number, std::size_t end, f
     if (number.significant > 19) {
         std::string digits;
         for (std::size_t pos = number.begin; pos < end; ++pos) {
-            if (line[pos] >= '0' && line[pos] <= '9') {
+            if (is_digit(line[pos])) {
                 digits += line[pos];
             }
         }
@@ -71,7 +72,7 @@ Hole scan_hole_line(std::string_view line, float factor) {
     bool in_y = false;
     for (std::size_t pos = 1; pos < line.size(); ++pos) {
         const char c = line[pos];
-        if (c >= '0' && c <= '9') {
+        if (is_digit(c)) {
             number.add(c);
         } else if (c == '-') {
             number.negative = true;

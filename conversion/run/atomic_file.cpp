@@ -1,6 +1,7 @@
 #include "run/atomic_file.h"
 
 #include "common/conversion_error.h"
+#include "run/file_name.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,11 +16,11 @@ namespace drillpath {
 namespace {
 
 std::string folder_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
+    const std::size_t name = file_name_begin(path);
+    if (name == 0) {
         return ".";
     }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return name == 1 ? "/" : path.substr(0, name - 1);
 }
 
 // A short hidden name beside the output that no other run picks at the same time; short, so

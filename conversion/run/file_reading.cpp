@@ -1,6 +1,7 @@
 #include "run/file_reading.h"
 
 #include "common/conversion_error.h"
+#include "run/file_name.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,8 +15,8 @@ namespace {
 
 // The folder a missing file was looked for in.
 std::string where(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    const std::size_t name = file_name_begin(path);
+    const std::string folder = name == 0 ? "" : path.substr(0, name - 1);
     if (!path.empty() && path.front() == '/') {
         return folder.empty() ? "no such file in /" : "no such file in " + folder;
     }

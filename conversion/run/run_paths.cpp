@@ -2,6 +2,7 @@
 
 #include "common/conversion_error.h"
 #include "run/defaults.h"
+#include "run/file_name.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,11 +26,6 @@ std::size_t count_characters(std::string_view text) {
         count += !continues_character(c);
     }
     return count;
-}
-
-std::size_t file_name_begin(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

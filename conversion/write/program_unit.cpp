@@ -1,15 +1,13 @@
 #include "write/program_unit.h"
 
+#include "common/digits.h"
+
 #include <cctype>
 #include <charconv>
 
 namespace drillpath {
 
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The G word whose number starts at `pos`: 20, 21 (also 021 or 21.0), or anything else.
 std::optional<LengthUnit> unit_word(const std::string& line, std::size_t pos) {
