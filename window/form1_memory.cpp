@@ -36,6 +36,7 @@ void Form1::restore(const QString& drill_file) {
     choices_->restore();
     // Kept choices that no longer make a factor give way to the defaults, without a word.
     if (!compose_factor()) {
+        Invert->setCurrentText(pane_text(drillpath::DefaultSign));
         Init_Defaults();
     }
     show_factor();
@@ -71,6 +72,7 @@ void Form1::remember() {
     settings_.setValue(FileKey, InputFile->text());
     settings_.setValue(GeometryKey, saveGeometry());
     settings_.setValue(PageKey, Pages->currentIndex());
+    settings_.sync();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

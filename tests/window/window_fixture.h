@@ -96,7 +96,8 @@ inline const QByteArray BoardList = "%\r\nM48\r\nT01C0.0310\r\n%\r\nT01\r\n"
 
 /// Form1, shown and active so that focus moves and clicks behave as for a user.
 struct ShownForm {
-    ShownForm() {
+    /// Started as "Open with" starts it where `drill_file` is given.
+    explicit ShownForm(const QString& drill_file = {}) : form(drill_file) {
         form.show_failure = [this](const QString& message) { failures << message; };
         form.show();
     }

@@ -7,6 +7,7 @@
 #include "run/conversion_run.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +119,8 @@ class RunTest : public QObject {
         const CoreRun core(work_->file(name), unit.toStdString(), multiplier.toStdString(),
                            sign.toStdString());
         QVERIFY(!core.failure);
+        QCOMPARE(window_->get<QLabel>("Status")->text(),
+                 "Wrote " + work_->file(program_name) + ": " + core.texts.at("Drills") + " holes.");
         expect_shown(core);
         QCOMPARE(work_->read(program_name), program);
     }
