@@ -96,7 +96,7 @@ void Form1::lay_out_controls() {
     auto* results = new QVBoxLayout;
     results->addLayout(figures);
     results->addWidget(Pages, 1);
-    Pages->setMinimumHeight(14 * line);
+    Pages->setMinimumHeight(20 * line);
     auto* lower = new QHBoxLayout;
     // Received keeps the width it was drawn with while there is room; the Preview takes the rest.
     lower->addLayout(read, 0);
