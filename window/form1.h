@@ -5,10 +5,11 @@
 // per line. A failure arrives as drillpath::RunFailure with the panes as far as the run came; it
 // goes to show_failure and the window never ends on it. After each run the Preview page is handed
 // the path of that run, or a hint when it failed, and the Report page says how the file was read.
-// The files are split by concern: form1_controls.cpp builds the controls from their table,
-// form1_pages.cpp the Program, Preview and Report pages, form1_lists.cpp wires the folder and
-// file lists, form1_handlers.cpp holds the handlers, form1_memory.cpp what is remembered from one
-// start to the next and the snippet folder; PathView draws the path.
+// The files are split by concern: form1_controls.cpp builds the controls and says what each does,
+// form1_layout.cpp puts them into the window's layout, form1_pages.cpp builds the Program,
+// Preview and Report pages, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp
+// holds the handlers and the status line, form1_memory.cpp what is remembered from one start to
+// the next and the snippet folder; PathView draws the path.
 #pragma once
 
 #include "read/scale_factor.h"
@@ -93,6 +94,9 @@ class Form1 : public QWidget {
 
     void Dir_Change(const QString& path);
     void File_Click(const QString& name);
+    /// A drill file picked in the list, dropped on the window or named at start ("Open with");
+    /// a path typed into InputFile is not chosen until Run.
+    void choose_drill_file(const QString& path);
     void Run_Click();
     /// Composes the factor; false, with the old factor kept, where the texts give none.
     bool compose_factor();
@@ -107,6 +111,7 @@ class Form1 : public QWidget {
     /// What the last run did, in words, on the status line.
     void show_status(const drillpath::RunResult& done);
     void show_status(const QString& failure);
+    void show_status_text(const QString& text);
     /// Shows the message once control is back in the event loop: a modal box opened inside a
     /// focus change would swallow the button click that caused it.
     void post_failure(const QString& message);

@@ -29,7 +29,7 @@ Form1::Form1(const QString& drill_file, QWidget* parent)
     Init_Defaults();
     restore(drill_file);
     watch_focus();
-    FileDrop::on(this, [this](const QString& file) { InputFile->setText(file); });
+    FileDrop::on(this, [this](const QString& file) { choose_drill_file(file); });
     connect(Run, &QPushButton::clicked, this, &Form1::Run_Click);
     connect(Exit, &QPushButton::clicked, this, &Form1::Exit_Click);
     connect(ChooseSnippets, &QPushButton::clicked, this, &Form1::ask_for_snippet_folder);
@@ -202,11 +202,15 @@ void Form1::show_status(const drillpath::RunResult& done) {
             said += " " + line + ".";
         }
     }
-    Status->setText(pane_text(said));
-    Status->setToolTip(Status->text());
+    show_status_text(pane_text(said));
 }
 
 void Form1::show_status(const QString& failure) {
-    Status->setText(QStringLiteral("Nothing written: ") + failure);
-    Status->setToolTip(Status->text());
+    show_status_text(QStringLiteral("Nothing written: ") + failure);
+}
+
+void Form1::show_status_text(const QString& text) {
+    Status->setText(text);
+    // The whole text where three lines cut it; a tip would take markup in a file name for its own.
+    Status->setToolTip(QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"));
 }

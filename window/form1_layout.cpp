@@ -102,6 +102,7 @@ void Form1::lay_out_controls() {
     lower->addLayout(read, 0);
     lower->addLayout(results, 1);
 
+    Status->setTextFormat(Qt::PlainText);
     Status->setWordWrap(true);
     Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Status->setFrameShape(QFrame::StyledPanel);

@@ -86,5 +86,9 @@ void Form1::Dir_Change(const QString& path) {
 }
 
 void Form1::File_Click(const QString& name) {
-    InputFile->setText(dir_path_ + QLatin1Char('/') + name);
+    choose_drill_file(dir_path_ + QLatin1Char('/') + name);
+}
+
+void Form1::choose_drill_file(const QString& path) {
+    InputFile->setText(path);
 }

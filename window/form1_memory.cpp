@@ -56,9 +56,13 @@ void Form1::restore(const QString& drill_file) {
         file.clear();
     }
     build_lists(folder);
-    InputFile->setText(!file.isEmpty()
-                           ? file
-                           : folder + QLatin1Char('/') + pane_text(drillpath::DefaultInputName));
+    if (!drill_file.isEmpty()) {
+        choose_drill_file(file);
+    } else {
+        InputFile->setText(!file.isEmpty() ? file
+                                           : folder + QLatin1Char('/') +
+                                                 pane_text(drillpath::DefaultInputName));
+    }
 
     if (!restoreGeometry(settings_.value(GeometryKey).toByteArray())) {
         place_on_screen();
