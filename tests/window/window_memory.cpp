@@ -38,7 +38,9 @@ class MemoryTest : public QObject {
             static_cast<QFileSystemModel*>(dir->model())->index(work_->file("boards")));
         window_->get<QLineEdit>("InputFile")->setText(work_->file("boards/board.txt"));
         window_->form.resize(700, 720);
+        window_->form.move(30, 20);
         QTRY_COMPARE(window_->form.size(), QSize(700, 720));
+        QTRY_COMPARE(window_->form.pos(), QPoint(30, 20));
         window_->form.close();
 
         window_ = start();
@@ -54,6 +56,7 @@ class MemoryTest : public QObject {
         QCOMPARE(static_cast<QFileSystemModel*>(dir->model())->filePath(dir->currentIndex()),
                  work_->file("boards"));
         QCOMPARE(window_->form.size(), QSize(700, 720));
+        QCOMPARE(window_->form.pos(), QPoint(30, 20));
     }
 
     void from_the_file_and_its_sign_are_kept() {
