@@ -26,9 +26,9 @@ void place_holes(std::vector<ListedHole>& holes, const Placement& placement) {
 std::string placement_text(const Placement& placement) {
     std::string text;
     if (placement.mirror == Mirror::LeftRight) {
-        text = "mirrored left-right (X to -X)";
+        text = "mirrored left-right, every X negated";
     } else if (placement.mirror == Mirror::TopBottom) {
-        text = "mirrored top-bottom (Y to -Y)";
+        text = "mirrored top-bottom, every Y negated";
     }
     if (placement.origin == Origin::LowerLeft) {
         text += text.empty() ? "" : ", then ";

@@ -25,8 +25,9 @@ struct Placement {
 /// Mirrors the holes, then moves them to the origin chosen; each coordinate rounded once.
 void place_holes(std::vector<ListedHole>& holes, const Placement& placement);
 
-/// "mirrored left-right (X to -X), the lower-left corner of the holes at X0 Y0": what was
-/// applied; empty for the file's own placement.
+/// "mirrored left-right, every X negated, then moved so that …": what was
+/// applied, without parentheses, since it stands in a comment of the program; empty for the
+/// file's own placement.
 std::string placement_text(const Placement& placement);
 
 } // namespace drillpath

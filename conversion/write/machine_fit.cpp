@@ -18,6 +18,10 @@ std::string r(std::size_t i, std::string_view field) {
     return "#<_drillpath_r" + std::to_string(i + 1) + "_" + std::string(field) + ">";
 }
 
+std::string off(std::size_t i) {
+    return "#<_drillpath_off" + std::to_string(i + 1) + ">";
+}
+
 std::string m(std::size_t i, char axis) {
     return "#<_drillpath_m" + std::to_string(i + 1) + axis + ">";
 }
@@ -98,18 +102,27 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
             << "o<drillpath_near> endif";
         return;
     }
+    // Each residual, then a stop that names the worst.
     for (std::size_t i = 0; i < file.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
         const std::string x = constant(file[i].x);
         const std::string y = constant(file[i].y);
         out << "#<_drillpath_fx> = [#<_drillpath_c> * " + x + " - #<_drillpath_s> * " + y +
                    " + #<_drillpath_dx>]"
             << "#<_drillpath_fy> = [#<_drillpath_s> * " + x + " + #<_drillpath_c> * " + y +
                    " + #<_drillpath_dy>]"
-            << "#<_drillpath_off> = [SQRT[[" + m(i, 'x') + " - #<_drillpath_fx>] ** 2 + [" +
-                   m(i, 'y') + " - #<_drillpath_fy>] ** 2]]"
-            << "o<drillpath_r" + n + "_off> if [#<_drillpath_off> GT " + tolerance + "]"
-            << "(ABORT, R" + n + " lies #<_drillpath_off> " + unit +
+            << off(i) + " = [SQRT[[" + m(i, 'x') + " - #<_drillpath_fx>] ** 2 + [" + m(i, 'y') +
+                   " - #<_drillpath_fy>] ** 2]]";
+    }
+    out << "#<_drillpath_worst> = " + off(0);
+    for (std::size_t i = 1; i < file.size(); ++i) {
+        out << "#<_drillpath_worst> = [[" + off(i) + " GT #<_drillpath_worst>] * " + off(i) +
+                   " + [" + off(i) + " LE #<_drillpath_worst>] * #<_drillpath_worst>]";
+    }
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        out << "o<drillpath_r" + n + "_off> if [[" + off(i) + " GT " + tolerance + "] AND [" +
+                   off(i) + " EQ #<_drillpath_worst>]]"
+            << "(ABORT, R" + n + " lies " + off(i) + " " + unit +
                    " from where the fit of the references puts it, tolerance " +
                    fixed_text(fit.tolerance, 4) + " " + unit +
                    ": another hole, a scale, --align-scale, or a mirrored board, --mirror)"
