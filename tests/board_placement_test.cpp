@@ -32,6 +32,11 @@ std::vector<std::size_t> lines_of(const std::vector<Reference>& references) {
 TEST(ReferenceChoice, FarApartAndTheEarlierLinesOnTies) {
     // A rectangle with a hole inside; line 6 lies where line 1 does.
     const auto rectangle = holes_at({{0, 0}, {10, 0}, {10, 5}, {0, 5}, {5, 2}, {0, 0}});
+    // A reader may list holes out of line order: by tool, say.
+    auto reversed = holes_at({{0, 0}, {10, 0}, {10, 5}, {0, 5}});
+    for (ListedHole& hole : reversed) {
+        hole.line = 5 - hole.line;
+    }
     // Along a line with a bump too small for a stout triangle.
     const auto slender = holes_at({{0, 0}, {50, 0}, {100, 0}, {50, 3}});
     struct Case {
@@ -40,7 +45,8 @@ TEST(ReferenceChoice, FarApartAndTheEarlierLinesOnTies) {
         std::vector<std::size_t> lines;
     };
     for (const Case& c : {Case{rectangle, 2, {1, 3}}, Case{rectangle, 3, {1, 2, 3}},
-                          Case{rectangle, 4, {1, 2, 3, 4}}, Case{slender, 2, {1, 3}}}) {
+                          Case{rectangle, 4, {1, 2, 3, 4}}, Case{slender, 2, {1, 3}},
+                          Case{reversed, 2, {1, 3}}, Case{reversed, 3, {1, 2, 3}}}) {
         EXPECT_EQ(lines_of(chosen_references(c.holes, c.count, "board.drl")), c.lines)
             << c.count << " references";
     }
@@ -97,8 +103,11 @@ TEST(ReferenceChoice, AWholeRingOfHoles) {
 }
 
 TEST(ReferenceChoice, NamedByLine) {
-    auto holes = holes_at({{0, 0}, {10, 0}, {10, 5}});
-    holes.push_back({{20, 5}, 3, 1, 0.8}); // line 3 places two holes
+    auto holes = holes_at({{20, 5}, {0, 0}, {10, 0}, {10, 5}});
+    holes[0].line = 3; // line 3 places two holes, listed apart
+    holes[1].line = 1;
+    holes[2].line = 2;
+    holes[3].line = 3;
     struct Case {
         std::vector<std::string> names;
         std::vector<Hole> places; ///< empty where they are refused
@@ -106,7 +115,7 @@ TEST(ReferenceChoice, NamedByLine) {
     };
     for (const Case& c : {
              Case{{"1", "board.drl:2"}, {{0, 0}, {10, 0}}, ""},
-             Case{{"3#2", "3#1"}, {{20, 5}, {10, 5}}, ""},
+             Case{{"3#2", "3#1"}, {{10, 5}, {20, 5}}, ""},
              Case{{"3", "1"}, {}, "board.drl line 3 places 2 holes: name one as 3#k"},
              Case{{"3#3", "1"}, {}, "places only 2 holes"},
              Case{{"9", "1"}, {}, "board.drl line 9 places no hole"},

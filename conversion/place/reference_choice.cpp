@@ -1,10 +1,12 @@
 #include "place/reference_choice.h"
 
 #include "common/conversion_error.h"
+#include "common/number_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <tuple>
 
@@ -16,8 +18,9 @@ namespace {
 // extreme holes in as many directions, so that the search over sets stays small.
 constexpr std::size_t MostCandidates = 32;
 
+// A hole of the hull; `rank` orders the holes by file line, so that ties go to the earlier.
 struct Candidate {
-    std::size_t hole;
+    std::size_t rank;
     double x;
     double y;
 };
@@ -30,15 +33,18 @@ double distance2(const Candidate& a, const Candidate& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
-// The corners of the convex hull, counter-clockwise, one hole a place (the earliest).
-std::vector<Candidate> convex_hull(const std::vector<ListedHole>& holes) {
+// The corners of the convex hull, counter-clockwise, one hole a place (the earliest);
+// `by_line` lists the holes' indices by line.
+std::vector<Candidate> convex_hull(const std::vector<ListedHole>& holes,
+                                   const std::vector<std::size_t>& by_line) {
     std::vector<Candidate> points;
     points.reserve(holes.size());
-    for (std::size_t i = 0; i < holes.size(); ++i) {
-        points.push_back({i, holes[i].at.x, holes[i].at.y});
+    for (std::size_t rank = 0; rank < by_line.size(); ++rank) {
+        const Hole at = holes[by_line[rank]].at;
+        points.push_back({rank, at.x, at.y});
     }
     std::sort(points.begin(), points.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tie(a.x, a.y, a.hole) < std::tie(b.x, b.y, b.hole);
+        return std::tie(a.x, a.y, a.rank) < std::tie(b.x, b.y, b.rank);
     });
     points.erase(std::unique(points.begin(), points.end(),
                              [](const Candidate& a, const Candidate& b) {
@@ -66,7 +72,7 @@ std::vector<Candidate> convex_hull(const std::vector<ListedHole>& holes) {
     return hull;
 }
 
-// Of two sets of equal merit, the one of the earlier holes (file order).
+// Of two sets of equal merit, the one of the earlier lines.
 bool better(double merit, const std::vector<std::size_t>& set, double best_merit,
             const std::vector<std::size_t>& best) {
     // Merits that differ only by rounding are equal.
@@ -86,10 +92,11 @@ bool better(double merit, const std::vector<std::size_t>& set, double best_merit
 
 // The farthest pair: among the hull's antipodal pairs (rotating calipers).
 std::vector<std::size_t> farthest_pair(const std::vector<Candidate>& hull) {
-    std::vector<std::size_t> best{hull[0].hole, hull[1].hole};
+    std::vector<std::size_t> best{std::min(hull[0].rank, hull[1].rank),
+                                  std::max(hull[0].rank, hull[1].rank)};
     double best_merit = distance2(hull[0], hull[1]);
     const auto consider = [&](const Candidate& a, const Candidate& b) {
-        const std::vector<std::size_t> set{std::min(a.hole, b.hole), std::max(a.hole, b.hole)};
+        const std::vector<std::size_t> set{std::min(a.rank, b.rank), std::max(a.rank, b.rank)};
         const double merit = distance2(a, b);
         if (better(merit, set, best_merit, best)) {
             best = set;
@@ -194,7 +201,7 @@ std::vector<std::size_t> spread_set(const std::vector<Candidate>& hull, std::siz
         std::vector<std::size_t> holes;
         for (const std::size_t i : picked) {
             merit += distance2(candidates[i], {0, cx, cy});
-            holes.push_back(candidates[i].hole);
+            holes.push_back(candidates[i].rank);
         }
         if (best.empty() || better(merit, holes, best_merit, best)) {
             best = holes;
@@ -204,18 +211,22 @@ std::vector<std::size_t> spread_set(const std::vector<Candidate>& hull, std::siz
     return best;
 }
 
-Reference reference_of(const std::vector<ListedHole>& holes, std::size_t i) {
-    std::size_t repeat = 0;
-    const bool shared = (i > 0 && holes[i - 1].line == holes[i].line) ||
-                        (i + 1 < holes.size() && holes[i + 1].line == holes[i].line);
-    if (shared) {
-        std::size_t first = i;
-        while (first > 0 && holes[first - 1].line == holes[i].line) {
-            --first;
+// The indices of the holes that `line` places, in the file's order.
+std::vector<std::size_t> holes_of_line(const std::vector<ListedHole>& holes, std::size_t line) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        if (holes[i].line == line) {
+            found.push_back(i);
         }
-        repeat = i - first + 1;
     }
-    return {i, holes[i].line, repeat, holes[i].at, holes[i].at};
+    return found;
+}
+
+Reference reference_of(const std::vector<ListedHole>& holes, std::size_t i) {
+    const auto same_line = holes_of_line(holes, holes[i].line);
+    const auto k = static_cast<std::size_t>(std::find(same_line.begin(), same_line.end(), i) -
+                                            same_line.begin());
+    return {i, holes[i].line, same_line.size() > 1 ? k + 1 : 0, holes[i].at, holes[i].at};
 }
 
 // "12", "board.drl:12", "12#3" → line and k (0 where not given); nothing where it is none.
@@ -250,15 +261,20 @@ std::optional<std::pair<std::size_t, std::size_t>> parse_name(std::string_view n
 
 std::vector<Reference> chosen_references(const std::vector<ListedHole>& holes, std::size_t count,
                                          const std::string& file) {
-    const std::vector<Candidate> hull = convex_hull(holes);
+    std::vector<std::size_t> by_line(holes.size());
+    std::iota(by_line.begin(), by_line.end(), std::size_t{0});
+    std::stable_sort(by_line.begin(), by_line.end(), [&holes](std::size_t a, std::size_t b) {
+        return holes[a].line < holes[b].line;
+    });
+    const std::vector<Candidate> hull = convex_hull(holes, by_line);
     if (hull.size() < count) {
         throw ConversionError(ErrorKind::InvalidArgument, file,
                               "the holes lie at fewer than " + std::to_string(count) +
                                   " corners of their outline: too few for " +
                                   std::to_string(count) + " references");
     }
-    const std::vector<std::size_t> picked =
-        count == 2 ? farthest_pair(hull) : spread_set(hull, count);
+    std::vector<std::size_t> picked = count == 2 ? farthest_pair(hull) : spread_set(hull, count);
+    std::sort(picked.begin(), picked.end());
     if (picked.empty()) {
         throw ConversionError(ErrorKind::InvalidArgument, file,
                               "no " + std::to_string(count) +
@@ -266,8 +282,8 @@ std::vector<Reference> chosen_references(const std::vector<ListedHole>& holes, s
                                   "(they lie near a line): choose 2 references");
     }
     std::vector<Reference> references;
-    for (const std::size_t i : picked) {
-        references.push_back(reference_of(holes, i));
+    for (const std::size_t rank : picked) {
+        references.push_back(reference_of(holes, by_line[rank]));
     }
     return references;
 }
@@ -285,14 +301,8 @@ std::vector<Reference> named_references(const std::vector<ListedHole>& holes,
                                       ":LINE or LINE#k for the k-th hole of a line");
         }
         const auto [line, repeat] = *parsed;
-        const auto first =
-            std::lower_bound(holes.begin(), holes.end(), line,
-                             [](const ListedHole& h, std::size_t l) { return h.line < l; });
-        std::size_t on_line = 0;
-        while (first + static_cast<std::ptrdiff_t>(on_line) != holes.end() &&
-               first[static_cast<std::ptrdiff_t>(on_line)].line == line) {
-            ++on_line;
-        }
+        const auto on_line_holes = holes_of_line(holes, line);
+        const std::size_t on_line = on_line_holes.size();
         if (on_line == 0) {
             throw ConversionError(ErrorKind::SubscriptOutOfRange, place,
                                   line_place(file, line) + " places no hole");
@@ -305,10 +315,9 @@ std::vector<Reference> named_references(const std::vector<ListedHole>& holes,
         if (repeat > on_line) {
             throw ConversionError(ErrorKind::SubscriptOutOfRange, place,
                                   line_place(file, line) + " places only " +
-                                      std::to_string(on_line) + " holes");
+                                      count_of(on_line, "hole", "holes"));
         }
-        const auto index =
-            static_cast<std::size_t>(first - holes.begin()) + (repeat == 0 ? 0 : repeat - 1);
+        const std::size_t index = on_line_holes[repeat == 0 ? 0 : repeat - 1];
         for (const Reference& earlier : references) {
             if (holes[earlier.hole].at == holes[index].at) {
                 throw ConversionError(ErrorKind::InvalidArgument, place,
