@@ -200,8 +200,15 @@ TEST_F(Cli, AlignsToMeasuredReferences) {
                fixed_text(b.y + 20.0 + farther * (b.y - a.y) / length, 6);
     };
 
-    Finished done = convert({"--align", "2", "--align-measured", measured(0), "EMC_CNC.TXT"});
+    Finished done = convert(
+        {"--align", "2", "--align-measured", measured(0), "--svg", "path.svg", "EMC_CNC.TXT"});
     ASSERT_EQ(done.status, 0) << done.err;
+    const std::string svg = read_file("path.svg");
+    EXPECT_NE(svg.find("<title>R2: X" + float_text(references[1].placed.x + 10) + " Y" +
+                       float_text(references[1].placed.y + 20) + "</title>"),
+              std::string::npos)
+        << "R2 ringed where it is measured";
+    EXPECT_EQ(svg.find("R3"), std::string::npos);
     EXPECT_NE(done.out.find("turned 0.0000°, moved X10.0000 Y20.0000"), std::string::npos)
         << done.out;
     EXPECT_NE(done.out.find("with 2 references a mirrored board cannot be seen"),
