@@ -115,15 +115,17 @@ TEST(ReferenceChoice, NamedByLine) {
     };
     for (const Case& c : {
              Case{{"1", "board.drl:2"}, {{0, 0}, {10, 0}}, ""},
+             Case{{"boards/board.drl:1", "2"}, {{0, 0}, {10, 0}}, ""},
              Case{{"3#2", "3#1"}, {{10, 5}, {20, 5}}, ""},
-             Case{{"3", "1"}, {}, "board.drl line 3 places 2 holes: name one as 3#k"},
+             Case{{"3", "1"}, {}, "boards/board.drl line 3 places 2 holes: name one as 3#k"},
              Case{{"3#3", "1"}, {}, "places only 2 holes"},
-             Case{{"9", "1"}, {}, "board.drl line 9 places no hole"},
-             Case{{"other.drl:1", "2"}, {}, "names no line of board.drl"},
-             Case{{"1x", "2"}, {}, "names no line of board.drl"},
+             Case{{"9", "1"}, {}, "boards/board.drl line 9 places no hole"},
+             Case{{"other.drl:1", "2"}, {}, "names no line of boards/board.drl"},
+             Case{{"1x", "2"}, {}, "names no line of boards/board.drl"},
+             Case{{"1", "1"}, {}, "lies where R1 lies"},
          }) {
         const auto failure = testing::failure_of([&] {
-            const auto refs = named_references(holes, c.names, "board.drl");
+            const auto refs = named_references(holes, c.names, "boards/board.drl");
             ASSERT_EQ(refs.size(), c.places.size());
             for (std::size_t i = 0; i < refs.size(); ++i) {
                 EXPECT_EQ(refs[i].placed, c.places[i]) << c.names[i];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -139,7 +140,7 @@ std::vector<Candidate> candidates_of(const std::vector<Candidate>& hull) {
     }
     std::vector<std::size_t> picked;
     for (std::size_t d = 0; d < MostCandidates; ++d) {
-        const double angle = 2 * M_PI * static_cast<double>(d) / MostCandidates;
+        const double angle = 2 * std::numbers::pi * static_cast<double>(d) / MostCandidates;
         const double ux = std::cos(angle);
         const double uy = std::sin(angle);
         std::size_t extreme = 0;
@@ -233,7 +234,10 @@ Reference reference_of(const std::vector<ListedHole>& holes, std::size_t i) {
 std::optional<std::pair<std::size_t, std::size_t>> parse_name(std::string_view name,
                                                               const std::string& file) {
     if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
-        if (name.substr(0, colon) != file) {
+        // The file as given, or its name without the folder.
+        const std::string_view given = name.substr(0, colon);
+        const std::string_view bare = std::string_view(file).substr(file.rfind('/') + 1);
+        if (given != file && given != bare) {
             return std::nullopt;
         }
         name.remove_prefix(colon + 1);
