@@ -89,10 +89,8 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
                    m(1, 'y') + " - " + m(0, 'y') + "] ** 2] - " + in_file + "]"
             << "o<drillpath_apart> if [#<_drillpath_apart> GT " + tolerance + "]"
             << "(ABORT, R2 is #<_drillpath_apart> " + unit +
-                   " farther from R1 than in the "
-                   "file's " +
-                   fixed_text(std::stod(in_file), 2) + " " + unit +
-                   ": another hole, or a scale, --align-scale)"
+                   " farther from R1 than in the file's " + fixed_text(std::stod(in_file), 2) +
+                   " " + unit + ": another hole, or a scale, --align-scale)"
             << "o<drillpath_apart> endif"
             << "o<drillpath_near> if [#<_drillpath_apart> LT -" + tolerance + "]"
             << "#<_drillpath_apart> = [0 - #<_drillpath_apart>]"
