@@ -207,6 +207,9 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--align-tolerance") {
             options.alignment.tolerance =
                 typed([&] { return number_from_text(*value, "--align-tolerance"); });
+            if (!(*options.alignment.tolerance > 0)) {
+                throw UsageError{"--align-tolerance: \"" + *value + "\" is not above zero"};
+            }
         } else {
             options.sign = *value;
         }

@@ -168,6 +168,8 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --align-measured: \"3\" is no X,Y pair\n"},
              Case{{"--align", "2", "--align-tolerance", "near", "EMC_CNC.TXT"},
                   "drillpath-convert: --align-tolerance: \"near\" is not a number\n"},
+             Case{{"--align", "2", "--align-tolerance", "0", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-tolerance: \"0\" is not above zero\n"},
              Case{{"--align-scale", "EMC_CNC.TXT"},
                   "drillpath-convert: --align-scale, --align-measured and --align-tolerance "
                   "need --align N or --align-holes\n"},
