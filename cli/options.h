@@ -1,6 +1,8 @@
 #pragma once
 
 #include "order/hole_ordering.h"
+#include "place/alignment.h"
+#include "place/placement.h"
 #include "run/defaults.h"
 
 #include <optional>
@@ -15,6 +17,8 @@ struct Options {
     std::string multiplier{DefaultMultiplier};
     std::string sign{DefaultSign};
     DrillOrder order = DrillOrder::Serpentine;
+    Placement placement;
+    Alignment alignment;
     std::string svg; ///< where to draw the path, if anywhere
     bool tools = false;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
