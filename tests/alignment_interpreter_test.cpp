@@ -94,16 +94,7 @@ class LyingBoard : public ::testing::Test {
             words.insert(words.begin() + 1, "-T");
         }
         words.push_back("run.ngc");
-        // Two interpreters at once crash one of them with SIGBUS (status 135 from the shell),
-        // as when another checkout's tests run beside these: that run is repeated.
-        testing::Finished done;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            done = run_program(words);
-            if (done.status != 135) {
-                break;
-            }
-        }
-        return done;
+        return run_program(words);
     }
 
   private:

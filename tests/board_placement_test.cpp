@@ -16,7 +16,7 @@ namespace {
 std::vector<ListedHole> holes_at(const std::vector<Hole>& places) {
     std::vector<ListedHole> holes;
     for (const Hole& at : places) {
-        holes.push_back({at, holes.size() + 1, 1, 0.8});
+        holes.push_back({at, holes.size() + 1, 1});
     }
     return holes;
 }
