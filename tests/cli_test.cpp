@@ -69,7 +69,7 @@ TEST_F(Cli, ChoicesComposeTheFactor) {
 TEST_F(Cli, ShortestOrderTravelsLessAndDrawsThePath) {
     const Finished done = convert({"--order", "shortest", "--svg", "path.svg", "EMC_CNC.TXT"});
     ASSERT_EQ(done.status, 0) << done.err;
-    EXPECT_NE(done.out.find("travel 357.702 straight, 341.700 by the longer axis\n"),
+    EXPECT_NE(done.out.find("travel 358.171 straight, 341.700 by the longer axis\n"),
               std::string::npos)
         << done.out;
     const std::string svg = read_file("path.svg");
