@@ -9,7 +9,7 @@ namespace drillpath {
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
     "                         [--order serpentine|shortest] [--tools] [--svg FILE]\n"
-    "                         [--snippets DIR] [--filter] DRILL_LIST\n"
+    "                         [--snippets DIR] [--machine FILE] [--filter] DRILL_LIST\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
@@ -29,6 +29,9 @@ const char* const Usage =
     "                     each after the lines of ToolChange.cfg\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  --snippets DIR     read the snippet files from DIR\n"
+    "  --machine FILE     estimate the run time for the machine of this LinuxCNC INI\n"
+    "                     file, in the summary, the picture and a comment after the\n"
+    "                     starter lines of the program\n"
     "  --filter           a program filter for LinuxCNC: the program goes to standard\n"
     "                     output, nothing is written beside the drill list, progress\n"
     "                     (FILTER_PROGRESS=N) and a short summary go to standard error\n"
@@ -111,7 +114,7 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         if (name != "--unit" && name != "--multiplier" && name != "--sign" && name != "--order" &&
-            name != "--svg" && name != "--snippets") {
+            name != "--svg" && name != "--snippets" && name != "--machine") {
             throw UsageError{"unknown option " + name};
         }
         if (!value) {
@@ -130,6 +133,8 @@ Options parse_options(const std::vector<std::string>& args) {
             options.svg = *value;
         } else if (name == "--snippets") {
             options.snippets = *value;
+        } else if (name == "--machine") {
+            options.machine = *value;
         } else {
             options.sign = *value;
         }
