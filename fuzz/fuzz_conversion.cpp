@@ -1475,17 +1475,20 @@ bool tells_figure(const std::string& line, const std::string& head, float value,
            shows(line.substr(head.size(), line.size() - head.size() - tail.size()), value);
 }
 
-std::string unit_name(LengthUnit unit) {
+// The model's own words for the units, not the product's.
+std::string model_unit_name(LengthUnit unit) {
     return unit == LengthUnit::Inch ? "inches" : "millimetres";
 }
 
-std::string unit_symbol(LengthUnit unit) {
+std::string model_unit_symbol(LengthUnit unit) {
     return unit == LengthUnit::Inch ? "in" : "mm";
 }
 
 // What the run says it understood: the unit and where it was declared, the number form, every
-// tool with its size and holes, the slots left out, and each tool change.
-void check_report(const std::vector<std::string>& report, const Inputs& in, const Model& model) {
+// tool with its size and holes, the slots left out, and each tool change; then the run time.
+void check_report(const std::vector<std::string>& lines, const Inputs& in, const Model& model) {
+    REQUIRE(!lines.empty() && starts_with(lines.back(), "run time about "));
+    const std::vector<std::string> report(lines.begin(), lines.end() - 1);
     if (!in.from_file) {
         REQUIRE(report.empty());
         return;
@@ -1493,21 +1496,21 @@ void check_report(const std::vector<std::string>& report, const Inputs& in, cons
     const LengthUnit program = *in.starter_unit;
     REQUIRE(report.size() >= 2 + model.groups.size());
     REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
-    REQUIRE(ends_with(report[0], "; the program runs in " + unit_name(program)));
+    REQUIRE(ends_with(report[0], "; the program runs in " + model_unit_name(program)));
     const std::size_t changes = report.size() - model.groups.size();
     for (std::size_t i = 0; i < model.groups.size(); ++i) {
         const Group& group = model.groups[i];
         REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
                              static_cast<float>(group.diameter),
-                             " " + unit_symbol(program) + " (" + group.file_tools + "), " +
+                             " " + model_unit_symbol(program) + " (" + group.file_tools + "), " +
                                  count_text(group.count, "hole", "holes")));
     }
     if (!in.file) {
         return;
     }
     const DrillFile& file = *in.file;
-    REQUIRE(report[0] == "read as an Excellon drill file in " + unit_name(file.form.unit) + " (" +
-                             file.unit_from + "); the program runs in " + unit_name(program));
+    REQUIRE(report[0] == "read as an Excellon drill file in " + model_unit_name(file.form.unit) + " (" +
+                             file.unit_from + "); the program runs in " + model_unit_name(program));
     if (file.implied_numbers == 0) {
         REQUIRE(starts_with(report[1], "numbers: decimal points; from "));
     } else {
@@ -1522,7 +1525,7 @@ void check_report(const std::vector<std::string>& report, const Inputs& in, cons
         const std::string holes = ", " + count_text(tool.holes, "hole", "holes");
         if (tool.diameter > 0) {
             const auto diameter = static_cast<float>(diameter_in(file, tool, program));
-            REQUIRE(tells_figure(report[at], head, diameter, " " + unit_symbol(program) + holes));
+            REQUIRE(tells_figure(report[at], head, diameter, " " + model_unit_symbol(program) + holes));
         } else {
             REQUIRE(report[at] == head + "no diameter given" + holes);
         }

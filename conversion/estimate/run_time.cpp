@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "common/text_lines.h"
+#include "estimate/machine.h"
 
 #include <algorithm>
 #include <array>
@@ -49,7 +50,8 @@ std::vector<Word> words_of(std::string_view line) {
         }
         double value = 0;
         const auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || !std::isalpha(static_cast<unsigned char>(letter))) {
+        if (error != std::errc() || !std::isfinite(value) ||
+            !std::isalpha(static_cast<unsigned char>(letter))) {
             // Expressions, parameters and the like: a word the estimate does not follow.
             ++i;
             continue;
@@ -60,10 +62,12 @@ std::vector<Word> words_of(std::string_view line) {
     return words;
 }
 
-// One code of a word: G0 is 0, G91 91, M6 6; -1 for G38.2 and other codes with decimals.
+// One code of a word: G0 is 0, G91 91, M6 6; -1 for G38.2 and other codes with decimals, and
+// for numbers no code has.
 int code_of(double value) {
     const double whole = std::round(value);
-    return std::fabs(value - whole) < 1e-6 ? static_cast<int>(whole) : -1;
+    return std::fabs(value - whole) < 1e-6 && std::fabs(whole) < 1000 ? static_cast<int>(whole)
+                                                                      : -1;
 }
 
 class Estimate {

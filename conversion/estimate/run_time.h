@@ -1,11 +1,12 @@
 #pragma once
 
-#include "estimate/machine.h"
-
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace drillpath {
+
+struct Machine;
 
 /// How long a program keeps the machine busy, and how often it stops for the operator.
 struct RunTime {
