@@ -134,23 +134,20 @@ class Estimate {
         if (tool_change) {
             ++time_.stops;
             if (machine_.tool_change) {
-                std::array<double, 3> to = *machine_.tool_change;
-                for (double& v : to) {
-                    v /= to_machine();
-                }
-                move_to(to, Unlimited);
+                move_to(*machine_.tool_change, Unlimited);
             }
         }
         if (dwells) {
             time_.seconds += std::max(0.0, dwell.value_or(0));
         } else if (std::any_of(axes.begin(), axes.end(), [](auto a) { return a.has_value(); })) {
+            const double scale = to_machine();
             std::array<double, 3> to = at_;
             for (std::size_t i = 0; i < to.size(); ++i) {
                 if (axes[i]) {
-                    to[i] = incremental_ ? at_[i] + *axes[i] : *axes[i];
+                    to[i] = (incremental_ ? at_[i] : 0) + *axes[i] * scale;
                 }
             }
-            move_to(to, motion_ == 0 ? Unlimited : feed_ / 60);
+            move_to(to, motion_ == 0 ? Unlimited : feed_ / 60 * scale);
         }
         return !ends;
     }
@@ -163,14 +160,13 @@ class Estimate {
                                          : 1 / MillimetresAnInch;
     }
 
-    // A straight move at most at `speed` (program units a second), from standstill to
-    // standstill: the speed and acceleration along it are what its slowest axis allows.
+    // A straight move at most at `speed`, from standstill to standstill: the speed and
+    // acceleration along it are what its slowest axis allows. In the machine's unit.
     void move_to(const std::array<double, 3>& to, double speed) {
-        const double scale = to_machine();
         std::array<double, 3> d{};
         double length = 0;
         for (std::size_t i = 0; i < d.size(); ++i) {
-            d[i] = std::fabs(to[i] - at_[i]) * scale;
+            d[i] = std::fabs(to[i] - at_[i]);
             length += d[i] * d[i];
         }
         at_ = to;
@@ -178,7 +174,7 @@ class Estimate {
         if (!(length > 0)) {
             return;
         }
-        double velocity = std::min(speed * scale, machine_.path_velocity.value_or(Unlimited));
+        double velocity = std::min(speed, machine_.path_velocity.value_or(Unlimited));
         double acceleration = machine_.path_acceleration.value_or(Unlimited);
         for (std::size_t i = 0; i < d.size(); ++i) {
             if (d[i] > 0) {
@@ -198,7 +194,7 @@ class Estimate {
 
     const Machine& machine_;
     RunTime time_;
-    std::array<double, 3> at_{};
+    std::array<double, 3> at_{}; // in the machine's unit
     int motion_ = 0;
     double feed_ = 0;
     bool inches_ = false;
