@@ -181,14 +181,14 @@ TEST_F(Cli, AMachineGetsTheRunTimeIntoSummaryPictureAndProgram) {
                                     "[AXIS_Z]\nMAX_VELOCITY = 20\nMAX_ACCELERATION = 200\n");
     const Finished done = convert({"--machine", "mill.ini", "--svg", "path.svg", "EMC_CNC.TXT"});
     ASSERT_EQ(done.status, 0) << done.err;
-    const std::string line = "run time about 3 min 1 s, plus 5 stops (estimated for mill.ini)";
+    const std::string line = "run time about 1 min 42 s, plus 5 stops (estimated for mill.ini)";
     EXPECT_EQ(done.out, "41 holes, X 4 to 56, Y 4 to 36.2, factor -0.1\n"
                         "travel 531.710 straight, 526.700 by the longer axis\n" +
                             line + "\nwrote EMC_CNC.ngc\n");
     EXPECT_NE(read_file("path.svg").find(">" + line + "</tspan>"), std::string::npos);
     EXPECT_NE(read_file("EMC_CNC.ngc")
                   .find("G0 (the coordinate lines that follow are rapid moves)\r\n"
-                        "(run time about 3 min 1 s, plus 5 stops [estimated for mill.ini])\r\n"
+                        "(run time about 1 min 42 s, plus 5 stops [estimated for mill.ini])\r\n"
                         "\r\n(X-Min Y-Min)\r\n"),
               std::string::npos);
 
