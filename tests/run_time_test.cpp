@@ -95,6 +95,8 @@ TEST(RunTime, AMachineInInchesRunsAMillimetreProgram) {
     m.unit = LengthUnit::Inch;
     m.axes.fill({1, 10}); // 25.4 mm/s, 254 mm/s²
     EXPECT_NEAR(estimate_run_time("G21 G0 X50.8\n", m).seconds, 2.1, 1e-9);
+    // Before G20 or G21 the program's numbers are the machine's.
+    EXPECT_NEAR(estimate_run_time("G0 X2\n", m).seconds, 2.1, 1e-9);
 }
 
 TEST(RunTime, TextInMinutesAndStops) {

@@ -72,7 +72,8 @@ int code_of(double value) {
 
 class Estimate {
   public:
-    explicit Estimate(const Machine& machine) : machine_(machine) {}
+    explicit Estimate(const Machine& machine)
+        : machine_(machine), inches_(machine.unit == LengthUnit::Inch) {}
 
     RunTime operator()(std::string_view program) {
         TextLines lines(program);
@@ -197,7 +198,7 @@ class Estimate {
     std::array<double, 3> at_{}; // in the machine's unit
     int motion_ = 0;
     double feed_ = 0;
-    bool inches_ = false;
+    bool inches_; // the machine's unit until G20 or G21
     bool incremental_ = false;
 };
 

@@ -20,8 +20,8 @@ struct RunTime {
 /// long as its slowest axis needs: G0 (also before any motion is named) at the machine's top
 /// speeds, G1 (G2 and G3 as if straight) at F a minute where the axes allow it, G4 P dwells,
 /// from X0 Y0 Z0 in the program's coordinates, which are taken for the machine's; G20 / G21
-/// and G90 / G91 followed. Comments and words it does not know take no time; M2 or M30 ends
-/// the program.
+/// (the machine's unit before either) and G90 / G91 followed. Comments and words it does not know
+/// take no time; M2 or M30 ends the program.
 RunTime estimate_run_time(std::string_view program, const Machine& machine);
 
 /// "about 14 min 20 s, plus 18 stops".
