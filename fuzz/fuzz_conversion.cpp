@@ -1509,8 +1509,9 @@ void check_report(const std::vector<std::string>& lines, const Inputs& in, const
         return;
     }
     const DrillFile& file = *in.file;
-    REQUIRE(report[0] == "read as an Excellon drill file in " + model_unit_name(file.form.unit) + " (" +
-                             file.unit_from + "); the program runs in " + model_unit_name(program));
+    REQUIRE(report[0] == "read as an Excellon drill file in " + model_unit_name(file.form.unit) +
+                             " (" + file.unit_from + "); the program runs in " +
+                             model_unit_name(program));
     if (file.implied_numbers == 0) {
         REQUIRE(starts_with(report[1], "numbers: decimal points; from "));
     } else {
@@ -1525,7 +1526,8 @@ void check_report(const std::vector<std::string>& lines, const Inputs& in, const
         const std::string holes = ", " + count_text(tool.holes, "hole", "holes");
         if (tool.diameter > 0) {
             const auto diameter = static_cast<float>(diameter_in(file, tool, program));
-            REQUIRE(tells_figure(report[at], head, diameter, " " + model_unit_symbol(program) + holes));
+            REQUIRE(
+                tells_figure(report[at], head, diameter, " " + model_unit_symbol(program) + holes));
         } else {
             REQUIRE(report[at] == head + "no diameter given" + holes);
         }
