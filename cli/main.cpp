@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     request.tool_by_tool = options.tools;
     request.picture = options.svg;
     request.snippet_folder = options.snippets;
+    request.machine = options.machine;
     if (options.filter) {
         // A program filter of LinuxCNC's screens: the program on standard output, progress
         // for the screen's bar on standard error.
@@ -63,10 +64,14 @@ int main(int argc, char** argv) {
         }
         std::cout << drillpath::holes_summary(done.path) << ", factor "
                   << drillpath::scaling_text(scaling) << "\n"
-                  << drillpath::travel_summary(done.path) << "\n"
-                  << "wrote " << done.program_name << "\n";
-        for (const std::string& line : done.report) {
-            std::cout << line << "\n";
+                  << drillpath::travel_summary(done.path) << "\n";
+        if (!options.machine.empty()) {
+            std::cout << done.run_time_line << "\n";
+        }
+        std::cout << "wrote " << done.program_name << "\n";
+        // The run time, the report's last line, only where a machine was named.
+        for (auto line = done.report.begin(); line + 1 < done.report.end(); ++line) {
+            std::cout << *line << "\n";
         }
         if (!done.hint.empty()) {
             std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";

@@ -14,7 +14,7 @@ const char* const Usage =
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
     "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
     "                         [--align-measured \"X1,Y1 X2,Y2 ...\"] [--align-tolerance D]\n"
-    "                         [--snippets DIR] [--filter] DRILL_LIST\n"
+    "                         [--snippets DIR] [--machine FILE] [--filter] DRILL_LIST\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
@@ -46,6 +46,9 @@ const char* const Usage =
     "  --align-tolerance D  the blunder check's limit (default 0.1 mm, 0.004 in)\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  --snippets DIR     read the snippet files from DIR\n"
+    "  --machine FILE     estimate the run time for the machine of this LinuxCNC INI\n"
+    "                     file, in the summary, the picture and a comment after the\n"
+    "                     starter lines of the program\n"
     "  --filter           a program filter for LinuxCNC: the program goes to standard\n"
     "                     output, nothing is written beside the drill list, progress\n"
     "                     (FILTER_PROGRESS=N) and a short summary go to standard error\n"
@@ -168,9 +171,9 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         constexpr std::string_view valued[] = {
-            "--unit",  "--multiplier",  "--sign",           "--order",
-            "--svg",   "--snippets",    "--origin",         "--mirror",
-            "--align", "--align-holes", "--align-measured", "--align-tolerance"};
+            "--unit",           "--multiplier",      "--sign",   "--order", "--svg",
+            "--snippets",       "--origin",          "--mirror", "--align", "--align-holes",
+            "--align-measured", "--align-tolerance", "--machine"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -210,6 +213,8 @@ Options parse_options(const std::vector<std::string>& args) {
             if (!(*options.alignment.tolerance > 0)) {
                 throw UsageError{"--align-tolerance: \"" + *value + "\" is not above zero"};
             }
+        } else if (name == "--machine") {
+            options.machine = *value;
         } else {
             options.sign = *value;
         }

@@ -23,6 +23,7 @@ struct Options {
     bool tools = false;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
     std::string snippets; ///< the folder of the snippet files; empty for the current one
+    std::string machine;  ///< the LinuxCNC INI file to estimate the run time for, if any
     std::string drill_list;
     bool help = false;
     bool version = false;

@@ -449,8 +449,10 @@ bool tells_figure(const std::string& line, const std::string& head, float value,
 }
 
 // What the run says it understood: the unit and where it was declared, the number form, every
-// tool with its size and holes, the slots left out, and each tool change.
-void check_report(const std::vector<std::string>& report, const Inputs& in, const Model& model) {
+// tool with its size and holes, the slots left out, and each tool change; then the run time.
+void check_report(const std::vector<std::string>& lines, const Inputs& in, const Model& model) {
+    REQUIRE(!lines.empty() && starts_with(lines.back(), "run time about "));
+    const std::vector<std::string> report(lines.begin(), lines.end() - 1);
     if (!in.from_file) {
         REQUIRE(report.empty());
         return;

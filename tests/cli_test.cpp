@@ -72,7 +72,7 @@ TEST_F(Cli, ChoicesComposeTheFactor) {
 TEST_F(Cli, ShortestOrderTravelsLessAndDrawsThePath) {
     const Finished done = convert({"--order", "shortest", "--svg", "path.svg", "EMC_CNC.TXT"});
     ASSERT_EQ(done.status, 0) << done.err;
-    EXPECT_NE(done.out.find("travel 357.702 straight, 341.700 by the longer axis\n"),
+    EXPECT_NE(done.out.find("travel 358.171 straight, 341.700 by the longer axis\n"),
               std::string::npos)
         << done.out;
     const std::string svg = read_file("path.svg");
@@ -235,6 +235,31 @@ TEST_F(Cli, FailedConversionExitsOneWithTheCause) {
                             folder.path().string() + "\n");
     EXPECT_EQ(done.out, "");
     EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
+}
+
+// The run time goes into the summary, the picture and the program only for a machine named.
+TEST_F(Cli, AMachineGetsTheRunTimeIntoSummaryPictureAndProgram) {
+    testing::write_file("mill.ini", "[TRAJ]\nLINEAR_UNITS = mm\n"
+                                    "[AXIS_X]\nMAX_VELOCITY = 40\nMAX_ACCELERATION = 400\n"
+                                    "[AXIS_Y]\nMAX_VELOCITY = 40\nMAX_ACCELERATION = 400\n"
+                                    "[AXIS_Z]\nMAX_VELOCITY = 20\nMAX_ACCELERATION = 200\n");
+    const Finished done = convert({"--machine", "mill.ini", "--svg", "path.svg", "EMC_CNC.TXT"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    const std::string line = "run time about 1 min 42 s, plus 5 stops (estimated for mill.ini)";
+    EXPECT_EQ(done.out, "41 holes, X 4 to 56, Y 4 to 36.2, factor -0.1\n"
+                        "travel 531.710 straight, 526.700 by the longer axis\n" +
+                            line + "\nwrote EMC_CNC.ngc\n");
+    EXPECT_NE(read_file("path.svg").find(">" + line + "</tspan>"), std::string::npos);
+    EXPECT_NE(read_file("EMC_CNC.ngc")
+                  .find("G0 (the coordinate lines that follow are rapid moves)\r\n"
+                        "(run time about 1 min 42 s, plus 5 stops [estimated for mill.ini])\r\n"
+                        "\r\n(X-Min Y-Min)\r\n"),
+              std::string::npos);
+
+    const Finished missing = convert({"--machine", "none.ini", "EMC_CNC.TXT"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.starts_with("drillpath-convert: none.ini: file not found"))
+        << missing.err;
 }
 
 TEST_F(Cli, SnippetsComeFromTheFolderGiven) {

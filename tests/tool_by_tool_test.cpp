@@ -69,7 +69,8 @@ TEST_F(ToolByTool, DrillsSizeBySizeAfterEachToolChange) {
     ASSERT_EQ(result->path.groups.size(), 2u);
     EXPECT_EQ(result->path.groups[0].count, 3u);
     EXPECT_EQ(result->path.groups[1].file_tools, "T1");
-    EXPECT_EQ(result->report.back(), "tool change 2: 1 mm (T1), 1 hole");
+    ASSERT_GE(result->report.size(), 2u);
+    EXPECT_EQ(result->report.end()[-2], "tool change 2: 1 mm (T1), 1 hole"); // before the run time
 }
 
 // The shortest path of each size starts where the size before ended.

@@ -2,6 +2,8 @@
 
 #include "common/number_text.h"
 #include "describe/describe_path.h"
+#include "estimate/machine.h"
+#include "estimate/run_time.h"
 #include "order/tool_groups.h"
 #include "place/board_placement.h"
 #include "read/drill_file_reading.h"
@@ -63,7 +65,9 @@ class Run {
         if (request_.program_file) {
             program_file.emplace(program_name, "program");
         }
+        const Machine machine = read_machine_file();
         add_starter(text_, starter);
+        const std::size_t starter_end = text_.generated.size() - 2; // before its empty line
         shown_.header = crlf_text(starter);
 
         const auto drill = read_snippet(DrillFile);
@@ -106,25 +110,44 @@ class Run {
         if (!read.comments.empty()) {
             add_comments(text_, read.comments);
         }
-        std::optional<MachineFit> machine;
+        std::optional<MachineFit> machine_fit;
         if (request_.alignment.on() && !board.fit) {
-            machine = MachineFit{board.references, request_.alignment.scale, board.tolerance, unit};
-            add_machine_fit(text_, *machine);
+            machine_fit =
+                MachineFit{board.references, request_.alignment.scale, board.tolerance, unit};
+            add_machine_fit(text_, *machine_fit);
         }
         add_holes(text_, path, drill, tool_change,
-                  machine ? Coordinates::MachineFit : Coordinates::Plain);
-        if (machine) {
-            add_machine_fit_end(text_, *machine);
+                  machine_fit ? Coordinates::MachineFit : Coordinates::Plain);
+        if (machine_fit) {
+            add_machine_fit_end(text_, *machine_fit);
         }
 
         const auto finisher = read_snippet(FinisherFile);
         add_finisher(text_, finisher);
         shown_.footer = crlf_text(finisher);
 
+        // A program fitted at the machine moves by expressions of its references, which only
+        // the machine knows: it is estimated at the file's positions.
+        ProgramText estimated;
+        if (machine_fit) {
+            add_starter(estimated, starter);
+            add_holes(estimated, path, drill, tool_change, Coordinates::Plain);
+            add_finisher(estimated, finisher);
+        }
+        const RunTime run_time =
+            estimate_run_time(program_of(machine_fit ? estimated : text_), machine);
+        const std::string run_time_line = drillpath::run_time_line(run_time, machine);
+        read.report.push_back(run_time_line);
+        const bool machine_given = !request_.machine.empty();
+        if (machine_given) {
+            run_time_comment_ = "(" + comment_text(run_time_line) + ")\r\n";
+            text_.comments.insert(text_.comments.begin(), {starter_end, run_time_comment_});
+        }
+
         std::optional<AtomicFile> picture;
         if (!request_.picture.empty()) {
             picture.emplace(request_.picture, "picture");
-            picture->write(path_svg(path));
+            picture->write(path_svg(path, machine_given ? run_time_line : std::string()));
         }
         if (program_file) {
             for_each_program_piece(
@@ -137,10 +160,10 @@ class Run {
         report_progress(100);
         std::string handed_back = request_.program_file ? std::string() : program_of(text_);
         shown_.generated = std::move(text_.generated);
-        RunResult result{std::move(shown_),          std::move(path),
-                         std::move(handed_back),     program_name,
-                         std::move(read.report),     {},
-                         std::move(board.references)};
+        RunResult result{
+            std::move(shown_),          std::move(path), std::move(handed_back), program_name,
+            std::move(read.report),     run_time,        run_time_line,          {},
+            std::move(board.references)};
         if (!request_.from_file) {
             result.hint = format_hint(bytes, name, unit);
         }
@@ -157,6 +180,21 @@ class Run {
     std::vector<std::string> read_snippet(std::string_view file) const {
         return snippet_lines(
             read_file(snippet_path(request_.snippet_folder, file), std::string(file)));
+    }
+
+    Machine read_machine_file() const {
+        if (request_.machine.empty()) {
+            return default_machine();
+        }
+        return read_machine(read_file(request_.machine, request_.machine), request_.machine);
+    }
+
+    // A line as the text of a G-code comment, which ends at the first ')' and cannot hold a '('.
+    static std::string comment_text(std::string text) {
+        for (char& c : text) {
+            c = c == '(' ? '[' : c == ')' ? ']' : c;
+        }
+        return text;
     }
 
     void report_progress(int percent) const {
@@ -215,6 +253,7 @@ class Run {
     const RunRequest& request_;
     RunShown shown_;
     ProgramText text_;
+    std::string run_time_comment_; // the program's comments are views
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "common/conversion_error.h"
 #include "common/drill_path.h"
+#include "estimate/run_time.h"
 #include "order/hole_ordering.h"
 #include "place/alignment.h"
 #include "place/placement.h"
@@ -33,6 +34,10 @@ struct RunRequest {
     std::string snippet_folder;
     /// Write the program beside the drill list; else it is only handed back, in RunResult.
     bool program_file = true;
+    /// The LinuxCNC INI file of the machine that the run time is estimated for; empty for the
+    /// defaults. Given, the estimate also goes into the program (a comment after the starter
+    /// lines) and the picture.
+    std::string machine;
     /// Told how far the run has come, in per cent, as it goes; may be empty.
     std::function<void(int percent)> progress;
 };
@@ -55,8 +60,12 @@ struct RunResult {
     DrillPath path;
     std::string program;      ///< the program's text, where it was handed back, not written
     std::string program_name; ///< where it was written; empty when it was not
-    /// From the file: what the reader understood, in lines for people.
+    /// From the file: what the reader understood, in lines for people; then always the run
+    /// time line, last.
     std::vector<std::string> report;
+    /// How long the machine runs the program, and the line that says so for people.
+    RunTime run_time;
+    std::string run_time_line;
     /// With a multiplier: a word that the file declares a format "From the file" would follow.
     std::string hint;
     /// Of an alignment: R1 first, each with its line and where it is drilled.
