@@ -8,8 +8,9 @@ namespace drillpath {
 
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
-    "                         [--order serpentine|shortest] [--tools] [--svg FILE]\n"
-    "                         [--snippets DIR] [--filter] DRILL_LIST\n"
+    "                         [--file-format WORDS] [--order serpentine|shortest]\n"
+    "                         [--tools] [--svg FILE] [--snippets DIR] [--filter]\n"
+    "                         DRILL_LIST\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
@@ -17,16 +18,22 @@ const char* const Usage =
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
-    "  --multiplier TEXT  1000, 100, 10, 1, 0.1 (default), 0.01, 0.001: every digit of\n"
-    "                     the legacy drill list counts, times this; or file: read the\n"
-    "                     drill file (Excellon) by its own unit and number form, in the\n"
-    "                     unit Starter.cfg selects (G21 or G20); --unit stays Unchanged\n"
-    "  --sign TEXT        any number, default -1 (01 keeps the sign; -1 turns the board\n"
-    "                     half a turn about the origin)\n"
+    "  --multiplier TEXT  1000, 100, 10, 1, 0.1, 0.01, 0.001: every digit of the legacy\n"
+    "                     drill list counts, times this; or file: read the drill file\n"
+    "                     (Excellon) by its own unit and number form, in the unit\n"
+    "                     Starter.cfg selects (G21 or G20); --unit stays Unchanged.\n"
+    "                     Default: file where the drill file declares its unit in its\n"
+    "                     header and its number form, else 0.1\n"
+    "  --sign TEXT        any number but 0, default -1 (01 keeps the sign; -1 turns the\n"
+    "                     board half a turn about the origin); from the file 01 or -1,\n"
+    "                     default 01\n"
+    "  --file-format WORDS  what the drill file leaves out of its format, in a header's\n"
+    "                     words, comma-separated: INCH or METRIC, LZ or TZ, digits such\n"
+    "                     as 2:4 or 000.000 (INCH,LZ,2:4); reads the file by its format\n"
     "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
     "                     shortest: a short tour from the last frame corner\n"
-    "  --tools            with --multiplier file: drill size by size, the smallest first,\n"
-    "                     each after the lines of ToolChange.cfg\n"
+    "  --tools            from the file: drill size by size, the smallest first, each\n"
+    "                     after the lines of ToolChange.cfg\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  --snippets DIR     read the snippet files from DIR\n"
     "  --filter           a program filter for LinuxCNC: the program goes to standard\n"
@@ -111,7 +118,7 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         if (name != "--unit" && name != "--multiplier" && name != "--sign" && name != "--order" &&
-            name != "--svg" && name != "--snippets") {
+            name != "--svg" && name != "--snippets" && name != "--file-format") {
             throw UsageError{"unknown option " + name};
         }
         if (!value) {
@@ -124,6 +131,9 @@ Options parse_options(const std::vector<std::string>& args) {
             options.unit = unit_text(*value);
         } else if (name == "--multiplier") {
             options.multiplier = multiplier_text(*value);
+            options.multiplier_given = true;
+        } else if (name == "--file-format") {
+            options.file_format = *value;
         } else if (name == "--order") {
             options.order = order_of(*value);
         } else if (name == "--svg") {
@@ -132,7 +142,25 @@ Options parse_options(const std::vector<std::string>& args) {
             options.snippets = *value;
         } else {
             options.sign = *value;
+            options.sign_given = true;
         }
+    }
+    const bool legacy = options.multiplier_given && options.multiplier != FromTheFile;
+    if (legacy && !options.file_format.empty()) {
+        throw UsageError{"--file-format reads the drill file by its format; it cannot go with "
+                         "the multiplier " +
+                         options.multiplier};
+    }
+    if (legacy && options.tools) {
+        throw UsageError{"--tools drills the sizes a drill file read by its format names; a "
+                         "legacy list read with the multiplier " +
+                         options.multiplier + " names none"};
+    }
+    if (!options.file_format.empty()) {
+        options.multiplier = std::string(FromTheFile);
+    }
+    if (options.multiplier == FromTheFile && !options.sign_given) {
+        options.sign = "01";
     }
     if (options.help || options.version) {
         return options;

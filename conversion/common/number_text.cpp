@@ -135,6 +135,17 @@ std::string float_text(float value) {
     return out;
 }
 
+double written_value(float value) {
+    const std::string text = float_text(value);
+    double written = 0;
+    std::from_chars(text.data(), text.data() + text.size(), written);
+    return written;
+}
+
+bool written_differs(double read, float value, double step, double floor) {
+    return std::fabs(written_value(value) - read) > std::max(step / 2, floor);
+}
+
 std::string fixed_text(double value, int decimals) {
     char text[64];
     const auto done =

@@ -29,6 +29,9 @@ std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit p
                     " (" + report.unit_from + "); the program runs in " +
                     std::string(unit_name(program)));
     lines.push_back("numbers: " + report.number_form + "; from " + report.form_from);
+    for (const std::string& assumed : report.assumptions) {
+        lines.push_back("assumed: " + assumed);
+    }
     for (const DrillTool& tool : report.tools) {
         std::string line = "tool T" + std::to_string(tool.number) + ": ";
         line += tool.diameter > 0 ? float_text(static_cast<float>(tool.diameter)) + " " +

@@ -4,6 +4,7 @@
 #include "common/conversion_error.h"
 #include "common/drill_path.h"
 #include "order/hole_ordering.h"
+#include "read/excellon_format.h"
 #include "run/run_paths.h"
 
 #include <functional>
@@ -18,6 +19,12 @@ struct RunRequest {
     /// Read the drill file by its own declared format (see Scaling), else as a legacy list.
     bool from_file = false;
     float factor = 0.0f; ///< every coordinate read is multiplied by it: from the file, the sign
+    /// No multiplier chosen: the drill file is read by its own format, times `file_sign`, where
+    /// it declares its format cleanly (declares_format_cleanly), else as `from_file` says.
+    bool from_file_where_declared = false;
+    float file_sign = 1.0f;
+    /// From the file: what the file leaves out of its format, stated by the user.
+    excellon::StatedFormat file_format;
     DrillOrder order = DrillOrder::Serpentine;
     /// From the file: drill size by size, the smallest first, each after the lines of
     /// ToolChange.cfg. A legacy list, which names no sizes, is drilled as one.
@@ -53,6 +60,10 @@ struct RunResult {
     std::vector<std::string> report;
     /// With a multiplier: a word that the file declares a format "From the file" would follow.
     std::string hint;
+    bool from_file = false; ///< the drill file was read by its own format
+    float factor = 0.0f;    ///< what every coordinate read was multiplied by
+    /// Snippet lines whose numbers look written for the other unit, each naming its line.
+    std::vector<std::string> warnings;
 };
 
 /// A run that failed; no file has changed. Carries how far the run came, for the panes.
