@@ -37,3 +37,9 @@ install(FILES
   examples/EMC_CNC.TXT
   examples/board.drl
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES
+  examples/inch/Starter.cfg
+  examples/inch/Drill.cfg
+  examples/inch/Finisher.cfg
+  examples/inch/ToolChange.cfg
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/inch)
