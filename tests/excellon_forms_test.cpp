@@ -3,6 +3,7 @@
 #include "common/conversion_error.h"
 #include "failure_of.h"
 #include "read/excellon_reader.h"
+#include "read/reading_report.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,15 @@ TEST(CommentToolSizes, GiveTheDiametersWhereTheHeaderGivesNone) {
     EXPECT_DOUBLE_EQ(reading.report.tools[0].diameter, 1.27); // the header's own size
     EXPECT_DOUBLE_EQ(reading.report.tools[1].diameter, 0.3048);
     EXPECT_DOUBLE_EQ(reading.report.tools[2].diameter, 0.8);
+}
+
+TEST(MixedUnits, AreReportedSectionBySection) {
+    const ExcellonReading reading =
+        read({"M48", "METRIC", "%", "X1.0Y1.0", "M72", "X1.0Y1.0", "M71", "X2.0Y2.0"});
+    const auto lines = report_lines(reading.report, Mm);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "units section by section: millimetres (header line 2: METRIC), then "
+                        "inches (line 5: M72), then millimetres (line 7: M71)");
 }
 
 struct RefusedCase {

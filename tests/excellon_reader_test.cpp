@@ -590,7 +590,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "board.drl line 4",
                     "\"X1" + std::string(58, '0') +
                         "\" (408 characters, cut): X: a number beyond the range the tool can "
-                        "hold"}),
+                        "hold"},
+        RefusedCase{"number_too_small",
+                    {"M48", "METRIC", "%", "X1.0Y-0." + std::string(400, '0') + "1"},
+                    ErrorKind::Overflow,
+                    "board.drl line 4",
+                    "\"X1.0Y-0." + std::string(52, '0') +
+                        "\" (409 characters, cut): Y: a number too small to hold, nearer to zero "
+                        "than the tool can tell"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -150,6 +150,7 @@ class Reader {
         if (stated.unit) {
             unit_ = stated.unit;
             unit_from_ = stated_place(stated.unit_word);
+            out_.report.unit_sections.emplace_back(*unit_, unit_from_);
         }
         if (stated.zeros) {
             declared_zeros_ = {stated.zeros, stated_place(stated.zeros_word)};
@@ -391,6 +392,7 @@ class Reader {
             unit_ = unit;
             unit_from_ = place() + std::string(excellon::trimmed(raw_));
             unit_line_ = number_;
+            out_.report.unit_sections.emplace_back(unit, unit_from_);
         }
         unit_in_header_ = unit_in_header_ || in_header_;
         for (const auto& [index, text] : pending_diameters_) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace drillpath {
@@ -37,6 +38,9 @@ struct ExcellonReport {
     std::string number_form;                  ///< "decimal points", "implied digits 3:3, …"
     std::string form_from;                    ///< where the number form was declared
     bool unit_in_header = false;              ///< the unit was declared inside an M48 header
+    /// Every unit in force in turn, with where it was declared: more than one in a file that
+    /// changes its unit.
+    std::vector<std::pair<LengthUnit, std::string>> unit_sections;
     /// The file itself declares how its numbers are written: decimal points throughout, or a
     /// zero rule or digits in its header or a comment.
     bool form_declared = false;
