@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
         for (const std::string& line : done.report) {
             std::cout << line << "\n";
         }
+        for (const std::string& warning : done.warnings) {
+            std::cout << "warning: " << warning << "\n";
+        }
         if (!done.hint.empty()) {
             std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";
         }

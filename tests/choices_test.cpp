@@ -154,6 +154,23 @@ TEST_F(Choices, CoordinatesThatCannotBeWrittenAsReadAreRefused) {
     EXPECT_NE(read_file("board.ngc").find("X109.5832 Y0.000254\r\n"), std::string::npos);
 }
 
+// A unit the tool cannot know stops a run that needs it; a legacy list needs none.
+TEST_F(Choices, AUnitThatCannotBeKnownStopsOnlyADrillFileReadByItsFormat) {
+    write_file("Starter.cfg", "#<safe_g20_height> = 1\r\nG21\r\n/G20\r\nG0 Z5\r\n");
+    request.from_file = true;
+    request.factor = 1.0f;
+    const auto refused = failure();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->place(), "Starter.cfg");
+    EXPECT_FALSE(std::filesystem::exists("board.ngc"));
+
+    std::filesystem::copy_file(Source / "examples" / "EMC_CNC.TXT", "EMC_CNC.TXT");
+    request.drill_list = "EMC_CNC.TXT";
+    request.from_file = false;
+    request.factor = -0.1f;
+    EXPECT_FALSE(failure());
+}
+
 // The example snippets are in millimetres: under G20 their heights are warned of.
 TEST_F(Choices, HeightsWrittenForTheOtherUnitAreWarnedOf) {
     request.from_file = true;
@@ -165,7 +182,6 @@ TEST_F(Choices, HeightsWrittenForTheOtherUnitAreWarnedOf) {
     ASSERT_EQ(result->warnings.size(), 3u);
     EXPECT_TRUE(result->warnings[0].starts_with("Drill.cfg: \"G1 Z-1.8 F120\": Z-1.8 in goes"))
         << result->warnings[0];
-    EXPECT_EQ(result->report.back(), "warning: " + result->warnings.back());
 
     for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
         std::filesystem::copy_file(Source / "examples" / "inch" / name, name,

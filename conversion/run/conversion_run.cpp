@@ -30,7 +30,13 @@ class Run {
     RunResult operator()(const std::string& program_name) {
         report_progress(0);
         const auto starter = read_snippet(StarterFile);
-        const auto unit = selected_unit(starter);
+        std::optional<LengthUnit> unit;
+        try {
+            unit = selected_unit(starter);
+        } catch (const ConversionError& unknown) {
+            // Only the holes of a drill file read by its own format need the unit.
+            unknowable_ = unknown;
+        }
         from_file_ = request_.from_file;
         factor_ = request_.factor;
         if (from_file_) {
@@ -125,9 +131,6 @@ class Run {
         result.program = std::move(handed_back);
         result.program_name = program_name;
         result.report = std::move(read.report);
-        for (const std::string& warning : warnings_) {
-            result.report.push_back("warning: " + warning);
-        }
         if (!from_file_) {
             result.hint = format_hint(bytes, name, unit);
         }
@@ -144,7 +147,10 @@ class Run {
     }
 
   private:
-    static void require_unit(const std::optional<LengthUnit>& unit) {
+    void require_unit(const std::optional<LengthUnit>& unit) const {
+        if (unknowable_) {
+            throw *unknowable_;
+        }
         if (!unit) {
             throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
                                   "selects no unit, so the holes of a drill file read by its own "
@@ -218,6 +224,7 @@ class Run {
     bool from_file_ = false;
     float factor_ = 0.0f;
     std::vector<std::string> warnings_;
+    std::optional<ConversionError> unknowable_;
 };
 
 } // namespace

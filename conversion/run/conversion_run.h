@@ -62,7 +62,8 @@ struct RunResult {
     std::string hint;
     bool from_file = false; ///< the drill file was read by its own format
     float factor = 0.0f;    ///< what every coordinate read was multiplied by
-    /// Snippet lines whose numbers look written for the other unit, each naming its line.
+    /// Snippet lines whose numbers look written for the other unit, each naming its line: for
+    /// the summary and the report.
     std::vector<std::string> warnings;
 };
 
