@@ -78,7 +78,8 @@ void check_reading(const ExcellonReading& reading, std::size_t lines) {
     }
     std::size_t previous = 0;
     for (const DrillHole& hole : reading.holes) {
-        REQUIRE(hole.line > previous && hole.line <= lines);
+        // A repeat code places several holes from one line.
+        REQUIRE(hole.line >= 1 && hole.line >= previous && hole.line <= lines);
         REQUIRE(std::isfinite(hole.x) && std::isfinite(hole.y));
         REQUIRE(hole.tool == 0 || numbers.count(hole.tool));
         with_tool -= hole.tool != 0 ? 1 : 0;
