@@ -74,6 +74,22 @@ TEST_F(Choices, NoMultiplierReadsAFileThatDeclaresItsFormatByIt) {
     EXPECT_EQ(refused->place(), "eagle.drl");
 }
 
+// What the window asks when a drill file is chosen.
+TEST_F(Choices, AFileThatDeclaresItsFormatIsToldApart) {
+    std::filesystem::copy_file(Source / "examples" / "EMC_CNC.TXT", "EMC_CNC.TXT");
+    std::filesystem::copy_file(Source / "examples" / "board.drl", "example.drl");
+    write_file("eagle.drl", "%\r\nM48\r\nM72\r\nT01C0.0236\r\n%\r\nT01\r\nX7003Y2682\r\n");
+    write_file("bare.drl", "T01\r\nX0123Y0456\r\n");
+    write_file("bom.drl", "\xEF\xBB\xBF% M48 INCH,LZ\r\n%\r\nX01Y02\r\n");
+    EXPECT_TRUE(drill_file_declares_format("board.drl"));
+    EXPECT_TRUE(drill_file_declares_format("example.drl"));
+    EXPECT_TRUE(drill_file_declares_format("bom.drl"));
+    EXPECT_FALSE(drill_file_declares_format("EMC_CNC.TXT"));
+    EXPECT_FALSE(drill_file_declares_format("eagle.drl"));
+    EXPECT_FALSE(drill_file_declares_format("bare.drl"));
+    EXPECT_FALSE(drill_file_declares_format("missing.drl"));
+}
+
 TEST_F(Choices, StatedFormatReadsAFileWithoutAHeader) {
     write_file("board.drl", "T01\r\nX0123Y0456\r\nR2X001\r\nM30\r\n");
     request.from_file = true;

@@ -229,6 +229,14 @@ class Run {
 
 } // namespace
 
+bool drill_file_declares_format(const std::string& path) {
+    try {
+        return declares_format_cleanly(read_file(path, path), path);
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
 RunResult run_conversion(const RunRequest& request) {
     std::string program_name;
     try {

@@ -79,6 +79,10 @@ class RunFailure : public ConversionError {
     std::optional<RunShown> shown_;
 };
 
+/// Whether the drill file at `path` declares its format cleanly (declares_format_cleanly): the
+/// file whose multiplier "From the file" is to be proposed. False where it cannot be read.
+bool drill_file_declares_format(const std::string& path);
+
 /// Reads the snippet files and the drill list, orders the holes and writes the program beside
 /// the drill list (and the picture, if asked), each whole or not at all. Throws RunFailure.
 RunResult run_conversion(const RunRequest& request);
