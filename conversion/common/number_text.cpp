@@ -143,7 +143,13 @@ double written_value(float value) {
 }
 
 bool written_differs(double read, float value, double step, double floor) {
-    return std::fabs(written_value(value) - read) > std::max(step / 2, floor);
+    const double tolerance = std::max(step / 2, floor);
+    // Seven digits are off by at most half a unit of the seventh, 5e-7 of the value, and the
+    // float by a unit in its last place: within the tolerance, no text is needed to tell.
+    if (std::fabs(static_cast<double>(value)) * 7e-7 <= tolerance) {
+        return false;
+    }
+    return std::fabs(written_value(value) - read) > tolerance;
 }
 
 std::string fixed_text(double value, int decimals) {

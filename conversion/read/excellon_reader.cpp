@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -705,7 +706,10 @@ class Reader {
     }
 
     double step_of(std::size_t fraction, LengthUnit unit) const {
-        double step = std::pow(10.0, -static_cast<double>(fraction));
+        constexpr double Steps[] = {1,    1e-1, 1e-2, 1e-3,  1e-4,  1e-5, 1e-6,
+                                    1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
+        double step = fraction < std::size(Steps) ? Steps[fraction]
+                                                  : std::pow(10.0, -static_cast<double>(fraction));
         if (unit == LengthUnit::Inch && program_ == LengthUnit::Millimetre) {
             step *= 25.4;
         } else if (unit == LengthUnit::Millimetre && program_ == LengthUnit::Inch) {
@@ -721,10 +725,12 @@ class Reader {
     // A number shorter than the full width in a file that declares no zero rule (EAGLE before
     // version 9): read with leading zeros left out only where the file shows it two ways.
     void short_numbers(const Word& word) {
+        if (form_->zeros != ZeroRule::Full || short_refused_ || zero_rule_known()) {
+            return;
+        }
         const std::string_view digits = implied_digits(word.text);
         const auto width = static_cast<std::size_t>(form_->integer_digits + form_->fraction_digits);
-        if (zero_rule_known() || form_->zeros != ZeroRule::Full || digits.empty() ||
-            digits.size() >= width || short_refused_) {
+        if (digits.empty() || digits.size() >= width) {
             return;
         }
         std::size_t far_line = 0;
