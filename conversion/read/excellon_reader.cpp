@@ -910,7 +910,7 @@ class Reader {
         report.unit_from = unit_from_;
         report.unit_in_header = unit_in_header_;
         describe_form();
-        const auto file_declared = [this](const auto& declared, const std::string& word) {
+        const auto file_declared = [](const auto& declared, const std::string& word) {
             return declared.value && (word.empty() || declared.from != stated_place(word));
         };
         report.form_declared = implied_numbers_ == 0 || !comment_decimal_from_.empty() ||
