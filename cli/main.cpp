@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     }
     request.drill_list = options.drill_list;
     request.order = options.order;
+    request.placement = options.placement;
+    request.alignment = options.alignment;
     request.tool_by_tool = options.tools;
     request.picture = options.svg;
     request.snippet_folder = options.snippets;

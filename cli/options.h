@@ -1,6 +1,8 @@
 #pragma once
 
 #include "order/hole_ordering.h"
+#include "place/alignment.h"
+#include "place/placement.h"
 #include "run/defaults.h"
 
 #include <optional>
@@ -18,6 +20,8 @@ struct Options {
     bool sign_given = false;
     std::string file_format; ///< the words of --file-format; empty when not given
     DrillOrder order = DrillOrder::Serpentine;
+    Placement placement;
+    Alignment alignment;
     std::string svg; ///< where to draw the path, if anywhere
     bool tools = false;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters

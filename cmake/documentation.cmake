@@ -36,6 +36,7 @@ install(FILES
   examples/linuxcnc-filter.ini
   examples/EMC_CNC.TXT
   examples/board.drl
+  examples/drillpath_ref.ngc
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES
   examples/inch/Starter.cfg

@@ -5,6 +5,8 @@
 #include "common/drill_path.h"
 #include "order/hole_ordering.h"
 #include "read/excellon_format.h"
+#include "place/alignment.h"
+#include "place/placement.h"
 #include "run/run_paths.h"
 
 #include <functional>
@@ -25,6 +27,10 @@ struct RunRequest {
     float file_sign = 1.0f;
     /// From the file: what the file leaves out of its format, stated by the user.
     excellon::StatedFormat file_format;
+    /// Mirror and origin, applied before the order and any alignment.
+    Placement placement;
+    /// Align to the board on the bed by reference holes: measured on the PC, or at the machine.
+    Alignment alignment;
     DrillOrder order = DrillOrder::Serpentine;
     /// From the file: drill size by size, the smallest first, each after the lines of
     /// ToolChange.cfg. A legacy list, which names no sizes, is drilled as one.
@@ -65,6 +71,8 @@ struct RunResult {
     /// Snippet lines whose numbers look written for the other unit, each naming its line: for
     /// the summary and the report.
     std::vector<std::string> warnings;
+    /// Of an alignment: R1 first, each with its line and where it is drilled.
+    std::vector<Reference> references;
 };
 
 /// A run that failed; no file has changed. Carries how far the run came, for the panes.
