@@ -4,9 +4,9 @@
 #include "common/conversion_error.h"
 #include "common/drill_path.h"
 #include "order/hole_ordering.h"
-#include "read/excellon_format.h"
 #include "place/alignment.h"
 #include "place/placement.h"
+#include "read/excellon_format.h"
 #include "run/run_paths.h"
 
 #include <functional>
