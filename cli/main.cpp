@@ -26,16 +26,25 @@ int main(int argc, char** argv) {
         return 0;
     }
     drillpath::RunRequest request;
-    drillpath::Scaling scaling;
     try {
-        scaling = drillpath::compose_scaling(options.unit, options.multiplier, options.sign);
+        const drillpath::Scaling scaling =
+            drillpath::compose_scaling(options.unit, options.multiplier, options.sign);
+        request.from_file = scaling.from_file;
+        request.factor = scaling.factor;
+        request.file_format = drillpath::excellon::stated_format(options.file_format);
+        if (!options.multiplier_given && !request.from_file &&
+            options.unit == drillpath::DefaultUnit) {
+            // No multiplier chosen: a file that declares its format is read by it.
+            request.from_file_where_declared = true;
+            request.file_sign = drillpath::compose_scaling(options.unit, drillpath::FromTheFile,
+                                                           options.sign_given ? options.sign : "01")
+                                    .factor;
+        }
     } catch (const drillpath::ConversionError& error) {
         std::cerr << "drillpath-convert: " << error.what() << "\n";
         return 2;
     }
     request.drill_list = options.drill_list;
-    request.from_file = scaling.from_file;
-    request.factor = scaling.factor;
     request.order = options.order;
     request.placement = options.placement;
     request.alignment = options.alignment;
@@ -60,10 +69,16 @@ int main(int argc, char** argv) {
                 return 1;
             }
             std::cerr << "drillpath-convert: " << drillpath::holes_summary(done.path) << "\n";
+            for (const std::string& warning : done.warnings) {
+                std::cerr << "drillpath-convert: warning: " << warning << "\n";
+            }
+            if (!done.hint.empty()) {
+                std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";
+            }
             return 0;
         }
         std::cout << drillpath::holes_summary(done.path) << ", factor "
-                  << drillpath::scaling_text(scaling) << "\n"
+                  << drillpath::scaling_text({done.from_file, done.factor}) << "\n"
                   << drillpath::travel_summary(done.path) << "\n";
         if (!options.machine.empty()) {
             std::cout << done.run_time_line << "\n";
@@ -72,6 +87,9 @@ int main(int argc, char** argv) {
         // The run time, the report's last line, only where a machine was named.
         for (auto line = done.report.begin(); line + 1 < done.report.end(); ++line) {
             std::cout << *line << "\n";
+        }
+        for (const std::string& warning : done.warnings) {
+            std::cout << "warning: " << warning << "\n";
         }
         if (!done.hint.empty()) {
             std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";

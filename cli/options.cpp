@@ -10,7 +10,8 @@ namespace drillpath {
 
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
-    "                         [--order serpentine|shortest] [--tools] [--svg FILE]\n"
+    "                         [--file-format WORDS] [--order serpentine|shortest]\n"
+    "                         [--tools] [--svg FILE]\n"
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
     "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
     "                         [--align-measured \"X1,Y1 X2,Y2 ...\"] [--align-tolerance D]\n"
@@ -22,16 +23,23 @@ const char* const Usage =
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
-    "  --multiplier TEXT  1000, 100, 10, 1, 0.1 (default), 0.01, 0.001: every digit of\n"
-    "                     the legacy drill list counts, times this; or file: read the\n"
-    "                     drill file (Excellon) by its own unit and number form, in the\n"
-    "                     unit Starter.cfg selects (G21 or G20); --unit stays Unchanged\n"
-    "  --sign TEXT        any number, default -1 (01 keeps the sign; -1 turns the board\n"
-    "                     half a turn about the origin)\n"
+    "  --multiplier TEXT  1000, 100, 10, 1, 0.1, 0.01, 0.001: every digit of the legacy\n"
+    "                     drill list counts, times this; or file: read the drill file\n"
+    "                     (Excellon) by its own unit and number form, in the unit\n"
+    "                     Starter.cfg selects (G21 or G20); --unit stays Unchanged.\n"
+    "                     Default: file where the drill file declares its unit in its\n"
+    "                     header and its number form, else 0.1\n"
+    "  --sign TEXT        any number but 0, default -1 (01 keeps the sign; -1 turns the\n"
+    "                     board half a turn about the origin); from the file 01 or -1,\n"
+    "                     default 01\n"
+    "  --file-format WORDS\n"
+    "                     what the drill file leaves out of its format, in a header's\n"
+    "                     words, comma-separated: INCH or METRIC, LZ or TZ, digits such\n"
+    "                     as 2:4 or 000.000 (INCH,LZ,2:4); reads the file by its format\n"
     "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
     "                     shortest: a short tour from the last frame corner\n"
-    "  --tools            with --multiplier file: drill size by size, the smallest first,\n"
-    "                     each after the lines of ToolChange.cfg\n"
+    "  --tools            from the file: drill size by size, the smallest first, each\n"
+    "                     after the lines of ToolChange.cfg\n"
     "  --origin WHERE     file (default): the file's own coordinates; lower-left: the\n"
     "                     lower-left corner of the holes at X0 Y0 (after sign and mirror)\n"
     "  --mirror AXIS      left-right (every X negated) or top-bottom (every Y negated),\n"
@@ -171,9 +179,9 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         constexpr std::string_view valued[] = {
-            "--unit",           "--multiplier",      "--sign",   "--order", "--svg",
-            "--snippets",       "--origin",          "--mirror", "--align", "--align-holes",
-            "--align-measured", "--align-tolerance", "--machine"};
+            "--unit",           "--multiplier",      "--sign",    "--order",      "--svg",
+            "--snippets",       "--origin",          "--mirror",  "--align",      "--align-holes",
+            "--align-measured", "--align-tolerance", "--machine", "--file-format"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -187,6 +195,9 @@ Options parse_options(const std::vector<std::string>& args) {
             options.unit = unit_text(*value);
         } else if (name == "--multiplier") {
             options.multiplier = multiplier_text(*value);
+            options.multiplier_given = true;
+        } else if (name == "--file-format") {
+            options.file_format = *value;
         } else if (name == "--order") {
             options.order = order_of(*value);
         } else if (name == "--svg") {
@@ -217,7 +228,25 @@ Options parse_options(const std::vector<std::string>& args) {
             options.machine = *value;
         } else {
             options.sign = *value;
+            options.sign_given = true;
         }
+    }
+    const bool legacy = options.multiplier_given && options.multiplier != FromTheFile;
+    if (legacy && !options.file_format.empty()) {
+        throw UsageError{"--file-format reads the drill file by its format; it cannot go with "
+                         "the multiplier " +
+                         options.multiplier};
+    }
+    if (legacy && options.tools) {
+        throw UsageError{"--tools drills the sizes a drill file read by its format names; a "
+                         "legacy list read with the multiplier " +
+                         options.multiplier + " names none"};
+    }
+    if (!options.file_format.empty()) {
+        options.multiplier = std::string(FromTheFile);
+    }
+    if (options.multiplier == FromTheFile && !options.sign_given) {
+        options.sign = "01";
     }
     if (options.help || options.version) {
         return options;

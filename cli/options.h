@@ -16,6 +16,9 @@ struct Options {
     std::string unit{DefaultUnit};
     std::string multiplier{DefaultMultiplier};
     std::string sign{DefaultSign};
+    bool multiplier_given = false;
+    bool sign_given = false;
+    std::string file_format; ///< the words of --file-format; empty when not given
     DrillOrder order = DrillOrder::Serpentine;
     Placement placement;
     Alignment alignment;

@@ -149,7 +149,23 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
     const auto gap = rest.find(' ');
     REQUIRE(gap != std::string::npos);
     REQUIRE(shows(rest.substr(0, gap), static_cast<float>(group.diameter)));
-    REQUIRE(rest.substr(gap + 1) == std::to_string(group.count) + " " + group.file_tools);
+    const std::string count = std::to_string(group.count) + " ";
+    const std::string tools = rest.substr(gap + 1);
+    if (tools != count + group.file_tools) {
+        // Too long for LinuxCNC whole: the first tools, then how many more there are.
+        REQUIRE(marker.size() <= 251);
+        REQUIRE(marker.size() - tools.size() + count.size() + group.file_tools.size() > 251);
+        REQUIRE(tools.starts_with(count) && tools.ends_with(" more"));
+        const std::string shortened = tools.substr(count.size());
+        const std::size_t and_at = shortened.rfind(" and ");
+        const std::string kept = and_at == std::string::npos ? "" : shortened.substr(0, and_at);
+        const std::string more = shortened.substr(kept.empty() ? 0 : and_at + 5);
+        REQUIRE(group.file_tools.starts_with(kept + " "));
+        const auto words = [](const std::string& text) {
+            return text.empty() ? 0 : std::count(text.begin(), text.end(), ' ') + 1;
+        };
+        REQUIRE(more == std::to_string(words(group.file_tools) - words(kept)) + " more");
+    }
     program.expect("M6 T" + std::to_string(number) + "\r\n");
 }
 
@@ -644,6 +660,9 @@ Outcome run_once(const Inputs& in) {
     request.picture = in.picture;
     request.snippet_folder = in.snippet_folder;
     request.program_file = in.program_file;
+    if (in.file) {
+        request.file_format = excellon::stated_format(in.file->stated);
+    }
     std::optional<RunResult> result;
     std::optional<RunFailure> failure;
     try {
@@ -682,7 +701,8 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
         REQUIRE(std::isfinite(factor));
         return factor;
     } catch (const ConversionError& error) {
-        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow);
+        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow ||
+                (error.kind() == ErrorKind::InvalidArgument && error.place() == "sign"));
         REQUIRE(error.place() == "sign" || error.place() == "scale factor");
         REQUIRE(std::string_view(error.what()).find(kind_text(error.kind())) != std::string::npos);
     }
@@ -693,10 +713,12 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
 float sign_of(const std::string& sign) {
     try {
         const Scaling scaling = compose_scaling(UnitTexts[0], FromTheFile, sign);
-        REQUIRE(scaling.from_file && std::isfinite(scaling.factor));
+        // From the file the sign only turns the board.
+        REQUIRE(scaling.from_file && (scaling.factor == 1.0f || scaling.factor == -1.0f));
         return scaling.factor;
     } catch (const ConversionError& error) {
-        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow);
+        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow ||
+                error.kind() == ErrorKind::InvalidArgument);
         REQUIRE(error.place() == "sign" || error.place() == "scale factor");
     }
     return -1.0f;

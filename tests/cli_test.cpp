@@ -157,6 +157,19 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --order: \"random\" is neither serpentine nor shortest\n"},
              Case{{"--sign", "minus", "EMC_CNC.TXT"},
                   "drillpath-convert: sign: type mismatch: \"minus\" is not a number\n"},
+             Case{{"--sign", "0", "EMC_CNC.TXT"},
+                  "drillpath-convert: sign: invalid argument: \"0\" is zero: it would put every "
+                  "hole on the origin; choose 01 or -1\n"},
+             Case{{"--multiplier", "file", "--sign", "2", "EMC_CNC.TXT"},
+                  "drillpath-convert: sign: invalid argument: \"2\" with \"From the file\""},
+             Case{{"--tools", "--multiplier", "0.1", "EMC_CNC.TXT"},
+                  "drillpath-convert: --tools drills the sizes a drill file read by its format "
+                  "names; a legacy list read with the multiplier 0.1 names none\n"},
+             Case{{"--file-format", "INCH", "--multiplier", "1", "EMC_CNC.TXT"},
+                  "drillpath-convert: --file-format reads the drill file by its format; it "
+                  "cannot go with the multiplier 1\n"},
+             Case{{"--file-format", "INCH,MM", "EMC_CNC.TXT"},
+                  "drillpath-convert: file format: invalid argument: \"MM\": none of INCH"},
              Case{{"--mirror", "up-down", "EMC_CNC.TXT"},
                   "drillpath-convert: --mirror: \"up-down\" is neither left-right nor "
                   "top-bottom\n"},
@@ -298,6 +311,43 @@ TEST_F(Cli, DrillFileReadByItsFormatOrWithAHint) {
                           "(--multiplier file)\n");
     EXPECT_EQ(chosen.out.find("read as"), std::string::npos);
     EXPECT_NE(chosen.out.find("\nwrote board.ngc\n"), std::string::npos);
+}
+
+// Without a multiplier a file that declares its format is read by it, in its orientation;
+// with "file" and no sign too; --file-format states what a file leaves out.
+TEST_F(Cli, DefaultsReadADeclaredFileByItsFormat) {
+    std::filesystem::copy_file(Examples / "board.drl", "board.drl");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"board.drl"}, {"--multiplier", "file", "board.drl"}}) {
+        const Finished done = convert(args);
+        ASSERT_EQ(done.status, 0) << done.err;
+        EXPECT_EQ(done.err, "");
+        EXPECT_TRUE(done.out.starts_with("32 holes, X 4 to 66, Y -46 to -4, factor file ×1\n"))
+            << done.out;
+    }
+    testing::write_file("bare.drl", "T01\r\nX0123Y0456\r\nX015Y-0025\r\nM30\r\n");
+    const Finished bare = convert({"--file-format", "inch,LZ", "bare.drl"});
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    EXPECT_NE(bare.out.find("(the stated file format: INCH)"), std::string::npos) << bare.out;
+    EXPECT_NE(read_file("bare.ngc").find("X31.242 Y115.824\r\n"), std::string::npos);
+    const Finished refused = convert({"--multiplier", "file", "bare.drl"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("--file-format INCH or METRIC"), std::string::npos) << refused.err;
+}
+
+// A program filter's standard error carries the hint and the warnings too.
+TEST_F(Cli, FilterTellsTheHintAndTheWarnings) {
+    std::filesystem::copy_file(Examples / "board.drl", "board.drl");
+    testing::write_file("Starter.cfg", "G20\r\n");
+    const Finished done = convert({"--filter", "--multiplier", "0.001", "board.drl"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_NE(done.err.find("\ndrillpath-convert: hint: board.drl declares its own format"),
+              std::string::npos)
+        << done.err;
+    EXPECT_NE(done.err.find("\ndrillpath-convert: warning: Drill.cfg: \"G1 Z-1.8 F120\""),
+              std::string::npos)
+        << done.err;
+    EXPECT_FALSE(std::filesystem::exists("board.ngc"));
 }
 
 TEST_F(Cli, DoubleDashEndsOptions) {

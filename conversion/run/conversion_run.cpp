@@ -9,6 +9,7 @@
 #include "read/drill_file_reading.h"
 #include "read/drill_list_reader.h"
 #include "read/reading_report.h"
+#include "read/scale_factor.h"
 #include "run/atomic_file.h"
 #include "run/defaults.h"
 #include "run/file_reading.h"
@@ -55,11 +56,17 @@ class Run {
     RunResult operator()(const std::string& program_name) {
         report_progress(0);
         const auto starter = read_snippet(StarterFile);
-        const auto unit = selected_unit(starter);
-        if (request_.from_file && !unit) {
-            throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
-                                  "selects no unit, so the holes of a drill file read by its own "
-                                  "format have none: add G21 or G20 to Starter.cfg");
+        std::optional<LengthUnit> unit;
+        try {
+            unit = selected_unit(starter);
+        } catch (const ConversionError& unknown) {
+            // Only the holes of a drill file read by its own format need the unit.
+            unknowable_ = unknown;
+        }
+        from_file_ = request_.from_file;
+        factor_ = request_.factor;
+        if (from_file_) {
+            require_unit(unit);
         }
         std::optional<AtomicFile> program_file;
         if (request_.program_file) {
@@ -72,14 +79,36 @@ class Run {
 
         const auto drill = read_snippet(DrillFile);
         shown_.drill = crlf_text(drill);
-        const bool by_tool = request_.tool_by_tool && request_.from_file;
+        const bool by_tool =
+            request_.tool_by_tool && (from_file_ || request_.from_file_where_declared);
         const auto tool_change =
             by_tool ? read_snippet(ToolChangeFile) : std::vector<std::string>{};
 
         const std::string& name = request_.drill_list;
         const std::string bytes = read_file(name, name);
         report_progress(10);
-        ReadHoles read = request_.from_file ? read_listed(bytes, *unit) : read_legacy(bytes);
+        if (!from_file_ && request_.from_file_where_declared &&
+            declares_format_cleanly(bytes, name, unit.value_or(LengthUnit::Millimetre))) {
+            from_file_ = true;
+            factor_ = request_.file_sign;
+            require_unit(unit);
+        }
+        if (by_tool && !from_file_) {
+            throw ConversionError(ErrorKind::InvalidArgument, name,
+                                  "drilled tool by tool, but the file does not declare its "
+                                  "format cleanly, so it is read as a legacy list, which names "
+                                  "no sizes; choose \"" +
+                                      std::string(FromTheFile) + "\"");
+        }
+        if (unit) {
+            for (const auto& [file, lines] :
+                 {std::pair{StarterFile, &starter}, std::pair{DrillFile, &drill},
+                  std::pair{ToolChangeFile, &tool_change}}) {
+                const auto found = height_warnings(*lines, file, *unit);
+                warnings_.insert(warnings_.end(), found.begin(), found.end());
+            }
+        }
+        ReadHoles read = from_file_ ? read_listed(bytes, *unit) : read_legacy(bytes);
         report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
         if (read.holes.empty()) {
@@ -123,6 +152,10 @@ class Run {
         }
 
         const auto finisher = read_snippet(FinisherFile);
+        if (unit) {
+            const auto found = height_warnings(finisher, FinisherFile, *unit);
+            warnings_.insert(warnings_.end(), found.begin(), found.end());
+        }
         add_finisher(text_, finisher);
         shown_.footer = crlf_text(finisher);
 
@@ -160,13 +193,21 @@ class Run {
         report_progress(100);
         std::string handed_back = request_.program_file ? std::string() : program_of(text_);
         shown_.generated = std::move(text_.generated);
-        RunResult result{
-            std::move(shown_),          std::move(path), std::move(handed_back), program_name,
-            std::move(read.report),     run_time,        run_time_line,          {},
-            std::move(board.references)};
-        if (!request_.from_file) {
+        RunResult result;
+        result.shown = std::move(shown_);
+        result.path = std::move(path);
+        result.program = std::move(handed_back);
+        result.program_name = program_name;
+        result.report = std::move(read.report);
+        result.run_time = run_time;
+        result.run_time_line = run_time_line;
+        result.references = std::move(board.references);
+        if (!from_file_) {
             result.hint = format_hint(bytes, name, unit);
         }
+        result.from_file = from_file_;
+        result.factor = factor_;
+        result.warnings = std::move(warnings_);
         return result;
     }
 
@@ -177,9 +218,22 @@ class Run {
     }
 
   private:
+    void require_unit(const std::optional<LengthUnit>& unit) const {
+        if (unknowable_) {
+            throw *unknowable_;
+        }
+        if (!unit) {
+            throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
+                                  "selects no unit, so the holes of a drill file read by its own "
+                                  "format have none: add G21 or G20 to Starter.cfg");
+        }
+    }
+
     std::vector<std::string> read_snippet(std::string_view file) const {
-        return snippet_lines(
-            read_file(snippet_path(request_.snippet_folder, file), std::string(file)));
+        const std::string text =
+            read_file(snippet_path(request_.snippet_folder, file), std::string(file));
+        check_line_lengths(text, file);
+        return snippet_lines(text);
     }
 
     Machine read_machine_file() const {
@@ -236,7 +290,7 @@ class Run {
     }
 
     ReadHoles read_legacy(const std::string& bytes) {
-        DrillList list = read_drill_list(bytes, request_.factor, request_.drill_list);
+        DrillList list = read_drill_list(bytes, factor_, request_.drill_list);
         shown_.received = std::move(list.received);
         if (list.failure) {
             throw *list.failure;
@@ -247,16 +301,28 @@ class Run {
     ReadHoles read_listed(const std::string& bytes, LengthUnit unit) {
         // The pane shows the file's own text, whatever the reader makes of it.
         shown_.received = received_text(bytes);
-        return read_own_format(bytes, request_.drill_list, unit, request_.factor);
+        return read_own_format(bytes, request_.drill_list, unit, factor_, request_.file_format);
     }
 
     const RunRequest& request_;
     RunShown shown_;
     ProgramText text_;
     std::string run_time_comment_; // the program's comments are views
+    bool from_file_ = false;
+    float factor_ = 0.0f;
+    std::vector<std::string> warnings_;
+    std::optional<ConversionError> unknowable_;
 };
 
 } // namespace
+
+bool drill_file_declares_format(const std::string& path) {
+    try {
+        return declares_format_cleanly(read_file(path, path), path);
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
 
 RunResult run_conversion(const RunRequest& request) {
     std::string program_name;

@@ -7,6 +7,7 @@
 #include "order/hole_ordering.h"
 #include "place/alignment.h"
 #include "place/placement.h"
+#include "read/excellon_format.h"
 #include "run/run_paths.h"
 
 #include <functional>
@@ -21,6 +22,12 @@ struct RunRequest {
     /// Read the drill file by its own declared format (see Scaling), else as a legacy list.
     bool from_file = false;
     float factor = 0.0f; ///< every coordinate read is multiplied by it: from the file, the sign
+    /// No multiplier chosen: the drill file is read by its own format, times `file_sign`, where
+    /// it declares its format cleanly (declares_format_cleanly), else as `from_file` says.
+    bool from_file_where_declared = false;
+    float file_sign = 1.0f;
+    /// From the file: what the file leaves out of its format, stated by the user.
+    excellon::StatedFormat file_format;
     /// Mirror and origin, applied before the order and any alignment.
     Placement placement;
     /// Align to the board on the bed by reference holes: measured on the PC, or at the machine.
@@ -68,6 +75,11 @@ struct RunResult {
     std::string run_time_line;
     /// With a multiplier: a word that the file declares a format "From the file" would follow.
     std::string hint;
+    bool from_file = false; ///< the drill file was read by its own format
+    float factor = 0.0f;    ///< what every coordinate read was multiplied by
+    /// Snippet lines whose numbers look written for the other unit, each naming its line: for
+    /// the summary and the report.
+    std::vector<std::string> warnings;
     /// Of an alignment: R1 first, each with its line and where it is drilled.
     std::vector<Reference> references;
 };
@@ -83,6 +95,10 @@ class RunFailure : public ConversionError {
   private:
     std::optional<RunShown> shown_;
 };
+
+/// Whether the drill file at `path` declares its format cleanly (declares_format_cleanly): the
+/// file whose multiplier "From the file" is to be proposed. False where it cannot be read.
+bool drill_file_declares_format(const std::string& path);
 
 /// Reads the snippet files and the drill list, orders the holes and writes the program beside
 /// the drill list (and the picture, if asked), each whole or not at all. Throws RunFailure.

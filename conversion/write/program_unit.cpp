@@ -1,63 +1,68 @@
 #include "write/program_unit.h"
 
-#include "common/digits.h"
-
-#include <cctype>
-#include <charconv>
+#include "common/conversion_error.h"
+#include "common/number_text.h"
+#include "write/gcode_words.h"
 
 namespace drillpath {
 
 namespace {
 
-// The G word whose number starts at `pos`: 20, 21 (also 021 or 21.0), or anything else.
-std::optional<LengthUnit> unit_word(const std::string& line, std::size_t pos) {
-    while (pos < line.size() && line[pos] == ' ') {
-        ++pos;
-    }
-    int whole = 0;
-    const auto [end, error] = std::from_chars(line.data() + pos, line.data() + line.size(), whole);
-    if (error != std::errc() || end == line.data() + pos) {
-        return std::nullopt;
-    }
-    const char* rest = end;
-    if (rest < line.data() + line.size() && *rest == '.') {
-        for (++rest; rest < line.data() + line.size() && is_digit(*rest); ++rest) {
-            if (*rest != '0') {
-                return std::nullopt;
-            }
-        }
-    }
-    if (whole == 20) {
-        return LengthUnit::Inch;
-    }
-    if (whole == 21) {
-        return LengthUnit::Millimetre;
-    }
-    return std::nullopt;
+[[noreturn]] void unknowable(const std::string& line, const std::string& why) {
+    throw ConversionError(ErrorKind::InvalidArgument, "Starter.cfg",
+                          quoted_excerpt(line) + ": " + why +
+                              ", so the program's unit cannot be known; write G21 or G20 "
+                              "plainly");
 }
 
 } // namespace
 
 std::optional<LengthUnit> selected_unit(const std::vector<std::string>& starter) {
     std::optional<LengthUnit> unit;
-    for (const std::string& line : starter) {
-        bool in_comment = false;
-        for (std::size_t pos = 0; pos < line.size(); ++pos) {
-            const char c = line[pos];
-            if (in_comment) {
-                in_comment = c != ')';
-            } else if (c == '(') {
-                in_comment = true;
-            } else if (c == ';') {
-                break;
-            } else if (c == 'G' || c == 'g') {
-                if (const auto selected = unit_word(line, pos + 1)) {
-                    unit = selected;
-                }
+    for (const std::string& text : starter) {
+        const GcodeLine line = gcode_words(text);
+        for (const GcodeWord& word : line.words) {
+            if (word.letter != 'G') {
+                continue;
             }
+            if (!word.value) {
+                unknowable(text, "a G word given by an expression or parameter");
+            }
+            if (*word.value != 20 && *word.value != 21) {
+                continue;
+            }
+            if (line.block_delete) {
+                unknowable(text, "a unit word on a block-delete line (the operator's switch "
+                                 "decides it)");
+            }
+            unit = *word.value == 20 ? LengthUnit::Inch : LengthUnit::Millimetre;
         }
     }
     return unit;
+}
+
+std::vector<std::string> height_warnings(const std::vector<std::string>& lines,
+                                         std::string_view file, LengthUnit unit) {
+    const double scale = unit == LengthUnit::Inch ? 25.4 : 1.0;
+    std::vector<std::string> warnings;
+    for (const std::string& text : lines) {
+        for (const GcodeWord& word : gcode_words(text).words) {
+            if (word.letter != 'Z' || !word.value) {
+                continue;
+            }
+            const double mm = *word.value * scale;
+            if (mm < -6.0 || mm > 60.0) {
+                warnings.push_back(
+                    std::string(file) + ": " + quoted_excerpt(text) + ": Z" +
+                    float_text(static_cast<float>(*word.value)) + " " +
+                    std::string(unit_symbol(unit)) + " goes " +
+                    (mm < 0 ? fixed_text(-mm, 1) + " mm below" : fixed_text(mm, 1) + " mm above") +
+                    " the zero: numbers written for " +
+                    (unit == LengthUnit::Inch ? "millimetres" : "inches") + "?");
+            }
+        }
+    }
+    return warnings;
 }
 
 } // namespace drillpath

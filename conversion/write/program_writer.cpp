@@ -1,9 +1,11 @@
 #include "write/program_writer.h"
 
+#include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "write/machine_fit.h"
 #include "write/snippets.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace drillpath {
@@ -36,29 +38,84 @@ void add_comments(ProgramText& text, const std::vector<std::string>& comments) {
     text.generated += crlf_text(comments);
 }
 
+namespace {
+
+// `line` with every field replaced by its value.
+std::string filled_in(const std::string& line,
+                      const std::vector<std::pair<std::string_view, std::string>>& fields) {
+    std::string filled;
+    for (std::size_t pos = 0; pos < line.size();) {
+        bool replaced = false;
+        for (const auto& [field, value] : fields) {
+            if (line.compare(pos, field.size(), field) == 0) {
+                filled += value;
+                pos += field.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            filled += line[pos++];
+        }
+    }
+    return filled;
+}
+
+// As many of the tools "T1 T2 …" as fit in `room` characters, then how many more there are.
+std::string shortened(const std::string& tools, std::size_t room) {
+    std::size_t total = 1;
+    for (const char c : tools) {
+        total += c == ' ';
+    }
+    std::string kept;
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while (pos < tools.size()) {
+        const std::size_t end = std::min(tools.find(' ', pos), tools.size());
+        const std::string next = (kept.empty() ? "" : " ") + tools.substr(pos, end - pos);
+        const std::string more = " and " + std::to_string(total - count - 1) + " more";
+        if (kept.size() + next.size() + more.size() > room) {
+            break;
+        }
+        kept += next;
+        ++count;
+        pos = end + 1;
+    }
+    return kept + (kept.empty() ? "" : " and ") + std::to_string(total - count) + " more";
+}
+
+} // namespace
+
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
                                            const PathGroup& group) {
-    const std::pair<std::string_view, std::string> fields[] = {
+    std::vector<std::pair<std::string_view, std::string>> fields = {
         {"{tool}", std::to_string(tool)},
         {"{diameter}", float_text(static_cast<float>(group.diameter))},
         {"{holes}", std::to_string(group.count)},
         {"{file_tools}", group.file_tools}};
+    constexpr std::string_view FileTools = "{file_tools}";
     std::vector<std::string> lines;
     for (const std::string& line : tool_change) {
-        std::string filled;
-        for (std::size_t pos = 0; pos < line.size();) {
-            bool replaced = false;
-            for (const auto& [field, value] : fields) {
-                if (line.compare(pos, field.size(), field) == 0) {
-                    filled += value;
-                    pos += field.size();
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced) {
-                filled += line[pos++];
-            }
+        std::string filled = filled_in(line, fields);
+        std::size_t uses = 0;
+        for (std::size_t at = line.find(FileTools); at != std::string::npos;
+             at = line.find(FileTools, at + FileTools.size())) {
+            ++uses;
+        }
+        if (filled.size() > MaxProgramLine && uses > 0) {
+            // A long list of the drill file's own tools gives way to the line's other words.
+            const std::size_t others = filled.size() - uses * group.file_tools.size();
+            const std::size_t room = others < MaxProgramLine ? (MaxProgramLine - others) / uses : 0;
+            auto short_fields = fields;
+            short_fields[3].second = shortened(group.file_tools, room);
+            filled = filled_in(line, short_fields);
+        }
+        if (filled.size() > MaxProgramLine) {
+            throw ConversionError(
+                ErrorKind::InvalidArgument, "ToolChange.cfg",
+                quoted_excerpt(line) + ": filled in for tool " + std::to_string(tool) + " it has " +
+                    std::to_string(filled.size()) + " characters, more than the " +
+                    std::to_string(MaxProgramLine) + " of a line LinuxCNC reads: shorten it");
         }
         lines.push_back(std::move(filled));
     }
