@@ -16,6 +16,12 @@
 #include <tuple>
 
 namespace drillpath {
+
+// For the names of failed cases; the unit's own namespace, where gtest looks for it.
+static void PrintTo(LengthUnit unit, std::ostream* os) {
+    *os << unit_symbol(unit);
+}
+
 namespace {
 
 using testing::Stroke;
@@ -125,6 +131,10 @@ struct Placement {
     const char* name;
     PlaneMap map;
 };
+
+void PrintTo(const Placement& p, std::ostream* os) {
+    *os << p.name;
+}
 
 const Placement Placements[] = {
     {"as_read", {}},

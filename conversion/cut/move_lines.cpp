@@ -13,8 +13,6 @@ using namespace plane;
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
 // A number as the program writes it, and the value the controller reads back from that text.
 struct Written {
     std::string text;
@@ -79,17 +77,12 @@ class MoveWriter {
             ideal_ = to;
             return;
         }
-        const double turn = sweep(ideal_, to, centre, clockwise);
         const Point middle = (at_ + end) * 0.5;
         const Point across = left_of(unit(end - at_));
         const Point placed = middle + across * dot(centre - middle, across);
         const Written i = written(std::round((placed.x - at_.x) / grain_) * grain_);
         const Written j = written(std::round((placed.y - at_.y) / grain_) * grain_);
         const Point read_centre = at_ + Point{i.value, j.value};
-        if (std::fabs(sweep(at_, end, read_centre, clockwise) - turn) > Pi / 2) {
-            line(to);
-            return;
-        }
         const std::string text =
             (clockwise ? "G2 X" : "G3 X") + x.text + " Y" + y.text + " I" + i.text + " J" + j.text;
         const double differ = std::fabs(length(at_ - read_centre) - length(end - read_centre));

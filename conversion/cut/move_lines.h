@@ -13,9 +13,10 @@ namespace drillpath {
 /// writes it (so the start is where float_text puts it). An arc's centre is placed on the
 /// bisector of its two written ends, nearest to the centre it was given, so that its two radii
 /// agree within 0.001 mm (LinuxCNC refuses 0.028 mm); a full circle is written as two halves;
-/// a move shorter than the text's last digit is left out, and an arc that the text's rounding
-/// would turn the other way round is written as a line. Throws ConversionError for a number
-/// beyond the float range, or an arc whose radii cannot be written to that tolerance.
+/// a move shorter than the text's last digit is left out (an arc that rounds to its own start
+/// would be a full circle). Rounding is monotone and the centre keeps its side of the chord, so
+/// a written arc turns as the path's does, to the text's last digit. Throws ConversionError for a
+/// number beyond the float range, or an arc whose radii cannot be written to that tolerance.
 std::vector<std::string> move_lines(const ToolPath& path, LengthUnit unit);
 
 } // namespace drillpath

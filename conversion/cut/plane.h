@@ -34,17 +34,4 @@ inline Point unit(Point a) {
     return a * (1 / length(a));
 }
 
-/// How far an arc turns from `from` to `to` about `centre` in its direction, in (0, 2π]: a full
-/// turn where the two are one point.
-inline double sweep(Point from, Point to, Point centre, bool clockwise) {
-    constexpr double full = 2 * 3.14159265358979323846;
-    const Point a = from - centre;
-    const Point b = to - centre;
-    double turn = std::atan2(cross(a, b), dot(a, b));
-    if (clockwise) {
-        turn = -turn;
-    }
-    return turn <= 0 ? turn + full : turn;
-}
-
 } // namespace drillpath::plane
