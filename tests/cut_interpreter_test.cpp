@@ -6,6 +6,8 @@
 #include "cut/milled_cut.h"
 #include "cut/move_lines.h"
 #include "process.h"
+#include "published_boards.h"
+#include "read/excellon_reader.h"
 #include "swept_area.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,8 @@ const CutCase CutCases[] = {
          .path,
      1.0, 0.6},
     {"full_circle_route", RouteBuilder({10, 10}).arc(10, 10, 11, 10, false).path, 0.8, 0.5},
+    {"turning_straight_back", RouteBuilder({0, 0}).line(3, 0).line(1, 0).path, 1.4, 0.5},
+    {"repeated_point", RouteBuilder({0, 0}).line(2, 1).line(2, 1).line(2, 3).path, 1.0, 0.4},
     {"sharp_turns", RouteBuilder({0, 0}).line(4, 0).line(0.5, 1).line(3, 3).path, 1.6, 0.6},
 };
 
@@ -182,15 +186,10 @@ class MilledCut : public ::testing::TestWithParam<std::tuple<CutCase, LengthUnit
 // line, so that the mill never cuts beyond the outline; every point of the outline is swept;
 // and every point the mill's centre may reach is within 0.4 mill of its path, so that the
 // passes are at most 0.8 mill apart and no ridge stands between them.
-TEST_P(MilledCut, SweepsTheOutlineWholeAndNothingBeyond) {
-    const auto& [fixture, unit, placement] = GetParam();
+void expect_swept_whole_and_nothing_beyond(const ToolPath& route, double width, double mill,
+                                           LengthUnit unit, const PlaneMap& map) {
     const double k = to_unit(1, unit);
-    const ToolPath route = transformed(fixture.route, {k, 0, 0, k, 0, 0});
-    const double width = fixture.width * k;
-    const double mill = fixture.mill * k;
     const double reach = (width - mill) / 2;
-    const PlaneMap map = in_unit(placement.map, unit);
-
     WorkFolder folder;
     const ToolPath cut = mill_route(route, width, mill);
     const std::string program = program_of(transformed(cut, map), unit);
@@ -241,6 +240,14 @@ TEST_P(MilledCut, SweepsTheOutlineWholeAndNothingBeyond) {
     }
     EXPECT_EQ(uncut, 0) << "the first at " << first << "\n" << program;
     EXPECT_EQ(spaced_too_far, 0) << program;
+}
+
+TEST_P(MilledCut, SweepsTheOutlineWholeAndNothingBeyond) {
+    const auto& [fixture, unit, placement] = GetParam();
+    const double k = to_unit(1, unit);
+    expect_swept_whole_and_nothing_beyond(transformed(fixture.route, {k, 0, 0, k, 0, 0}),
+                                          fixture.width * k, fixture.mill * k, unit,
+                                          in_unit(placement.map, unit));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, MilledCut,
@@ -345,6 +352,84 @@ INSTANTIATE_TEST_SUITE_P(Slots, DrilledSlotProgram,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == LengthUnit::Inch ? "_in" : "_mm");
+                         });
+
+class PublishedSlot : public ::testing::TestWithParam<LengthUnit> {
+  protected:
+    void SetUp() override {
+        if (!have_interpreter()) {
+            GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+        }
+    }
+};
+
+// `extra` goes in before the file's last line.
+ExcellonReading read_board(const char* file, LengthUnit unit, const std::string& extra = "") {
+    const auto path = testing::boards_folder() / file;
+    std::string text = testing::read_file(path);
+    text.insert(text.rfind("M30"), extra);
+    return read_excellon(text, path.filename().string(), unit);
+}
+
+// KiCad's one oval hole of StickHub, 1.5 mm wide, written as a route and as a G85 slot: read
+// alike, milled with a 1.0 mm mill and drilled from both ends first.
+TEST_P(PublishedSlot, StickHubsOvalMilledAndDrilled) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    const LengthUnit unit = GetParam();
+    const double k = to_unit(1, unit);
+    // A file of routes alone is refused while slots are left out: one hole lets it through.
+    const ExcellonReading routed =
+        read_board("kicad/StickHub-NPTH.mm-decimal.drl", unit, "X0.0Y0.0\n");
+    const ExcellonReading g85 = read_board("kicad/StickHub.mm-leading.drl", unit);
+    ASSERT_EQ(routed.slots.size(), 1u);
+    ASSERT_EQ(g85.slots.size(), 1u);
+    for (const ExcellonReading* reading : {&routed, &g85}) {
+        const int tool = reading->slots.front().tool;
+        const auto& tools = reading->report.tools;
+        const auto used = std::find_if(tools.begin(), tools.end(),
+                                       [&](const DrillTool& t) { return t.number == tool; });
+        ASSERT_NE(used, tools.end());
+        EXPECT_NEAR(used->diameter, 1.5 * k, 1e-12);
+    }
+    const ToolPath& slot = routed.slots.front().path;
+    EXPECT_EQ(g85.slots.front().path, slot);
+    ASSERT_EQ(slot.moves.size(), 1u);
+    EXPECT_NEAR(slot.start.x, 148.75 * k, 1e-12);
+    EXPECT_NEAR(slot.start.y, -109.25 * k, 1e-12);
+    EXPECT_NEAR(slot.moves.front().to.x, 151.25 * k, 1e-12);
+    EXPECT_NEAR(slot.moves.front().to.y, -109.25 * k, 1e-12);
+    expect_swept_whole_and_nothing_beyond(slot, 1.5 * k, 1.0 * k, unit, {});
+
+    const auto plunges = slot_plunges(slot.start, slot.moves.front().to, 1.5 * k);
+    ASSERT_GE(plunges.size(), 3u);
+    EXPECT_EQ(plunges[0], slot.start);
+    EXPECT_EQ(plunges[1], slot.moves.front().to);
+}
+
+// pic_programmer's 4.3 mm mounting holes, beyond most PCB drills, milled with a 1.0 mm mill.
+TEST_P(PublishedSlot, PicProgrammersMountingHolesMilled) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    const LengthUnit unit = GetParam();
+    const double k = to_unit(1, unit);
+    const ExcellonReading reading = read_board("kicad/pic_programmer-NPTH.mm-decimal.drl", unit);
+    std::size_t milled = 0;
+    for (const DrillHole& hole : reading.holes) {
+        const auto tool = std::find_if(reading.report.tools.begin(), reading.report.tools.end(),
+                                       [&](const DrillTool& t) { return t.number == hole.tool; });
+        ASSERT_NE(tool, reading.report.tools.end());
+        if (std::fabs(tool->diameter - 4.3 * k) < 1e-9) {
+            expect_swept_whole_and_nothing_beyond({{hole.x, hole.y}, {}}, tool->diameter, 1.0 * k,
+                                                  unit, {});
+            ++milled;
+        }
+    }
+    EXPECT_GE(milled, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, PublishedSlot,
+                         ::testing::Values(LengthUnit::Millimetre, LengthUnit::Inch),
+                         [](const auto& info) {
+                             return std::string(info.param == LengthUnit::Inch ? "in" : "mm");
                          });
 
 } // namespace
