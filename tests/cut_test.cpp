@@ -5,6 +5,7 @@
 #include "cut/drilled_slot.h"
 #include "cut/milled_cut.h"
 #include "cut/move_lines.h"
+#include "failure_of.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,17 @@ TEST(MoveLines, KeepsBothRadiiOfEveryArcWithinAMicrometre) {
         }
         EXPECT_LE(worst, 0.001) << unit_symbol(unit);
     }
+}
+
+// Seven digits place the centre of an arc of metres to a hundredth of a millimetre only: half
+// a circle 24 m across is refused rather than written with radii 0.01 mm apart.
+TEST(MoveLines, RefusesAnArcTooLargeForSevenDigits) {
+    const ToolPath path{{0, 0}, {arc_to({24691.37, 0.33}, {12345.685, 0.165}, false)}};
+    const auto error = testing::failure_of([&] { move_lines(path, LengthUnit::Millimetre); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), ErrorKind::Overflow);
+    EXPECT_EQ(error->place(), "\"G3 X24691.37 Y0.33 I12345.68 J0.165\"");
+    EXPECT_EQ(error->reason().rfind("an arc too large for seven digits", 0), 0u) << error->reason();
 }
 
 // An arc so short that rounding its end could put the end behind its start, which the

@@ -88,9 +88,9 @@ class MoveWriter {
         const double differ = std::fabs(length(at_ - read_centre) - length(end - read_centre));
         if (differ > tolerance_) {
             throw ConversionError(ErrorKind::Overflow, quoted_excerpt(text),
-                                  "an arc whose radii at its ends differ by " +
-                                      fixed_text(differ, 6) +
-                                      " as written: too far from the origin for its size");
+                                  "an arc too large for seven digits: its radii at its ends "
+                                  "would differ by " +
+                                      fixed_text(differ, 6));
         }
         ideal_ = to;
         at_ = end;

@@ -16,7 +16,8 @@ namespace drillpath {
 /// a move shorter than the text's last digit is left out (an arc that rounds to its own start
 /// would be a full circle). Rounding is monotone and the centre keeps its side of the chord, so
 /// a written arc turns as the path's does, to the text's last digit. Throws ConversionError for a
-/// number beyond the float range, or an arc whose radii cannot be written to that tolerance.
+/// number beyond the float range, or an arc so large (metres) that seven digits cannot keep its
+/// radii within that tolerance.
 std::vector<std::string> move_lines(const ToolPath& path, LengthUnit unit);
 
 } // namespace drillpath

@@ -20,8 +20,8 @@ enum class MoveKind { Line, ClockwiseArc, CounterclockwiseArc };
 struct Move {
     MoveKind kind = MoveKind::Line;
     Point to;
-    /// Arcs: the centre, relative to the move's start (G-code's I and J). An arc that ends where
-    /// it starts is a full circle.
+    /// Arcs: the centre, relative to the move's start (G-code's I and J). An arc that ends
+    /// exactly where it starts is a full circle.
     Point centre;
     friend bool operator==(const Move&, const Move&) = default;
 };
