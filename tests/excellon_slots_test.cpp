@@ -172,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"G42"},
                     "cutter compensation (G41 or G42): the route would not be its tool's centre "
                     "line, and the tool does not offset routes"},
+        RefusedCase{"cutter_compensation_on_a_move",
+                    {"G01G041X3.0Y2.0"},
+                    "cutter compensation (G41 or G42): the route would not be its tool's centre "
+                    "line, and the tool does not offset routes"},
         RefusedCase{"arc_without_radius_or_centre",
                     {"G02X3.0Y3.0"},
                     "an arc without its radius (A) or centre (I, J)"},

@@ -361,6 +361,15 @@ class Reader {
     }
 
     void g_line(const Words& found) {
+        for (std::size_t i = 0; i < found.count; ++i) {
+            const Word& word = found.word[i];
+            const auto number = code_number(word.text);
+            if (word.letter == 'G' && (number == 41 || number == 42)) {
+                fail(ErrorKind::InvalidArgument,
+                     "cutter compensation (G41 or G42): the route would not be its tool's "
+                     "centre line, and the tool does not offset routes");
+            }
+        }
         const auto code = code_number(found.front().text);
         if (!code) {
             not_understood();
@@ -388,11 +397,6 @@ class Reader {
             break;
         case 40:
             break;
-        case 41:
-        case 42:
-            fail(ErrorKind::InvalidArgument,
-                 "cutter compensation (G41 or G42): the route would not be its tool's centre "
-                 "line, and the tool does not offset routes");
         case 85:
             slot(found, next, at_);
             return;
