@@ -81,6 +81,16 @@ struct RouteBuilder {
     }
 };
 
+// A quarter circle of radius 3 about the origin in 24 straight pieces, as some editors route
+// a curve.
+ToolPath polyline_quarter() {
+    RouteBuilder route({3, 0});
+    for (int i = 1; i <= 24; ++i) {
+        route.line(3 * std::cos(Pi / 48 * i), 3 * std::sin(Pi / 48 * i));
+    }
+    return route.path;
+}
+
 struct CutCase {
     const char* name;
     ToolPath route; ///< the centre line, in millimetres
@@ -126,6 +136,7 @@ const CutCase CutCases[] = {
     {"full_circle_route", RouteBuilder({10, 10}).arc(10, 10, 11, 10, false).path, 0.8, 0.5},
     {"turning_straight_back", RouteBuilder({0, 0}).line(3, 0).line(1, 0).path, 1.4, 0.5},
     {"repeated_point", RouteBuilder({0, 0}).line(2, 1).line(2, 1).line(2, 3).path, 1.0, 0.4},
+    {"curve_in_straight_pieces", polyline_quarter(), 1.2, 0.5},
     {"sharp_turns", RouteBuilder({0, 0}).line(4, 0).line(0.5, 1).line(3, 3).path, 1.6, 0.6},
 };
 

@@ -82,22 +82,20 @@ Piece offset(const Piece& piece, double t) {
 }
 
 // From `at`, beside the end of one piece, to beside the start of the next, which meet at
-// `corner`: on the outer side of the turn around the corner, on the inner side through it.
-// Either way the path stays within |t| of the route.
+// `corner`: on the outer side of the turn around the corner, on the inner side straight
+// across, where the two pieces overlap. Either way the path stays within |t| of the corner.
 void join(std::vector<Piece>& out, Point& at, Point corner, Point before, Point after, double t) {
     const Point to = beside(corner, after, t);
     if (at == to) {
         return;
     }
+    // atan2 gives a turning back (±π) one sign, the same on both sides.
     const double turn = std::atan2(cross(before, after), dot(before, after));
-    if (std::fabs(turn) <= Negligible) {
-        out.push_back(straight(at, to));
-    } else if (turn * t < 0) {
+    if (std::fabs(turn) > Negligible && turn * t < 0) {
         out.push_back(
             {at, to, turn < 0 ? MoveKind::ClockwiseArc : MoveKind::CounterclockwiseArc, corner});
     } else {
-        out.push_back(straight(at, corner));
-        out.push_back(straight(corner, to));
+        out.push_back(straight(at, to));
     }
     at = to;
 }
