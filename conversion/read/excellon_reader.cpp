@@ -429,6 +429,7 @@ class Reader {
             }
             // A second plunge without a new G00 cuts a slot of its own.
             out_.report.slot_lines.push_back(route_line_ != 0 ? route_line_ : number_);
+            route_slot_ = out_.slots.size();
             out_.slots.push_back({{{at_->x, at_->y}, {}}, tool_, out_.report.slot_lines.back()});
             route_line_ = 0;
             plunged_ = true;
@@ -474,7 +475,7 @@ class Reader {
         if (!plunged_) {
             return;
         }
-        ToolPath& path = out_.slots.back().path;
+        ToolPath& path = out_.slots[route_slot_].path;
         const drillpath::Point end{to.x, to.y};
         if (code == 1) {
             path.moves.push_back(line_to(end));
@@ -774,6 +775,7 @@ class Reader {
     bool routing_ = false;
     bool plunged_ = false;
     std::size_t route_line_ = 0;
+    std::size_t route_slot_ = 0; ///< the slot the tool cuts while it is down
 };
 
 } // namespace
