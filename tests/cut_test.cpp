@@ -6,6 +6,7 @@
 #include "cut/milled_cut.h"
 #include "cut/move_lines.h"
 #include "failure_of.h"
+#include "swept_area.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,84 @@ TEST(MillRoute, RefusesAMillWiderThanTheCutAndSizesThatAreNotPositive) {
     EXPECT_EQ(mill_route(slot, 1.0, 1.00005), slot);
     EXPECT_EQ(mill_slot({0, 0}, {3, 0}, 1.0, 1.0), slot);
     EXPECT_EQ(mill_hole({5, 6}, 1.0, 1.0), (ToolPath{{5, 6}, {}}));
+}
+
+// A route of one to four pieces, each a line or an arc of up to almost two turns either way,
+// within a few millimetres.
+ToolPath random_route(std::mt19937& random) {
+    std::uniform_real_distribution<double> place(-3, 3);
+    std::uniform_real_distribution<double> turn(-1.9 * Pi, 1.9 * Pi);
+    std::uniform_int_distribution<int> pieces(1, 4);
+    ToolPath route{{place(random), place(random)}, {}};
+    Point at = route.start;
+    for (int n = pieces(random); n > 0; --n) {
+        if (random() % 2 == 0) {
+            route.moves.push_back(line_to({place(random) / 2, place(random) / 2}));
+        } else {
+            const Point centre{place(random) / 3, place(random) / 3};
+            const double a = turn(random);
+            const Point from{at.x - centre.x, at.y - centre.y};
+            const Point to{centre.x + from.x * std::cos(a) - from.y * std::sin(a),
+                           centre.y + from.x * std::sin(a) + from.y * std::cos(a)};
+            route.moves.push_back(arc_to(to, {centre.x - at.x, centre.y - at.y}, a < 0));
+        }
+        at = route.moves.back().to;
+    }
+    return route;
+}
+
+// The cut as computed, before any text: every point of the mill's path within (width - mill)
+// / 2 of the route, every point of the outline swept, every point the mill's centre may reach
+// within 0.4 mill of its path; and every arc of its text with radii within 0.001 mm. Tight
+// arcs, turnings back and arcs that the passes overrun come up among these.
+TEST(MillRoute, SweepsEveryRandomRouteWholeAndNothingBeyond) {
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> size(0.3, 2.5);
+    for (int n = 0; n < 100; ++n) {
+        const ToolPath route = random_route(random);
+        const double width = size(random);
+        const double mill = width * std::uniform_real_distribution<double>(0.15, 1)(random);
+        const double reach = (width - mill) / 2;
+        const ToolPath cut = mill_route(route, width, mill);
+        const auto centre_line = testing::strokes_of(route);
+        const auto swept = testing::strokes_of(cut);
+        const std::string name = "case " + std::to_string(n);
+
+        double farthest = 0;
+        for (const auto& s : swept) {
+            const int samples = 1 + static_cast<int>(testing::stroke_length(s) / 0.01);
+            for (int i = 0; i <= samples; ++i) {
+                farthest = std::max(
+                    farthest,
+                    testing::distance_to(centre_line, testing::point_along(s, 1.0 * i / samples)));
+            }
+        }
+        EXPECT_LE(farthest, reach + 1e-9) << name;
+
+        int uncut = 0;
+        int spaced_too_far = 0;
+        const double step = 0.05;
+        for (double x = -7 - width; x <= 7 + width; x += step) {
+            for (double y = -7 - width; y <= 7 + width; y += step) {
+                const double from_line = testing::distance_to(centre_line, {x, y});
+                if (from_line > width / 2) {
+                    continue;
+                }
+                uncut += !testing::within(swept, {x, y}, mill / 2 + 1e-9);
+                spaced_too_far +=
+                    from_line <= reach && !testing::within(swept, {x, y}, 0.4 * mill + 1e-9);
+            }
+        }
+        EXPECT_EQ(uncut, 0) << name;
+        EXPECT_EQ(spaced_too_far, 0) << name;
+
+        const auto lines = move_lines(cut, LengthUnit::Millimetre);
+        for (const WrittenArc& w : arcs_read(lines, cut.start)) {
+            const double r1 = std::hypot(w.from.x - w.centre.x, w.from.y - w.centre.y);
+            const double r2 = std::hypot(w.to.x - w.centre.x, w.to.y - w.centre.y);
+            EXPECT_LE(std::fabs(r1 - r2), 0.001) << name;
+        }
+    }
 }
 
 } // namespace
