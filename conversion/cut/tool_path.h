@@ -2,16 +2,11 @@
 // The cut stage: the paths of a mill through slots, routes and holes larger than any drill, the
 // plunges of a drilled slot, and the G-code of a path's moves.
 
+#include "common/point.h"
+
 #include <vector>
 
 namespace drillpath {
-
-/// A place in the plane, in the program's unit (or the drill file's, before scaling).
-struct Point {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
 
 /// G1, G2 and G3.
 enum class MoveKind { Line, ClockwiseArc, CounterclockwiseArc };
