@@ -2,6 +2,7 @@
 // What an alignment to the board on the bed is asked to do, and the references it uses.
 
 #include "common/hole.h"
+#include "common/point.h"
 
 #include <cstddef>
 #include <optional>
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace drillpath {
-
-/// A position in the program's unit, computed without rounding to float.
-struct Point {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
 
 struct Alignment {
     /// 0 for none; else 2, 3 or 4 references, chosen unless `holes` names them.

@@ -492,6 +492,8 @@ class Reader {
                 fail(ErrorKind::InvalidArgument,
                      "a coordinate in route mode with the tool up: the holes need G05 (drill "
                      "mode) before them");
+            } else {
+                routed_move(1, start, {});
             }
             at_ = start;
             return;
@@ -515,6 +517,7 @@ class Reader {
             not_understood();
         }
         out_.report.slot_lines.push_back(number_);
+        out_.slots.push_back({{{start->x, start->y}, {line_to({end.x, end.y})}}, tool_, number_});
         at_ = end;
         hole_at_ = false;
     }
@@ -566,6 +569,15 @@ class Reader {
     }
 
     void g_line(const Words& found) {
+        for (std::size_t i = 0; i < found.count; ++i) {
+            const Word& word = found.word[i];
+            const auto number = code_number(word.text);
+            if (word.letter == 'G' && (number == 41 || number == 42)) {
+                fail(ErrorKind::InvalidArgument,
+                     "cutter compensation (G41 or G42): the route would not be its tool's "
+                     "centre line, and the tool does not offset routes");
+            }
+        }
         const auto code = code_number(found.front().text);
         if (!code) {
             not_understood();
@@ -587,14 +599,13 @@ class Reader {
                                               "with G00");
             }
             at_ = position(found, next, at_);
-            while (next < found.count && std::string_view("AIJ").find(found.word[next].letter) !=
-                                             std::string_view::npos) {
-                ++next;
-            }
+            routed_move(*code, *at_, arc_words(found, next));
             break;
         case 5:
             routing_ = false;
             hole_at_ = false;
+            break;
+        case 40:
             break;
         case 85:
             slot(found, next, at_);
@@ -628,6 +639,8 @@ class Reader {
             }
             // A second plunge without a new G00 cuts a slot of its own.
             out_.report.slot_lines.push_back(route_line_ != 0 ? route_line_ : number_);
+            route_slot_ = out_.slots.size();
+            out_.slots.push_back({{{at_->x, at_->y}, {}}, tool_, out_.report.slot_lines.back()});
             route_line_ = 0;
             plunged_ = true;
             break;
@@ -642,6 +655,84 @@ class Reader {
         default:
             not_understood();
         }
+    }
+
+    // The words after a routed move's end: an arc's radius (A) or centre offset from its start
+    // (I, J), and a feed (F), which is the machine's to choose and is left out.
+    struct ArcWords {
+        std::optional<double> radius;
+        std::optional<double> i;
+        std::optional<double> j;
+    };
+
+    ArcWords arc_words(const Words& found, std::size_t& next) {
+        ArcWords arc;
+        for (; next < found.count; ++next) {
+            const Word& word = found.word[next];
+            if (word.letter == 'A' && !arc.radius) {
+                arc.radius = coordinate(word).value;
+            } else if (word.letter == 'I' && !arc.i) {
+                arc.i = coordinate(word).value;
+            } else if (word.letter == 'J' && !arc.j) {
+                arc.j = coordinate(word).value;
+            } else if (word.letter != 'F') {
+                break;
+            }
+        }
+        return arc;
+    }
+
+    // A move of the router to `to` by G01, G02 or G03: with the tool down, a move of the route.
+    void routed_move(int code, Point to, const ArcWords& arc) {
+        if (!plunged_) {
+            return;
+        }
+        ToolPath& path = out_.slots[route_slot_].path;
+        const drillpath::Point end{to.x, to.y};
+        if (code == 1) {
+            path.moves.push_back(line_to(end));
+            return;
+        }
+        const drillpath::Point from = path.moves.empty() ? path.start : path.moves.back().to;
+        path.moves.push_back(arc_to(end, arc_centre(from, end, code == 2, arc), code == 2));
+    }
+
+    // Relative to the arc's start: its centre by I and J, or by the radius A the centre of the
+    // shorter arc. An end off its circle is refused: the tool would mill another arc.
+    drillpath::Point arc_centre(drillpath::Point from, drillpath::Point to, bool clockwise,
+                                const ArcWords& arc) const {
+        const double dx = to.x - from.x;
+        const double dy = to.y - from.y;
+        if (arc.i || arc.j) {
+            if (arc.radius) {
+                fail(ErrorKind::TypeMismatch, "an arc with both a radius (A) and a centre (I, J)");
+            }
+            const drillpath::Point centre{arc.i.value_or(0), arc.j.value_or(0)};
+            const double start_radius = std::hypot(centre.x, centre.y);
+            const double end_radius = std::hypot(centre.x - dx, centre.y - dy);
+            const double differ = std::fabs(start_radius - end_radius);
+            if (differ > 0.001 * start_radius &&
+                differ > (program_ == LengthUnit::Millimetre ? 0.005 : 0.0002)) {
+                fail(ErrorKind::InvalidArgument,
+                     "an arc whose end is not on its circle: I and J are read as the centre's "
+                     "offset from the arc's start");
+            }
+            return centre;
+        }
+        if (!arc.radius) {
+            fail(ErrorKind::TypeMismatch, "an arc without its radius (A) or centre (I, J)");
+        }
+        const double radius = *arc.radius;
+        const double chord = std::hypot(dx, dy);
+        if (!(radius > 0) || chord == 0 || chord / 2 > radius * 1.001) {
+            fail(ErrorKind::InvalidArgument,
+                 "an arc whose radius (A) does not reach from its start to its end");
+        }
+        // The shorter arc turns about a centre on its left counterclockwise, on its right
+        // clockwise.
+        const double height = std::sqrt(std::max(0.0, radius * radius - chord * chord / 4));
+        const double side = (clockwise ? -height : height) / chord;
+        return {dx / 2 - dy * side, dy / 2 + dx * side};
     }
 
     // The X and Y words from `next` on, each kept from `before` where the line leaves it out.
@@ -1009,6 +1100,7 @@ class Reader {
     bool routing_ = false;
     bool plunged_ = false;
     std::size_t route_line_ = 0;
+    std::size_t route_slot_ = 0; ///< the slot the tool cuts while it is down
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/length_unit.h"
+#include "cut/tool_path.h"
 #include "read/excellon_format.h"
 
 #include <cstddef>
@@ -50,9 +51,18 @@ struct ExcellonReport {
     std::vector<std::size_t> slot_lines;  ///< the first line of every slot left out
 };
 
+/// A slot (G85) or a route (M15 … M16) that the holes leave out: the centre line of its tool.
+struct DrillSlot {
+    ToolPath path;        ///< in the program's unit, exactly as the file says (no sign change)
+    int tool = 0;         ///< the file's tool number in force; 0 = none selected
+    std::size_t line = 0; ///< its first line, as in the report's slot_lines
+    friend bool operator==(const DrillSlot&, const DrillSlot&) = default;
+};
+
 struct ExcellonReading {
     std::vector<DrillHole> holes; ///< in file order
     ExcellonReport report;
+    std::vector<DrillSlot> slots; ///< in file order, one for each of the report's slot_lines
 };
 
 /// Reads an Excellon drill file; coordinates and diameters come out in `program_unit`.
