@@ -7,7 +7,8 @@
 // the path of that run, or a hint when it failed, and the Report page says how the file was read.
 // The files are split by concern: form1_controls.cpp builds the controls and says what each does,
 // form1_layout.cpp puts them into the window's layout, form1_pages.cpp builds the Program,
-// Preview and Report pages, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp
+// Preview and Report pages, form1_placement.cpp the Preview's origin, mirror and alignment and
+// the words that name them, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp
 // holds the handlers and the status line, form1_memory.cpp what is remembered from one start to
 // the next and the snippet folder; PathView draws the path.
 #pragma once
