@@ -3,7 +3,8 @@
 # window as docs/screenshot.png, then with the Preview page shown as docs/preview.png, then
 # after a run of a made-up crowded board of 9998 holes, zoomed in, as docs/preview-zoomed.png,
 # then examples/board.drl read "From the file" tool by tool as docs/preview-tools.png and its
-# Report page as docs/report.png; then the window at its smallest size and at 1280x960, each on
+# Report page as docs/report.png, then aligned to three references measured at the machine as
+# docs/preview-rings.png; then the window at its smallest size and at 1280x960, each on
 # that tool-by-tool Preview, as docs/smallest.png and docs/large.png. The window remembers
 # nothing of the user's: it runs with a home of its own.
 # Usage: tools/screenshot.sh [BUILD-DIR]   (default: build-screenshot beside the sources)
@@ -17,6 +18,7 @@ preview="$root/docs/preview.png"
 zoomed="$root/docs/preview-zoomed.png"
 tools="$root/docs/preview-tools.png"
 report="$root/docs/report.png"
+rings="$root/docs/preview-rings.png"
 smallest="$root/docs/smallest.png"
 large="$root/docs/large.png"
 
@@ -50,10 +52,10 @@ shoot() {
 }
 shoot "$work/screenshot.png" "$work/preview.png" \
     "$top/crowded.txt" "$work/preview-zoomed.png" \
-    "$work/board.drl" "$work/preview-tools.png" "$work/report.png"
+    "$work/board.drl" "$work/preview-tools.png" "$work/report.png" "$work/preview-rings.png"
 for size in smallest 1280x960; do
     shoot --size=$size "$top/$size-1.png" "$top/$size-2.png" "$top/crowded.txt" "$top/$size-3.png" \
-        "$work/board.drl" "$top/$size.png" "$top/$size-5.png"
+        "$work/board.drl" "$top/$size.png" "$top/$size-5.png" "$top/$size-6.png"
 done
 cp "$top/smallest.png" "$smallest"
 cp "$top/1280x960.png" "$large"
@@ -62,4 +64,5 @@ cp "$work/preview.png" "$preview"
 cp "$work/preview-zoomed.png" "$zoomed"
 cp "$work/preview-tools.png" "$tools"
 cp "$work/report.png" "$report"
-echo "saved $out, $preview, $zoomed, $tools, $report, $smallest and $large"
+cp "$work/preview-rings.png" "$rings"
+echo "saved $out, $preview, $zoomed, $tools, $report, $rings, $smallest and $large"

@@ -7,7 +7,8 @@
 // the path of that run, or a hint when it failed, and the Report page says how the file was read.
 // The files are split by concern: form1_controls.cpp builds the controls and says what each does,
 // form1_layout.cpp puts them into the window's layout, form1_pages.cpp builds the Program,
-// Preview and Report pages, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp
+// Preview and Report pages, form1_placement.cpp the Preview's origin, mirror and alignment and
+// the words that name them, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp
 // holds the handlers and the status line, form1_memory.cpp what is remembered from one start to
 // the next and the snippet folder; PathView draws the path.
 #pragma once
@@ -23,7 +24,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
@@ -34,6 +37,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTabWidget;
+class QToolButton;
 class QTreeView;
 class PathView;
 class RememberedChoices;
@@ -58,6 +62,10 @@ class Form1 : public QWidget {
     /// The choices of the Preview page, which the next run applies.
     drillpath::DrillOrder order() const;
     bool tool_by_tool() const;
+    drillpath::Placement placement() const;
+    /// Throws ConversionError naming the field whose text is no number, or a measured position
+    /// left empty beside others given.
+    drillpath::Alignment alignment() const;
     /// The path of the last run, when it completed.
     const std::optional<drillpath::DrillPath>& last_path() const { return last_path_; }
 
@@ -77,6 +85,11 @@ class Form1 : public QWidget {
     void build_controls();
     /// Puts Generated on the first of two pages at its place and builds the Preview page.
     void build_pages();
+    /// The Preview page's rows of origin, mirror and alignment, added to `page`.
+    void build_placement(QBoxLayout* page);
+    /// Shows the placement choices unfolded or folded into a line that names them, and the
+    /// measured positions of as many references as Align asks for.
+    void show_placement();
     /// Lists the folders with `start` chosen, and its drill files.
     void build_lists(const QString& start);
     /// Names each control for assistive tools and says in its tip what it does.
@@ -112,6 +125,10 @@ class Form1 : public QWidget {
     void show_status(const drillpath::RunResult& done);
     void show_status(const QString& failure);
     void show_status_text(const QString& text);
+    /// "Placed: mirrored left-right; …." for a run that moves the holes from where the file
+    /// puts them; empty for the defaults.
+    static QString placement_words(const drillpath::Placement& placement,
+                                   const drillpath::Alignment& alignment);
     /// Shows the message once control is back in the event loop: a modal box opened inside a
     /// focus change would swallow the button click that caused it.
     void post_failure(const QString& message);
@@ -124,6 +141,10 @@ class Form1 : public QWidget {
     /// The folder chosen in Dir; InputFile is composed from it.
     QString dir_path_;
     QString snippet_folder_;
+    /// What the last Run asked of the placement, for the status line and the Report.
+    QString placement_words_;
+    /// What folding the placement choices hides.
+    std::vector<QWidget*> unfolded_;
     /// Until the user moves through the folders, the one the window started in is kept in view
     /// while the folders above it are listed.
     bool keep_start_in_view_ = true;
@@ -145,6 +166,19 @@ class Form1 : public QWidget {
     QPlainTextEdit* Generated = nullptr;
     QComboBox* Order = nullptr;
     QCheckBox* ToolByTool = nullptr;
+    QComboBox* Origin = nullptr;
+    QComboBox* Mirror = nullptr;
+    QComboBox* Align = nullptr;
+    QCheckBox* AlignScale = nullptr;
+    QLineEdit* Tolerance = nullptr;
+    QToolButton* PlacementShown = nullptr;
+    QLabel* PlacementSummary = nullptr;
+    /// The rows of alignment below Origin and Mirror.
+    QWidget* Placing = nullptr;
+    /// The measured positions, R1 to R4, shown while Align is on.
+    QWidget* Measured = nullptr;
+    std::array<QLineEdit*, 4> MeasuredX{};
+    std::array<QLineEdit*, 4> MeasuredY{};
     PathView* Path = nullptr;
     QPlainTextEdit* Report = nullptr;
     QPlainTextEdit* Received = nullptr;

@@ -16,7 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
+
+#include <vector>
 
 namespace {
 
@@ -185,10 +188,16 @@ void Form1::build_controls() {
     lay_out_controls();
 
     // Generated, the Preview's choices and Report are on three pages: Tab meets those in view.
-    const std::array<QWidget*, 24> tab_order = {
-        InputFile, File,   Dir,  Generated,  Order,   ToolByTool, Report,        Received,
-        Run,       Exit,   Unit, Multiplier, Factors, Header,     Drill,         Footer,
-        Drills,    Invert, Ymax, Xmin,       Ymin,    Xmax,       SnippetFolder, ChooseSnippets};
+    std::vector<QWidget*> tab_order = {InputFile,  File,           Dir,    Generated, Order,
+                                       ToolByTool, PlacementShown, Origin, Mirror,    Align,
+                                       AlignScale, Tolerance};
+    for (std::size_t i = 0; i < MeasuredX.size(); ++i) {
+        tab_order.push_back(MeasuredX[i]);
+        tab_order.push_back(MeasuredY[i]);
+    }
+    tab_order.insert(tab_order.end(),
+                     {Report, Received, Run, Exit, Unit, Multiplier, Factors, Header, Drill, Footer,
+                      Drills, Invert, Ymax, Xmin, Ymin, Xmax, SnippetFolder, ChooseSnippets});
     for (std::size_t i = 1; i < tab_order.size(); ++i) {
         setTabOrder(tab_order[i - 1], tab_order[i]);
     }

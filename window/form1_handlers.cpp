@@ -71,14 +71,26 @@ bool Form1::compose_factor() {
 }
 
 void Form1::Run_Click() {
+    // Refused before it begins, the run names no placement.
+    placement_words_.clear();
     if (!factor_failure_.isEmpty()) {
         pending_failure_.clear();
         show_status(factor_failure_);
         show_failure(factor_failure_);
         return;
     }
-    remember();
     drillpath::RunRequest request;
+    try {
+        request.placement = placement();
+        request.alignment = alignment();
+    } catch (const drillpath::ConversionError& error) {
+        const QString failure = QString::fromUtf8(error.what());
+        show_status(failure);
+        show_failure(failure);
+        return;
+    }
+    placement_words_ = placement_words(request.placement, request.alignment);
+    remember();
     request.drill_list = path_bytes(InputFile->text());
     // A start from a prepared folder reads its snippets as it always did, by their bare names.
     if (snippet_folder_ != QDir::currentPath()) {
@@ -193,6 +205,9 @@ void Form1::show_status(const drillpath::RunResult& done) {
         said += ", " + drillpath::count_of(done.path.groups.size(), "size", "sizes");
     }
     said += ".";
+    if (!placement_words_.isEmpty()) {
+        said += " " + placement_words_.toStdString();
+    }
     if (!done.hint.empty()) {
         said += " Hint: " + done.hint + ".";
     }
@@ -206,7 +221,11 @@ void Form1::show_status(const drillpath::RunResult& done) {
 }
 
 void Form1::show_status(const QString& failure) {
-    show_status_text(QStringLiteral("Nothing written: ") + failure);
+    QString said = QStringLiteral("Nothing written: ") + failure;
+    if (!placement_words_.isEmpty()) {
+        said += QLatin1Char(' ') + placement_words_;
+    }
+    show_status_text(said);
 }
 
 void Form1::show_status_text(const QString& text) {

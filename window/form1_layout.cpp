@@ -96,7 +96,8 @@ void Form1::lay_out_controls() {
     auto* results = new QVBoxLayout;
     results->addLayout(figures);
     results->addWidget(Pages, 1);
-    Pages->setMinimumHeight(20 * line);
+    // Room for the drawing below the Preview's choices.
+    Pages->setMinimumHeight(23 * line);
     auto* lower = new QHBoxLayout;
     // Received keeps the width it was drawn with while there is room; the Preview takes the rest.
     lower->addLayout(read, 0);

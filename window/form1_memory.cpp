@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -21,6 +22,7 @@ const auto FileKey = QStringLiteral("file");
 const auto SnippetFolderKey = QStringLiteral("snippet_folder");
 const auto GeometryKey = QStringLiteral("window/geometry");
 const auto PageKey = QStringLiteral("window/page");
+const auto PlacementShownKey = QStringLiteral("window/placement_shown");
 
 } // namespace
 
@@ -33,6 +35,12 @@ void Form1::restore(const QString& drill_file) {
     choices_->add(QStringLiteral("sign"), Invert);
     choices_->add(QStringLiteral("order"), Order);
     choices_->add(QStringLiteral("tool_by_tool"), ToolByTool);
+    // Where the board lies is measured anew for each board: the positions are never kept.
+    choices_->add(QStringLiteral("origin"), Origin);
+    choices_->add(QStringLiteral("mirror"), Mirror);
+    choices_->add(QStringLiteral("align"), Align);
+    choices_->add(QStringLiteral("align_scale"), AlignScale);
+    choices_->add(QStringLiteral("align_tolerance"), Tolerance);
     choices_->restore();
     // Kept choices that no longer make a factor give way to the defaults, without a word.
     if (!compose_factor()) {
@@ -68,6 +76,7 @@ void Form1::restore(const QString& drill_file) {
         place_on_screen();
     }
     Pages->setCurrentIndex(settings_.value(PageKey, 0).toInt());
+    PlacementShown->setChecked(settings_.value(PlacementShownKey, true).toBool());
 }
 
 void Form1::remember() {
@@ -76,6 +85,7 @@ void Form1::remember() {
     settings_.setValue(FileKey, InputFile->text());
     settings_.setValue(GeometryKey, saveGeometry());
     settings_.setValue(PageKey, Pages->currentIndex());
+    settings_.setValue(PlacementShownKey, PlacementShown->isChecked());
     settings_.sync();
 }
 

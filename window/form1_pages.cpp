@@ -51,14 +51,15 @@ void Form1::build_pages() {
     choice->addWidget(caption);
     choice->addWidget(Order, 1);
     choice->addWidget(ToolByTool);
-    Path = new PathView;
-    Path->setObjectName(QStringLiteral("Path"));
-    Path->setAccessibleName(QStringLiteral("Drilling path"));
-    Path->show_hint(QLatin1String(NoRunYet));
     auto* page = new QVBoxLayout(preview);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
     page->addLayout(choice);
+    build_placement(page);
+    Path = new PathView;
+    Path->setObjectName(QStringLiteral("Path"));
+    Path->setAccessibleName(QStringLiteral("Drilling path"));
+    Path->show_hint(QLatin1String(NoRunYet));
     page->addWidget(Path, 1);
     Pages->addTab(preview, QStringLiteral("Preview"));
 
@@ -81,17 +82,24 @@ bool Form1::tool_by_tool() const {
 }
 
 void Form1::show_report(const drillpath::RunResult* done) {
+    // What moved the holes from where the file puts them comes first, whatever the run did.
+    QStringList lines;
+    if (!placement_words_.isEmpty()) {
+        lines << placement_words_ << QString();
+    }
     if (done == nullptr) {
-        Report->setPlainText(QLatin1String(ReportFailed));
+        lines.insert(0, QLatin1String(ReportFailed));
+        if (lines.size() > 1) {
+            lines.insert(1, QString());
+        }
+        Report->setPlainText(lines.join(QLatin1Char('\n')).trimmed());
         return;
     }
-    QStringList lines;
+    if (!done->from_file) {
+        lines << QLatin1String(ReadAsList);
+    }
     for (const std::string& line : done->report) {
         lines << QString::fromStdString(line);
-    }
-    // The run time alone: a legacy list, whose reading has nothing to report.
-    if (lines.size() == 1) {
-        lines.prepend(QLatin1String(ReadAsList));
     }
     if (!done->hint.empty()) {
         lines << QString() << QStringLiteral("Hint: ") + QString::fromStdString(done->hint) + ".";

@@ -17,6 +17,13 @@ const QColor FrameColour(0x44, 0xaa, 0x77);
 const QColor MoveColour(0x33, 0x66, 0xcc);
 const QColor HoleColour(0xcc, 0x33, 0x33);
 const QColor StartColour(0x00, 0x88, 0x00);
+// As in the SVG picture.
+const QColor ReferenceColour(0xd3, 0x54, 0x00);
+
+QFont reference_font(QFont font) {
+    font.setBold(true);
+    return font;
+}
 
 QImage blank(QSize size, qreal pixel_ratio) {
     QImage image(size * pixel_ratio, QImage::Format_ARGB32_Premultiplied);
@@ -139,6 +146,16 @@ void draw_holes(QPainter& painter, const PathScene& scene) {
     }
 }
 
+void draw_references(QPainter& painter, const PathScene& scene) {
+    painter.setPen(QPen(ReferenceColour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(reference_font(scene.font));
+    for (const ReferenceMark& mark : scene.references) {
+        painter.drawEllipse(mark.at, ReferenceRadius, ReferenceRadius);
+        painter.drawText(mark.label.bottomLeft(), mark.name);
+    }
+}
+
 // Each drill size's colour, diameter and hole count, outside the board.
 void draw_legend(QPainter& painter, const drillpath::DrillPath& path, const LegendPlace& place) {
     const QFontMetricsF metrics(painter.font());
@@ -176,6 +193,7 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
 
     draw_moves(painter, scene);
     draw_holes(painter, scene);
+    draw_references(painter, scene);
 
     painter.setPen(QPen(StartColour, 1.5));
     painter.setBrush(Qt::NoBrush);
@@ -204,6 +222,25 @@ double legend_column_width(const drillpath::DrillPath& path, const QFont& font) 
     }
     // The dot before, a gap after.
     return std::ceil(widest + 2 * metrics.height() + 2);
+}
+
+std::vector<ReferenceMark> reference_marks(const drillpath::DrillPath& path, const PathPlot& plot,
+                                           const QFont& font) {
+    const QFontMetricsF metrics(reference_font(font));
+    const QPointF middle = plot.frame().center();
+    // The name's near corner just off the ring, diagonally.
+    const double reach = ReferenceRadius * std::sqrt(0.5) + 1;
+    std::vector<ReferenceMark> marks;
+    for (std::size_t i = 0; i < path.references.size(); ++i) {
+        const QPointF at = plot.to_widget(path.references[i]);
+        const QString name = QStringLiteral("R%1").arg(i + 1);
+        const QSizeF size(std::ceil(metrics.horizontalAdvance(name)),
+                          std::ceil(metrics.capHeight()) + 1);
+        const double x = at.x() <= middle.x() ? at.x() + reach : at.x() - reach - size.width();
+        const double y = at.y() <= middle.y() ? at.y() + reach : at.y() - reach - size.height();
+        marks.push_back({at, name, QRectF(QPointF(x, y), size)});
+    }
+    return marks;
 }
 
 QImage draw_hint(const QString& hint, const QFont& font, QSize size, qreal pixel_ratio) {

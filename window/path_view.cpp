@@ -10,8 +10,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -184,6 +184,7 @@ void PathView::ensure_places() const {
     places_stale_ = false;
     dots_.clear();
     numbers_.clear();
+    references_.clear();
     if (!path_) {
         picker_ = DotPicker();
         return;
@@ -208,8 +209,20 @@ void PathView::ensure_places() const {
     const QRectF room = QRectF(QPointF(frame.left() - AxisGap + 1, 0),
                                QPointF(width(), frame.bottom() + AxisGap - 1)) &
                         area;
-    const std::array<Ring, 1> rings = {{{plot_.to_widget(path_->start), StartRadius + 1}}};
+    // The numbers keep clear of the rings and of the references' names.
+    references_ = reference_marks(*path_, plot_, font());
+    std::vector<Ring> rings = {{plot_.to_widget(path_->start), StartRadius + 1}};
+    for (const ReferenceMark& mark : references_) {
+        rings.push_back({mark.at, ReferenceRadius + 1});
+        const QSizeF half = mark.label.size() / 2;
+        rings.push_back({mark.label.center(), std::hypot(half.width(), half.height())});
+    }
     numbers_ = place_numbers(dots_, DotRadius, QFontMetricsF(number_font_), room, rings);
+}
+
+const std::vector<ReferenceMark>& PathView::references() const {
+    ensure_places();
+    return references_;
 }
 
 const std::vector<NumberLabel>& PathView::numbers() const {
@@ -240,10 +253,17 @@ QString PathView::tip_for(int dot) const {
     const int first = place.first + 1;
     const int last = place.last + 1;
     const QString where = coordinates(path_->holes[static_cast<std::size_t>(first - 1)]);
-    if (first == last) {
-        return QStringLiteral("Hole %1: %2").arg(first).arg(where);
+    QString reference;
+    for (const ReferenceMark& mark : references_) {
+        const QPointF off = mark.at - place.at;
+        if (QPointF::dotProduct(off, off) < 0.25) {
+            reference = QStringLiteral(", reference ") + mark.name;
+        }
     }
-    return QStringLiteral("Holes %1 to %2: %3").arg(first).arg(last).arg(where);
+    if (first == last) {
+        return QStringLiteral("Hole %1: %2%3").arg(first).arg(where, reference);
+    }
+    return QStringLiteral("Holes %1 to %2: %3%4").arg(first).arg(last).arg(where, reference);
 }
 
 QRect PathView::ring_rect(int dot) const {
@@ -361,7 +381,7 @@ void PathView::paintEvent(QPaintEvent*) {
             ensure_places();
             LegendPlace legend = legend_;
             legend.box = legend_box();
-            PathScene scene{&*path_, plot_,        dots_,  numbers_, board_area(),
+            PathScene scene{&*path_, plot_,        dots_,  numbers_, references_, board_area(),
                             travel_, travel_box(), legend, font(),   number_font_};
             picture_ = draw_path(scene, size(), ratio);
         } else {

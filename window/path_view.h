@@ -44,6 +44,8 @@ class PathView : public QWidget {
     QString tip_at(QPoint point) const;
     /// The hole numbers drawn, with their boxes.
     const std::vector<NumberLabel>& numbers() const;
+    /// The reference holes of an alignment as ringed and named, R1 first.
+    const std::vector<ReferenceMark>& references() const;
     /// The travel figures as drawn, one line each.
     const QStringList& travel() const { return travel_; }
     /// Where the legend of the drill sizes is drawn; empty for a path of one tool.
@@ -102,6 +104,7 @@ class PathView : public QWidget {
     mutable bool places_stale_ = true;
     mutable std::vector<Dot> dots_;
     mutable std::vector<NumberLabel> numbers_;
+    mutable std::vector<ReferenceMark> references_;
     mutable DotPicker picker_;
     bool picture_stale_ = true;
     QImage picture_;

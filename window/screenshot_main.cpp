@@ -1,7 +1,10 @@
 // Opens the window on the working directory, presses Run once the lists are filled, and saves
 // the window as the picture named by the first argument; with a second, turns to the Preview
 // page and saves the window again as that picture; with a drill list and a fourth, runs that
-// list, zooms in on its first holes and saves the window once more. A first argument
+// list, zooms in on its first holes and saves the window once more; with a drill file and three
+// more, runs it "From the file" tool by tool (the Preview, then the Report page), then aligned to
+// three references measured at the machine, the Preview page alone in a larger window (the
+// rings). A first argument
 // --size=WIDTHxHEIGHT (or --size=smallest) sets the window's size first.
 #include "form1.h"
 #include "path_view.h"
@@ -25,10 +28,12 @@
 
 namespace {
 
-/// A change to the window and the picture saved after it.
+/// A change to the window and the picture saved after it: of the whole window, or of the child
+/// named `part`.
 struct Shot {
     std::function<void(Form1&)> prepare;
     QString picture;
+    QString part = {};
 };
 
 void run(Form1& form) {
@@ -48,10 +53,12 @@ void zoom_in(Form1& form, int notches) {
 
 // Takes the shots from `next` on, each once the panes have laid out their new texts.
 void take(Form1& form, std::shared_ptr<const std::vector<Shot>> shots, std::size_t next) {
-    const Shot& shot = (*shots)[next];
-    shot.prepare(form);
+    (*shots)[next].prepare(form);
     QTimer::singleShot(200, &form, [&form, shots, next] {
-        if (!form.grab().save((*shots)[next].picture)) {
+        const Shot& shot = (*shots)[next];
+        QWidget* shown = shot.part.isEmpty() ? &form : form.findChild<QWidget*>(shot.part);
+        if (shown == nullptr ||
+            !shown->grab().toImage().convertToFormat(QImage::Format_RGB32).save(shot.picture)) {
             QApplication::exit(1);
         } else if (next + 1 == shots->size()) {
             QApplication::exit(0);
@@ -85,9 +92,9 @@ int main(int argc, char** argv) {
     if (size.isValid()) {
         form.resize(size);
     }
-    if (argc != 2 && argc != 3 && argc != 5 && argc != 8) {
+    if (argc != 2 && argc != 3 && argc != 5 && argc != 9) {
         std::fputs("usage: drillpath-screenshot PICTURE.png [PREVIEW.png [DRILL_LIST ZOOMED.png "
-                   "[DRILL_FILE TOOLS.png REPORT.png]]]\n"
+                   "[DRILL_FILE TOOLS.png REPORT.png RINGS.png]]]\n"
                    "       drillpath-screenshot --size=WIDTHxHEIGHT|smallest ...\n",
                    stderr);
         return 2;
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
              },
              QString::fromLocal8Bit(argv[4])});
     }
-    if (argc == 8) {
+    if (argc == 9) {
         const QString file = QString::fromLocal8Bit(argv[5]);
         shots->push_back(
             {[file](Form1& form) {
@@ -132,6 +139,15 @@ int main(int argc, char** argv) {
                  form.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(2);
              },
              QString::fromLocal8Bit(argv[7])});
+        shots->push_back(
+            {[](Form1& form) {
+                 auto* align = form.findChild<QComboBox*>(QStringLiteral("Align"));
+                 align->setCurrentIndex(align->findData(3));
+                 form.resize(1000, 900);
+                 run(form);
+                 form.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(1);
+             },
+             QString::fromLocal8Bit(argv[8]), QStringLiteral("Preview")});
     }
     form.show();
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 class MemoryTest : public QObject {
@@ -57,6 +58,37 @@ class MemoryTest : public QObject {
                  work_->file("boards"));
         QCOMPARE(window_->form.size(), QSize(700, 720));
         QCOMPARE(window_->form.pos(), QPoint(30, 20));
+    }
+
+    // Where a board lies is measured anew for each board.
+    void the_placement_is_kept_but_never_a_measured_position() {
+        choose("Origin", "Lower-left");
+        choose("Mirror", "Top-bottom");
+        choose("Align", "3 holes");
+        window_->get<QCheckBox>("AlignScale")->setChecked(true);
+        window_->get<QLineEdit>("Tolerance")->setText("0.07");
+        window_->get<QToolButton>("PlacementShown")->setChecked(false);
+        for (const char* field : {"MeasuredXR1", "MeasuredYR1", "MeasuredXR2", "MeasuredYR2",
+                                  "MeasuredXR3", "MeasuredYR3", "MeasuredXR4", "MeasuredYR4"}) {
+            window_->get<QLineEdit>(field)->setText("123.4567");
+        }
+        window_->form.close();
+
+        window_ = start();
+        QCOMPARE(text_of("Origin"), QString("Lower-left"));
+        QCOMPARE(text_of("Mirror"), QString("Top-bottom"));
+        QCOMPARE(text_of("Align"), QString("3 holes"));
+        QVERIFY(window_->get<QCheckBox>("AlignScale")->isChecked());
+        QCOMPARE(window_->get<QLineEdit>("Tolerance")->text(), QString("0.07"));
+        QVERIFY(!window_->get<QToolButton>("PlacementShown")->isChecked());
+        for (const char* field : {"MeasuredXR1", "MeasuredYR1", "MeasuredXR4", "MeasuredYR4"}) {
+            QCOMPARE(window_->get<QLineEdit>(field)->text(), QString());
+        }
+        QFile kept(work_->home().config() + "/drillpath/drillpath.conf");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray settings = kept.readAll();
+        QVERIFY(settings.contains("0.07"));
+        QVERIFY2(!settings.contains("123.4567"), settings.constData());
     }
 
     void from_the_file_and_its_sign_are_kept() {

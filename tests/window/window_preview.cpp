@@ -96,8 +96,11 @@ class PreviewTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), order_);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("ToolByTool"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("Received"));
+        // Then the placement; while Align is off, only what applies.
+        for (const char* name : {"PlacementShown", "Origin", "Mirror", "Align", "Received"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>(name));
+        }
     }
 
     // Drawn tool by tool, each drill size has its own colour and a line of the legend.
