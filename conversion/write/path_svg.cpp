@@ -1,7 +1,6 @@
 #include "write/path_svg.h"
 
 #include "describe/describe_path.h"
-#include "write/path_svg.h"
 
 #include "common/number_text.h"
 
@@ -139,6 +138,12 @@ std::string path_svg(const DrillPath& path) {
         if (room[i]) {
             svg += "<text class=\"number\" x=\"" + px(canvas.x(h.x) + 4) + "\" y=\"" +
                    px(canvas.y(h.y) - 4) + "\">" + n + "</text>\n";
+        }
+        if (path.groups.size() > GroupColours) {
+            // Colours repeat: the legend's number below the hole tells the sizes apart.
+            svg += "<text class=\"size\" x=\"" + px(canvas.x(h.x) - 3) + "\" y=\"" +
+                   px(canvas.y(h.y) + 11) + "\" text-anchor=\"end\" font-size=\"9\" fill=\"" +
+                   fill + "\">" + std::to_string(group + 1) + "</text>\n";
         }
     }
     svg += "</g>\n";
