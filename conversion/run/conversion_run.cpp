@@ -14,6 +14,7 @@
 #include "write/program_unit.h"
 #include "write/program_writer.h"
 #include "write/snippets.h"
+#include "write/tool_change_check.h"
 
 namespace drillpath {
 
@@ -45,8 +46,8 @@ class Run {
         const auto drill = read_snippet(DrillFile);
         shown_.drill = crlf_text(drill);
         const bool by_tool = request_.tool_by_tool && request_.from_file;
-        const auto tool_change =
-            by_tool ? read_snippet(ToolChangeFile) : std::vector<std::string>{};
+        const std::string tool_change_text = by_tool ? read_snippet_text(ToolChangeFile) : "";
+        const auto tool_change = snippet_lines(tool_change_text);
 
         const std::string& name = request_.drill_list;
         const std::string bytes = read_file(name, name);
@@ -63,6 +64,13 @@ class Run {
         report_progress(90);
         const auto changes = tool_change_report(path);
         read.report.insert(read.report.end(), changes.begin(), changes.end());
+        if (by_tool) {
+            const std::string note =
+                check_tool_change(tool_change_text, std::string(ToolChangeFile), changes.size());
+            if (!note.empty()) {
+                read.report.push_back(note);
+            }
+        }
         shown_.xmin = float_text(path.min_x);
         shown_.xmax = float_text(path.max_x);
         shown_.ymin = float_text(path.min_y);
@@ -107,9 +115,11 @@ class Run {
     }
 
   private:
+    std::string read_snippet_text(std::string_view file) const {
+        return read_file(snippet_path(request_.snippet_folder, file), std::string(file));
+    }
     std::vector<std::string> read_snippet(std::string_view file) const {
-        return snippet_lines(
-            read_file(snippet_path(request_.snippet_folder, file), std::string(file)));
+        return snippet_lines(read_snippet_text(file));
     }
 
     void report_progress(int percent) const {

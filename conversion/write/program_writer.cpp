@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "write/snippets.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace drillpath {
@@ -35,31 +36,80 @@ void add_comments(ProgramText& text, const std::vector<std::string>& comments) {
     text.generated += crlf_text(comments);
 }
 
-std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
-                                           const PathGroup& group) {
-    const std::pair<std::string_view, std::string> fields[] = {
-        {"{tool}", std::to_string(tool)},
-        {"{diameter}", float_text(static_cast<float>(group.diameter))},
-        {"{holes}", std::to_string(group.count)},
-        {"{file_tools}", group.file_tools}};
-    std::vector<std::string> lines;
-    for (const std::string& line : tool_change) {
-        std::string filled;
-        for (std::size_t pos = 0; pos < line.size();) {
-            bool replaced = false;
-            for (const auto& [field, value] : fields) {
-                if (line.compare(pos, field.size(), field) == 0) {
-                    filled += value;
-                    pos += field.size();
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced) {
-                filled += line[pos++];
+namespace {
+
+using Fields = std::vector<std::pair<std::string_view, std::string>>;
+
+std::string filled_in(const std::string& line, const Fields& fields) {
+    std::string filled;
+    for (std::size_t pos = 0; pos < line.size();) {
+        bool replaced = false;
+        for (const auto& [field, value] : fields) {
+            if (line.compare(pos, field.size(), field) == 0) {
+                filled += value;
+                pos += field.size();
+                replaced = true;
+                break;
             }
         }
-        lines.push_back(std::move(filled));
+        if (!replaced) {
+            filled += line[pos++];
+        }
+    }
+    return filled;
+}
+
+// "T1 T2 and 5 more": the first `shown` of the tools, then how many are left out.
+std::string tools_cut(const std::vector<std::string_view>& tools, std::size_t shown) {
+    if (shown == 0) {
+        return std::to_string(tools.size()) + " tools";
+    }
+    std::string text;
+    for (std::size_t i = 0; i < shown; ++i) {
+        text += tools[i];
+        text += ' ';
+    }
+    return text + "and " + std::to_string(tools.size() - shown) + " more";
+}
+
+// The line with {file_tools} cut after the tools that fit, where the whole list would make it
+// longer than a controller reads.
+std::string filled_within_limit(const std::string& line, Fields fields) {
+    const std::size_t tools_at = fields.size() - 1;
+    std::string filled = filled_in(line, fields);
+    if (filled.size() <= MaxProgramLine || line.find(fields[tools_at].first) == std::string::npos) {
+        return filled;
+    }
+    std::vector<std::string_view> tools;
+    const std::string all = fields[tools_at].second;
+    for (std::size_t begin = 0; begin < all.size();) {
+        const std::size_t end = std::min(all.find(' ', begin), all.size());
+        tools.push_back(std::string_view(all).substr(begin, end - begin));
+        begin = end + 1;
+    }
+    for (std::size_t shown = tools.size(); shown-- > 0;) {
+        fields[tools_at].second = tools_cut(tools, shown);
+        filled = filled_in(line, fields);
+        if (filled.size() <= MaxProgramLine) {
+            break;
+        }
+    }
+    return filled;
+}
+
+} // namespace
+
+std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
+                                           const PathGroup& group, std::string_view unit) {
+    const Fields fields = {{"{tool}", std::to_string(tool)},
+                           {"{diameter}", float_text(static_cast<float>(group.diameter))},
+                           {"{unit}", std::string(unit)},
+                           {"{holes}", std::to_string(group.count)},
+                           {"{file_tools}", group.file_tools}}; // last: the one cut
+    std::vector<std::string> lines;
+    lines.reserve(tool_change.size());
+    for (const std::string& line : tool_change) {
+        lines.push_back(filled_within_limit(line, fields));
     }
     return lines;
 }
@@ -87,7 +137,9 @@ void add_holes(ProgramText& text, const DrillPath& path,
     for (std::size_t n = 1; n <= path.holes.size(); ++n) {
         if (group < path.groups.size() && n - 1 == group_end) {
             const PathGroup& next = path.groups[group];
-            blocks += crlf_text(tool_change_lines(tool_change, static_cast<int>(++group), next));
+            ++group;
+            const int tool = next.tool != 0 ? next.tool : static_cast<int>(group);
+            blocks += crlf_text(tool_change_lines(tool_change, tool, next, path.unit));
             group_end += next.count;
         }
         blocks += "(Drill ";
