@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     request.drill_list = options.drill_list;
+    request.more_drill_lists = options.more_drill_lists;
+    request.output = options.output;
+    request.bit_tolerance = options.bit_tolerance;
     request.from_file = scaling.from_file;
     request.factor = scaling.factor;
     request.order = options.order;

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "common/conversion_error.h"
 #include "read/scale_factor.h"
 
 #include <algorithm>
@@ -8,12 +9,15 @@ namespace drillpath {
 
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
-    "                         [--order serpentine|shortest] [--tools] [--svg FILE]\n"
-    "                         [--snippets DIR] [--filter] DRILL_LIST\n"
+    "                         [--order serpentine|shortest] [--tools]\n"
+    "                         [--bit-tolerance UNDER,OVER] [--svg FILE] [--output FILE]\n"
+    "                         [--snippets DIR] [--filter] DRILL_LIST [DRILL_FILE...]\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
-    "(and ToolChange.cfg) are read from the current directory or from --snippets DIR.\n"
+    "(and ToolChange.cfg, Bits.cfg) are read from the current directory or from\n"
+    "--snippets DIR. Several drill files of one board (with --multiplier file) are\n"
+    "drilled in one program, named after the first.\n"
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
@@ -26,8 +30,13 @@ const char* const Usage =
     "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
     "                     shortest: a short tour from the last frame corner\n"
     "  --tools            with --multiplier file: drill size by size, the smallest first,\n"
-    "                     each after the lines of ToolChange.cfg\n"
+    "                     each after the lines of ToolChange.cfg; with Bits.cfg, bit by\n"
+    "                     bit, each size with the nearest bit on hand\n"
+    "  --bit-tolerance UNDER,OVER\n"
+    "                     how much smaller and larger than a hole its bit may be, in the\n"
+    "                     program's unit; default 0.05,0.15 (inches: 0.002,0.006)\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
+    "  --output FILE      write the program to FILE (through a link) instead\n"
     "  --snippets DIR     read the snippet files from DIR\n"
     "  --filter           a program filter for LinuxCNC: the program goes to standard\n"
     "                     output, nothing is written beside the drill list, progress\n"
@@ -72,6 +81,14 @@ DrillOrder order_of(const std::string& given) {
     throw UsageError{"--order: \"" + given + "\" is neither serpentine nor shortest"};
 }
 
+BitTolerance bit_tolerance_of(const std::string& given) {
+    try {
+        return bit_tolerance_from_text(given, "--bit-tolerance");
+    } catch (const ConversionError& error) {
+        throw UsageError{error.what()};
+    }
+}
+
 } // namespace
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -111,7 +128,8 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         if (name != "--unit" && name != "--multiplier" && name != "--sign" && name != "--order" &&
-            name != "--svg" && name != "--snippets") {
+            name != "--svg" && name != "--snippets" && name != "--output" &&
+            name != "--bit-tolerance") {
             throw UsageError{"unknown option " + name};
         }
         if (!value) {
@@ -130,6 +148,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.svg = *value;
         } else if (name == "--snippets") {
             options.snippets = *value;
+        } else if (name == "--output") {
+            options.output = *value;
+        } else if (name == "--bit-tolerance") {
+            options.bit_tolerance = bit_tolerance_of(*value);
         } else {
             options.sign = *value;
         }
@@ -137,11 +159,19 @@ Options parse_options(const std::vector<std::string>& args) {
     if (options.help || options.version) {
         return options;
     }
-    if (operands.size() != 1) {
-        throw UsageError{operands.empty() ? "no drill list given"
-                                          : "more than one drill list given"};
+    if (operands.empty()) {
+        throw UsageError{"no drill list given"};
+    }
+    if (operands.size() > 1 && options.multiplier != FromTheFile) {
+        throw UsageError{"several drill files are drilled as one board only with --multiplier "
+                         "file: a legacy drill list is converted alone"};
+    }
+    if (!options.output.empty() && options.filter) {
+        throw UsageError{"--output and --filter: the filter writes the program to standard "
+                         "output"};
     }
     options.drill_list = operands.front();
+    options.more_drill_lists.assign(operands.begin() + 1, operands.end());
     return options;
 }
 

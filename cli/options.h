@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/bit_choice.h"
 #include "order/hole_ordering.h"
 #include "run/defaults.h"
 
@@ -20,6 +21,9 @@ struct Options {
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
     std::string snippets; ///< the folder of the snippet files; empty for the current one
     std::string drill_list;
+    std::vector<std::string> more_drill_lists; ///< the board's other drill files
+    std::string output;                        ///< the program's path; empty: after the first
+    std::optional<BitTolerance> bit_tolerance;
     bool help = false;
     bool version = false;
 };

@@ -137,7 +137,21 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
     };
     for (const Case& c : {
              Case{{}, "drillpath-convert: no drill list given\n"},
-             Case{{"a.txt", "b.txt"}, "drillpath-convert: more than one drill list given\n"},
+             Case{{"a.txt", "b.txt"},
+                  "drillpath-convert: several drill files are drilled as one board only with "
+                  "--multiplier file: a legacy drill list is converted alone\n"},
+             Case{{"--multiplier", "file", "--filter", "--output", "a.ngc", "EMC_CNC.TXT"},
+                  "drillpath-convert: --output and --filter: the filter writes the program to "
+                  "standard output\n"},
+             Case{{"--bit-tolerance", "0.05", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-tolerance: type mismatch: \"0.05\": two numbers with "
+                  "a comma between them, how much smaller and how much larger a bit may be: "
+                  "0.05,0.15\n"},
+             Case{{"--bit-tolerance=0.05,-0.1", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-tolerance: invalid argument: \"0.05,-0.1\": each "
+                  "limit runs from 0 to 10 in the program's unit\n"},
+             Case{{"--bit-tolerance", "0.05,x", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-tolerance: type mismatch: \"x\" is not a number\n"},
              Case{{"--speed", "3", "EMC_CNC.TXT"}, "drillpath-convert: unknown option --speed\n"},
              Case{{"EMC_CNC.TXT", "--sign"}, "drillpath-convert: --sign needs a value\n"},
              Case{{"--multiplier", "0.5", "EMC_CNC.TXT"},

@@ -2,10 +2,13 @@
 
 #include "common/number_text.h"
 #include "describe/describe_path.h"
+#include "order/same_holes.h"
 #include "order/tool_groups.h"
+#include "read/bits_file.h"
 #include "read/drill_file_reading.h"
 #include "read/drill_list_reader.h"
 #include "read/reading_report.h"
+#include "read/scale_factor.h"
 #include "run/atomic_file.h"
 #include "run/defaults.h"
 #include "run/file_reading.h"
@@ -48,19 +51,20 @@ class Run {
         const bool by_tool = request_.tool_by_tool && request_.from_file;
         const std::string tool_change_text = by_tool ? read_snippet_text(ToolChangeFile) : "";
         const auto tool_change = snippet_lines(tool_change_text);
+        const auto bits = by_tool ? read_bits_if_there() : std::nullopt;
 
-        const std::string& name = request_.drill_list;
-        const std::string bytes = read_file(name, name);
+        const std::string bytes = read_file(request_.drill_list, request_.drill_list);
         report_progress(10);
-        ReadHoles read = request_.from_file ? read_listed(bytes, *unit) : read_legacy(bytes);
+        ReadHoles read = request_.from_file ? read_board(bytes, *unit) : read_legacy(bytes);
         report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
         if (read.holes.empty()) {
-            throw ConversionError(ErrorKind::SubscriptOutOfRange, name,
+            throw ConversionError(ErrorKind::SubscriptOutOfRange, request_.drill_list,
                                   "no holes: no line of the drill list begins with X");
         }
 
-        DrillPath path = ordered_path(read, by_tool, unit.value_or(LengthUnit::Millimetre));
+        const LengthUnit program_unit = unit.value_or(LengthUnit::Millimetre);
+        DrillPath path = ordered_path(read, by_tool, bits, program_unit);
         report_progress(90);
         const auto changes = tool_change_report(path);
         read.report.insert(read.report.end(), changes.begin(), changes.end());
@@ -103,7 +107,7 @@ class Run {
         RunResult result{std::move(shown_), std::move(path),        std::move(handed_back),
                          program_name,      std::move(read.report), {}};
         if (!request_.from_file) {
-            result.hint = format_hint(bytes, name, unit);
+            result.hint = format_hint(bytes, request_.drill_list, unit);
         }
         return result;
     }
@@ -128,15 +132,41 @@ class Run {
         }
     }
 
-    // The holes in drilling order, size by size when drilled tool by tool; the shortest path of
-    // each size starts where the one before ended, the first at the last frame corner.
-    DrillPath ordered_path(const ReadHoles& read, bool by_tool, LengthUnit unit) const {
+    // Bits.cfg's bits, or nothing where there is no such file.
+    std::optional<std::vector<Bit>> read_bits_if_there() const {
+        std::string text;
+        try {
+            text = read_snippet_text(BitsFile);
+        } catch (const ConversionError& error) {
+            if (error.kind() == ErrorKind::FileNotFound) {
+                return std::nullopt;
+            }
+            throw;
+        }
+        return read_bits(text, std::string(BitsFile));
+    }
+
+    // The holes in drilling order, size by size when drilled tool by tool, with the bits on
+    // hand where there are; the shortest path of each size starts where the one before ended,
+    // the first at the last frame corner.
+    DrillPath ordered_path(ReadHoles& read, bool by_tool,
+                           const std::optional<std::vector<Bit>>& bits, LengthUnit unit) const {
         const std::vector<ListedHole>& holes = read.holes;
+        const bool several = names_.size() > 1;
         std::vector<ToolGroup> groups;
         if (by_tool) {
-            groups = group_by_tool(holes, read.diameters, request_.drill_list);
+            groups = group_by_tool(holes, diameters_, names_);
         } else {
-            groups.push_back({0, {}, holes});
+            groups.push_back({0, {}, holes, 0});
+        }
+        if (by_tool && bits) {
+            BitChoice choice = drill_with_bits(
+                groups, *bits, request_.bit_tolerance.value_or(default_bit_tolerance(unit)), unit,
+                several, std::string(BitsFile));
+            groups = std::move(choice.groups);
+            read.report.insert(read.report.end(), choice.report.begin(), choice.report.end());
+            read.comments.insert(read.comments.end(), choice.comments.begin(),
+                                 choice.comments.end());
         }
         const Extents box = extents_of(holes, [](const ListedHole& h) { return h.at; });
         Hole start{box.min_x, box.max_y};
@@ -145,12 +175,12 @@ class Run {
         std::vector<PathGroup> path_groups;
         for (const ToolGroup& group : groups) {
             for (const ListedHole& hole :
-                 drilling_order(group.holes, request_.order, request_.drill_list, start)) {
+                 drilling_order(group.holes, request_.order, names_, start)) {
                 ordered.push_back(hole.at);
             }
             start = ordered.back();
-            path_groups.push_back(
-                {group.holes.size(), group.diameter, file_tools_text(group.file_tools)});
+            path_groups.push_back({group.holes.size(), group.diameter,
+                                   file_tools_text(group.file_tools, several), group.tool});
         }
         DrillPath path = describe_path(std::move(ordered));
         if (by_tool) {
@@ -166,16 +196,55 @@ class Run {
         if (list.failure) {
             throw *list.failure;
         }
+        names_ = {request_.drill_list};
+        diameters_.resize(1);
         return {std::move(list.holes), {}, {}, {}};
     }
 
-    ReadHoles read_listed(const std::string& bytes, LengthUnit unit) {
-        // The pane shows the file's own text, whatever the reader makes of it.
-        shown_.received = received_text(bytes);
-        return read_own_format(bytes, request_.drill_list, unit, request_.factor);
+    // The drill list and the board's other files, each read by its own format, as one board.
+    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit) {
+        names_.push_back(request_.drill_list);
+        names_.insert(names_.end(), request_.more_drill_lists.begin(),
+                      request_.more_drill_lists.end());
+        const bool several = names_.size() > 1;
+        ReadHoles board;
+        for (std::size_t file = 0; file < names_.size(); ++file) {
+            const std::string& name = names_[file];
+            const std::string bytes = file == 0 ? first_bytes : read_file(name, name);
+            // The pane shows the files' own text, whatever the reader makes of it.
+            shown_.received = shown_.received.value_or("") + received_text(bytes);
+            ReadHoles read = read_own_format(bytes, name, unit, request_.factor);
+            for (ListedHole& hole : read.holes) {
+                hole.file = static_cast<std::uint32_t>(file);
+            }
+            if (several) {
+                board.report.push_back("file " + std::to_string(file + 1) + ": " + name + ", " +
+                                       count_of(read.holes.size(), "hole", "holes"));
+                if (!read.comments.empty()) {
+                    board.comments.push_back("(file " + std::to_string(file + 1) + ")");
+                }
+            }
+            board.holes.insert(board.holes.end(), read.holes.begin(), read.holes.end());
+            board.report.insert(board.report.end(), read.report.begin(), read.report.end());
+            board.comments.insert(board.comments.end(), read.comments.begin(), read.comments.end());
+            diameters_.push_back(std::move(read.diameters));
+        }
+        if (several) {
+            OneBoard one = drill_same_holes_once(board.holes, diameters_, names_, unit);
+            board.holes = std::move(one.holes);
+            board.report.insert(board.report.end(), one.report.begin(), one.report.end());
+            board.comments.insert(board.comments.end(), one.comments.begin(), one.comments.end());
+            if (board.holes.size() > static_cast<std::size_t>(MaxHoles)) {
+                const ListedHole& beyond = board.holes[MaxHoles];
+                throw too_many_holes(line_place(names_[beyond.file], beyond.line));
+            }
+        }
+        return board;
     }
 
     const RunRequest& request_;
+    std::vector<std::string> names_;               ///< of the drill files, by ListedHole::file
+    std::vector<std::map<int, double>> diameters_; ///< each file's tools
     RunShown shown_;
     ProgramText text_;
 };
@@ -185,12 +254,22 @@ class Run {
 RunResult run_conversion(const RunRequest& request) {
     std::string program_name;
     try {
+        std::vector<std::string> drill_files = {request.drill_list};
+        drill_files.insert(drill_files.end(), request.more_drill_lists.begin(),
+                           request.more_drill_lists.end());
+        if (drill_files.size() > 1 && !request.from_file) {
+            throw ConversionError(ErrorKind::InvalidArgument, request.more_drill_lists.front(),
+                                  "several drill files are drilled as one board only when each "
+                                  "is read by its own format: choose the multiplier \"" +
+                                      std::string(FromTheFile) + "\"");
+        }
         if (request.program_file) {
-            program_name = checked_program_name(request.drill_list);
+            program_name = request.output.empty() ? checked_program_name(request.drill_list)
+                                                  : through_links(request.output);
+            check_program_path(program_name, drill_files, request.snippet_folder);
         }
         if (!request.picture.empty()) {
-            check_picture_path(request.picture, request.drill_list, program_name,
-                               request.snippet_folder);
+            check_picture_path(request.picture, drill_files, program_name, request.snippet_folder);
         }
     } catch (const ConversionError& refused) {
         throw RunFailure(refused, std::nullopt);

@@ -1,0 +1,95 @@
+#include "order/same_holes.h"
+
+#include "common/number_text.h"
+#include "read/reading_report.h"
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace drillpath {
+
+namespace {
+
+// 1 µm, and the grid that finds the holes that near, in tenths of a micrometre.
+constexpr std::int64_t Reach = 10;
+
+struct Place {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+std::int64_t cell_of(std::int64_t at) {
+    return at >= 0 ? at / Reach : -((-at + Reach - 1) / Reach);
+}
+
+} // namespace
+
+OneBoard drill_same_holes_once(const std::vector<ListedHole>& holes,
+                               const std::vector<std::map<int, double>>& diameters,
+                               const std::vector<std::string>& names, LengthUnit unit) {
+    const auto size_of = [&](const ListedHole& hole) {
+        const auto& tools = diameters.at(hole.file);
+        const auto tool = tools.find(hole.tool);
+        return tool == tools.end() ? std::int64_t{0} : to_tenth_microns(tool->second, unit);
+    };
+    const auto place_of = [unit](const ListedHole& hole) {
+        return Place{to_tenth_microns(hole.at.x, unit), to_tenth_microns(hole.at.y, unit)};
+    };
+
+    OneBoard board;
+    board.holes.reserve(holes.size());
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> grid; // into kept
+    std::vector<std::uint32_t> taken_by; // the last later file that a kept hole stood for
+    // The lines left out, by the file they are of and the earlier file that holds them.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>> left_out;
+    for (const ListedHole& hole : holes) {
+        const Place at = place_of(hole);
+        const std::int64_t size = size_of(hole);
+        const std::int64_t cx = cell_of(at.x);
+        const std::int64_t cy = cell_of(at.y);
+        std::size_t same = board.holes.size();
+        for (std::int64_t dx = -1; dx <= 1 && same == board.holes.size(); ++dx) {
+            for (std::int64_t dy = -1; dy <= 1 && same == board.holes.size(); ++dy) {
+                const auto cell = grid.find({cx + dx, cy + dy});
+                if (cell == grid.end()) {
+                    continue;
+                }
+                for (const std::size_t k : cell->second) {
+                    const ListedHole& kept = board.holes[k];
+                    const Place there = place_of(kept);
+                    const std::int64_t ex = there.x - at.x;
+                    const std::int64_t ey = there.y - at.y;
+                    if (kept.file < hole.file && taken_by[k] != hole.file &&
+                        ex * ex + ey * ey <= Reach * Reach && size_of(kept) == size) {
+                        same = k;
+                        break;
+                    }
+                }
+            }
+        }
+        if (same < board.holes.size()) {
+            taken_by[same] = hole.file;
+            left_out[{hole.file, board.holes[same].file}].push_back(hole.line);
+            continue;
+        }
+        grid[{cx, cy}].push_back(board.holes.size());
+        taken_by.push_back(hole.file);
+        board.holes.push_back(hole);
+    }
+    for (const auto& [files, lines] : left_out) {
+        const auto [later, earlier] = files;
+        const std::string holes_text = count_of(lines.size(), "hole", "holes");
+        const std::string later_text = "file " + std::to_string(later + 1);
+        const std::string earlier_text = "file " + std::to_string(earlier + 1);
+        board.report.push_back(
+            holes_text + " of " + later_text + " (" + names[later] + ", " + line_list(lines, 1000) +
+            ") " + (lines.size() == 1 ? "is a hole" : "are holes") + " of " + earlier_text + " (" +
+            names[earlier] + ") too, of the same size within 1 µm: drilled once");
+        board.comments.push_back("(" + holes_text + " of " + later_text + " drilled once, as " +
+                                 earlier_text + " holds them too: " + line_list(lines, 20) + ")");
+    }
+    return board;
+}
+
+} // namespace drillpath
