@@ -1,0 +1,165 @@
+// A board's drill files in one program: each read by its own format, ordered as one board, the
+// same hole in two files drilled once; and where the program goes.
+#include "run_fixture.h"
+
+#include <filesystem>
+
+namespace drillpath {
+namespace {
+
+using testing::crlf_lines;
+using testing::Pane;
+using testing::read_file;
+using testing::RunTest;
+using testing::write_file;
+
+// Plated holes in millimetres with decimal points; non-plated in inches with implied digits.
+const std::string Plated = crlf_lines({"M48", "METRIC", "T1C0.800", "T2C1.000", "%", "T1",
+                                       "X10.Y10.", "X20.Y10.", "T2", "X30.Y10.", "M30"});
+const std::string NonPlated = crlf_lines({"M48", "INCH,LZ", "T1C0.0394", "T2C0.1181", "%", "T1",
+                                          "X005000Y005000", "T2", "X010000Y005000", "M30"});
+
+class SeveralFiles : public RunTest {
+  protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        write_file("Starter.cfg", crlf_lines({"G21", "G90"}));
+        write_file("ToolChange.cfg", crlf_lines({"(MSG, {diameter} {unit} {file_tools})", "M0"}));
+        write_file("board-PTH.drl", Plated);
+        write_file("board-NPTH.drl", NonPlated);
+        request.drill_list = "board-PTH.drl";
+        request.more_drill_lists = {"board-NPTH.drl"};
+        request.from_file = true;
+        request.factor = 1.0f;
+    }
+};
+
+TEST_F(SeveralFiles, AreDrilledInOneProgramNamedAfterTheFirst) {
+    ASSERT_FALSE(run());
+    EXPECT_TRUE(std::filesystem::exists("board-PTH.ngc"));
+    EXPECT_EQ(result->program_name, "board-PTH.ngc");
+    // One board: one serpentine over the holes of both files.
+    const std::vector<Hole> serpentine = {
+        {10, 10}, {12.7f, 12.7f}, {20, 10}, {25.4f, 12.7f}, {30, 10}};
+    EXPECT_EQ(result->path.holes, serpentine);
+    EXPECT_EQ(pane(Pane::Drills), "5");
+    EXPECT_EQ(pane(Pane::Received), Plated + NonPlated);
+    ASSERT_GE(result->report.size(), 2u);
+    EXPECT_EQ(result->report.front(), "file 1: board-PTH.drl, 3 holes");
+    EXPECT_NE(
+        std::find(result->report.begin(), result->report.end(), "file 2: board-NPTH.drl, 2 holes"),
+        result->report.end());
+}
+
+// Tools of one size are one tool change whichever file they are of; {file_tools} says which.
+TEST_F(SeveralFiles, ToolByToolGroupsTheSizesOfEveryFile) {
+    request.tool_by_tool = true;
+    ASSERT_FALSE(run());
+    const std::string program = read_file("board-PTH.ngc");
+    EXPECT_NE(program.find("(MSG, 0.8 mm 1:T1)\r\nM0\r\n"), std::string::npos) << program;
+    EXPECT_NE(program.find("(MSG, 1.00076 mm 2:T1)\r\nM0\r\n"), std::string::npos);
+    EXPECT_NE(program.find("(MSG, 1 mm 1:T2)\r\nM0\r\n"), std::string::npos);
+    EXPECT_NE(program.find("(MSG, 2.99974 mm 2:T2)\r\nM0\r\n"), std::string::npos);
+
+    write_file("Bits.cfg", crlf_lines({"T1 0.8 mm", "T2 1.0 mm", "T3 3.0 mm"}));
+    ASSERT_FALSE(run());
+    EXPECT_NE(read_file("board-PTH.ngc").find("(MSG, 1 mm 1:T2 2:T1)\r\nM0\r\n"),
+              std::string::npos);
+    EXPECT_NE(std::find(result->report.begin(), result->report.end(),
+                        "2:T1 1.0008 mm, 1 hole → bit T2 1.0 mm (-0.0008)"),
+              result->report.end());
+}
+
+// Merged exports write a hole in more than one file: the same size within 1 µm is drilled
+// once and said; another size at that place, a hole 1.1 µm away and a file's own repeats stay.
+TEST_F(SeveralFiles, TheSameHoleInTwoFilesIsDrilledOnce) {
+    write_file("board-NPTH.drl",
+               crlf_lines({"M48", "METRIC", "T1C0.800", "T2C1.000", "%", "T1",
+                           "X10.0007Y10.0007", // 0.99 µm from the first file's hole: the same
+                           "X20.0011Y10.",     // 1.1 µm away
+                           "X10.Y10.",         // a repeat in this file: it stays
+                           "T2", "X10.Y10.",   // another size
+                           "X30.Y10.", "M30"}));
+    ASSERT_FALSE(run());
+    EXPECT_EQ(result->path.holes.size(), 3u + 3u);
+    EXPECT_NE(std::find(result->report.begin(), result->report.end(),
+                        "2 holes of file 2 (board-NPTH.drl, lines 7 and 12) are holes of file 1 "
+                        "(board-PTH.drl) too, of the same size within 1 µm: drilled once"),
+              result->report.end());
+    EXPECT_NE(read_file("board-PTH.ngc")
+                  .find("(2 holes of file 2 drilled once, as file 1 holds them too: lines 7 "
+                        "and 12)\r\n"),
+              std::string::npos);
+}
+
+TEST_F(SeveralFiles, FailuresNameTheFileAndItsLine) {
+    struct Case {
+        const char* name;
+        std::function<void()> set_up;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"a fault in the second file",
+                  [] {
+                      write_file("board-NPTH.drl", crlf_lines({"M48", "METRIC", "%", "X1"}));
+                  },
+                  "board-NPTH.drl line 4: "},
+             Case{"a legacy list among several", [this] { request.from_file = false; },
+                  "board-NPTH.drl: invalid argument: several drill files are drilled as one "
+                  "board only when each is read by its own format: choose the multiplier \"From "
+                  "the file\""},
+             Case{"a hole with no tool in the second file, tool by tool",
+                  [this] {
+                      request.tool_by_tool = true;
+                      write_file("board-NPTH.drl",
+                                 crlf_lines({"M48", "METRIC", "T1C1.0", "%", "X1.Y1."}));
+                  },
+                  "board-NPTH.drl line 5: invalid argument: a hole with no tool selected"},
+             Case{"a program that would replace the second file",
+                  [this] { request.output = "board-NPTH.drl"; },
+                  "board-NPTH.drl: invalid argument: the program would replace the drill file "
+                  "board-NPTH.drl; choose another name for it"},
+             Case{"a program that would replace Bits.cfg",
+                  [this] { request.output = "./Bits.cfg"; },
+                  "./Bits.cfg: invalid argument: the program would replace the snippet file "
+                  "Bits.cfg"},
+         }) {
+        SetUp();
+        c.set_up();
+        write_file("board-PTH.ngc", "earlier\r\n");
+        const auto failure = run();
+        ASSERT_TRUE(failure) << c.name;
+        EXPECT_TRUE(std::string(failure->what()).starts_with(c.message))
+            << c.name << ": " << failure->what();
+        EXPECT_EQ(read_file("board-PTH.ngc"), "earlier\r\n") << c.name;
+        EXPECT_EQ(read_file("board-NPTH.drl").substr(0, 3), "M48") << c.name;
+    }
+}
+
+// A program asked for by name goes there; through a link it replaces what the link leads to.
+TEST_F(SeveralFiles, TheProgramGoesWhereAskedThroughLinks) {
+    std::filesystem::create_directory("out");
+    request.output = "out/board.ngc";
+    ASSERT_FALSE(run());
+    EXPECT_EQ(result->program_name, "out/board.ngc");
+    EXPECT_FALSE(std::filesystem::exists("board-PTH.ngc"));
+    const std::string program = read_file("out/board.ngc");
+
+    write_file("out/kept.ngc", "earlier\r\n");
+    std::filesystem::create_symlink("out/kept.ngc", "link.ngc");
+    std::filesystem::create_symlink("link.ngc", "link-to-link.ngc");
+    request.output = "link-to-link.ngc";
+    ASSERT_FALSE(run());
+    EXPECT_TRUE(std::filesystem::is_symlink("link-to-link.ngc"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link.ngc"));
+    EXPECT_EQ(read_file("out/kept.ngc"), program);
+
+    // A link that leads to a drill file is refused.
+    std::filesystem::create_symlink("board-NPTH.drl", "sneaky.ngc");
+    request.output = "sneaky.ngc";
+    ASSERT_TRUE(run());
+    EXPECT_EQ(read_file("board-NPTH.drl"), NonPlated);
+}
+
+} // namespace
+} // namespace drillpath
