@@ -1,10 +1,13 @@
 // The bits on hand: Bits.cfg read exactly, each drill size mapped to the nearest bit in reach,
 // and a run drilled bit by bit.
 #include "order/bit_choice.h"
+#include "published_boards.h"
 #include "read/bits_file.h"
 #include "run_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace drillpath {
 namespace {
@@ -279,6 +282,36 @@ TEST_F(BitByBit, WithoutBitsCfgEachSizeHasItsDrillAndWithoutToolByToolNoneIsRead
     ASSERT_FALSE(run());
     EXPECT_EQ(result->path.groups.size(), 3u);
     EXPECT_EQ(output().find("bits from"), std::string::npos);
+}
+
+// KiCad's pic_programmer drills 13 sizes; with five common drills, the failure names exactly the
+// six sizes none of them reaches.
+TEST_F(BitByBit, APublishedBoardsSizesWithoutABitAreEveryOneListed) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    std::filesystem::copy_file(testing::boards_folder() / "kicad/pic_programmer-PTH.mm-decimal.drl",
+                               "pic_programmer-PTH.drl");
+    request.drill_list = "pic_programmer-PTH.drl";
+    write_file("Bits.cfg", crlf_lines({"0.6 mm", "0.8 mm", "1.0 mm", "1.2 mm", "3.0 mm"}));
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    const std::string what = failure->what();
+    const std::string head = "Bits.cfg: invalid argument: 6 drill sizes have no drill from 0.05 "
+                             "mm smaller to 0.15 mm larger: ";
+    ASSERT_TRUE(what.starts_with(head)) << what;
+    std::vector<double> listed;
+    for (std::size_t at = head.size(); at < what.size();) {
+        const std::size_t mm = what.find(" mm (", at);
+        ASSERT_NE(mm, std::string::npos) << what.substr(at);
+        listed.push_back(std::stod(what.substr(at, mm - at)));
+        at = what.find("); ", mm) + 3;
+        if (what.compare(at, 4, "add ") == 0) {
+            break;
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<double>{1.27, 1.3, 1.5, 2.0, 3.2, 3.5})) << what;
+    EXPECT_NE(what.find("1.27 mm (T8, "), std::string::npos) << what;
+    EXPECT_NE(what.find("3.50 mm (T13, "), std::string::npos) << what;
+    EXPECT_NE(what.find("nearest 1.2 mm -0.07, 3.0 mm +1.73)"), std::string::npos) << what;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // A board's drill files in one program: each read by its own format, ordered as one board, the
 // same hole in two files drilled once; and where the program goes.
+#include "published_boards.h"
+#include "read/drill_file_reading.h"
 #include "run_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace drillpath {
@@ -159,6 +162,61 @@ TEST_F(SeveralFiles, TheProgramGoesWhereAskedThroughLinks) {
     request.output = "sneaky.ngc";
     ASSERT_TRUE(run());
     EXPECT_EQ(read_file("board-NPTH.drl"), NonPlated);
+}
+
+std::vector<std::pair<float, float>> sorted_places(const std::vector<Hole>& holes) {
+    std::vector<std::pair<float, float>> places;
+    for (const Hole& h : holes) {
+        places.emplace_back(h.x, h.y);
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+std::vector<Hole> holes_of(const std::vector<std::string>& files) {
+    std::vector<Hole> holes;
+    for (const std::string& file : files) {
+        const ReadHoles read = read_own_format(read_file(file), file, LengthUnit::Millimetre, 1.0f);
+        for (const ListedHole& hole : read.holes) {
+            holes.push_back(hole.at);
+        }
+    }
+    return holes;
+}
+
+// KiCad writes a board's plated and non-plated holes into two files: in one program, tool by
+// tool, they are exactly the two files' holes. Its merged export holds both again: given too,
+// each of its holes is drilled once.
+TEST_F(SeveralFiles, APublishedBoardsTwoFilesAreItsHoles) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    for (const char* form : {"PTH", "NPTH"}) {
+        std::filesystem::copy_file(
+            testing::boards_folder() /
+                ("kicad/pic_programmer-" + std::string(form) + ".mm-decimal.drl"),
+            "pic_programmer-" + std::string(form) + ".drl");
+    }
+    std::filesystem::copy_file(testing::boards_folder() / "kicad/pic_programmer.mm-leading.drl",
+                               "pic_programmer.drl");
+    request.drill_list = "pic_programmer-PTH.drl";
+    request.more_drill_lists = {"pic_programmer-NPTH.drl"};
+    request.tool_by_tool = true;
+    ASSERT_FALSE(run());
+    const auto both = holes_of({"pic_programmer-PTH.drl", "pic_programmer-NPTH.drl"});
+    ASSERT_EQ(both.size(), 251u);
+    EXPECT_EQ(sorted_places(result->path.holes), sorted_places(both));
+    EXPECT_EQ(result->path.groups.size(), 14u);
+    EXPECT_EQ(result->path.groups.back().file_tools, "2:T1");
+
+    request.drill_list = "pic_programmer.drl";
+    request.more_drill_lists = {"pic_programmer-PTH.drl", "pic_programmer-NPTH.drl"};
+    ASSERT_FALSE(run());
+    EXPECT_EQ(sorted_places(result->path.holes), sorted_places(holes_of({"pic_programmer.drl"})));
+    EXPECT_EQ(result->path.holes.size(), 251u);
+    EXPECT_NE(std::find(result->report.begin(), result->report.end(),
+                        "6 holes of file 3 (pic_programmer-NPTH.drl, lines 15, 16, 17, 18, 19 and "
+                        "20) are holes of file 1 (pic_programmer.drl) too, of the same size "
+                        "within 1 µm: drilled once"),
+              result->report.end());
 }
 
 } // namespace

@@ -83,7 +83,7 @@ OneBoard drill_same_holes_once(const std::vector<ListedHole>& holes,
         const std::string later_text = "file " + std::to_string(later + 1);
         const std::string earlier_text = "file " + std::to_string(earlier + 1);
         board.report.push_back(
-            holes_text + " of " + later_text + " (" + names[later] + ", " + line_list(lines, 1000) +
+            holes_text + " of " + later_text + " (" + names[later] + ", " + line_list(lines, 50) +
             ") " + (lines.size() == 1 ? "is a hole" : "are holes") + " of " + earlier_text + " (" +
             names[earlier] + ") too, of the same size within 1 µm: drilled once");
         board.comments.push_back("(" + holes_text + " of " + later_text + " drilled once, as " +
