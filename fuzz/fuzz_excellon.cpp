@@ -3,12 +3,12 @@
 // cannot hold a number; any bytes read as a file must give a reading or a ConversionError.
 #include "common/conversion_error.h"
 #include "common/text_lines.h"
+#include "exact_length.h"
 #include "invariant.h"
 #include "read/excellon_reader.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace drillpath;
+using namespace drillpath::fuzz;
 
 // Set DRILLPATH_FUZZ_VERBOSE to see each file and how its reading ended, when replaying by hand.
 const bool verbose = std::getenv("DRILLPATH_FUZZ_VERBOSE") != nullptr;
@@ -150,45 +151,6 @@ struct Form {
     int fraction = 3;
     bool kicad_keep = false;
 };
-
-// units × 10^-fraction as a plain decimal text.
-std::string decimal_text(std::int64_t units, int fraction) {
-    std::string digits = std::to_string(units < 0 ? -units : units);
-    if (digits.size() <= static_cast<std::size_t>(fraction)) {
-        digits.insert(0, static_cast<std::size_t>(fraction) + 1 - digits.size(), '0');
-    }
-    if (fraction > 0) {
-        digits.insert(digits.size() - static_cast<std::size_t>(fraction), 1, '.');
-    }
-    return (units < 0 ? "-" : "") + digits;
-}
-
-double nearest(const std::string& text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    REQUIRE(error == std::errc{} && end == text.data() + text.size());
-    return value;
-}
-
-// The exact decimal units × 10^-fraction in the program unit: inches to millimetres as the
-// exact product with 25.4, millimetres to inches by one division.
-double expected_length(std::int64_t units, int fraction, LengthUnit file, LengthUnit program) {
-    if (file == program) {
-        return nearest(decimal_text(units, fraction));
-    }
-    if (file == In) {
-        return nearest(decimal_text(units * 254, fraction + 1));
-    }
-    return nearest(decimal_text(units, fraction)) / 25.4;
-}
-
-std::int64_t power_of_ten(int exponent) {
-    std::int64_t value = 1;
-    while (exponent-- > 0) {
-        value *= 10;
-    }
-    return value;
-}
 
 struct Point {
     double x = 0;
@@ -385,8 +347,7 @@ class FileWriter {
             line += "F00S00";
         }
         line += "C" + decimal_text(size, 4);
-        tools_.push_back(
-            DrillTool{*number, expected_length(size, 4, unit_, program_), next_line(), 0});
+        tools_.push_back(DrillTool{*number, length_in(size, 4, unit_, program_), next_line(), 0});
         if (selects) {
             select(tools_.size());
         }
@@ -478,7 +439,7 @@ class FileWriter {
             magnitude *= zeros;
         }
         const bool negative = in_.ConsumeBool();
-        value = expected_length(negative ? -magnitude : magnitude, form_.fraction, unit_, program_);
+        value = length_in(negative ? -magnitude : magnitude, form_.fraction, unit_, program_);
         const std::string sign =
             negative ? "-" : (in_.ConsumeIntegralInRange(0, 7) == 0 ? "+" : "");
         if (form_.decimal || in_.ConsumeIntegralInRange(0, 15) == 0) {

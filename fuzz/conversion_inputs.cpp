@@ -1,0 +1,209 @@
+#include "conversion_inputs.h"
+
+#include "invariant.h"
+#include "line_split.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace drillpath::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view PictureName = "path.svg";
+constexpr std::string_view Previous = "(a program from an earlier run)\r\nX1 Y2\r\nM2\r\n";
+constexpr std::string_view PreviousPicture = "<svg>an earlier picture</svg>\n";
+
+fs::path folder;
+
+void leave_folder() {
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    fs::remove_all(folder, ignored);
+}
+
+void empty_folder() {
+    for (const auto& entry : fs::directory_iterator(".")) {
+        fs::remove_all(entry.path());
+    }
+}
+
+void write_file(const std::string& name, std::string_view bytes) {
+    const fs::path parent = fs::path(name).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent);
+    }
+    std::ofstream out{name, std::ios::binary | std::ios::trunc};
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    REQUIRE(out.good());
+}
+
+// After the lines the fuzzer chose, the line the checks find in each tool change.
+constexpr std::string_view ToolChangeMarker =
+    "(change {tool} {diameter} {holes} {file_tools})\r\nM6 T{tool}\r\n";
+
+std::string snippet_at(const Inputs& in, std::string_view name) {
+    if (in.snippet_folder.empty()) {
+        return std::string(name);
+    }
+    std::string path = in.snippet_folder;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path + std::string(name);
+}
+
+// The same file by another spelling.
+std::string dotted(const std::string& path) {
+    if (path.front() != '/') {
+        return "./" + path;
+    }
+    std::string spelt = path;
+    spelt.insert(spelt.rfind('/') + 1, "./");
+    return spelt;
+}
+
+// A picture at the program's name: refused where the run writes the program, else a file like
+// any other.
+PictureAt at_program(const Inputs& in, const std::string& program) {
+    if (in.program_file || program == in.naming.drill_list) {
+        return PictureAt::Refused;
+    }
+    return in.before == 2   ? PictureAt::Folder
+           : in.before == 1 ? PictureAt::OverEarlier
+                            : PictureAt::Fresh;
+}
+
+} // namespace
+
+void enter_folder() {
+    if (!folder.empty()) {
+        return;
+    }
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/drillpath-fuzz.XXXXXX";
+    REQUIRE(::mkdtemp(pattern.data()) != nullptr);
+    folder = pattern;
+    fs::current_path(folder);
+    std::atexit(leave_folder);
+}
+
+std::string filled(std::string list, std::size_t holes) {
+    std::vector<std::string> hole_lines;
+    for (auto& line : split_lines(list)) {
+        if (!line.empty() && line.front() == 'X') {
+            hole_lines.push_back(std::move(line));
+        }
+    }
+    if (hole_lines.empty() || hole_lines.size() >= holes) {
+        return list;
+    }
+    if (list.back() != '\r' && list.back() != '\n') {
+        list += "\r\n";
+    }
+    for (std::size_t n = hole_lines.size(); n < holes && list.size() < (4u << 20); ++n) {
+        list += hole_lines[n % hole_lines.size()];
+        list += "\r\n";
+    }
+    return list;
+}
+
+std::string without_g_words(std::string text) {
+    std::erase_if(text, [](char c) { return c == 'G' || c == 'g'; });
+    return text;
+}
+
+std::string snippet_folder_for(int choice) {
+    switch (choice) {
+    case 1:
+        return "snips";
+    case 2:
+        return "snips/";
+    case 3:
+        return ".";
+    case 4:
+        // Beside the drill list, when the list is in sub/.
+        return "sub";
+    case 5:
+        return (folder / "snippet folder").string();
+    default:
+        return "";
+    }
+}
+
+std::pair<std::string, PictureAt> picture_for(int choice, const Inputs& in) {
+    const std::string list(in.naming.drill_list);
+    const std::string program = in.naming.program.empty() ? list : std::string(in.naming.program);
+    switch (choice) {
+    case 1:
+        return {std::string(PictureName), PictureAt::Fresh};
+    case 2:
+        return {std::string(PictureName), PictureAt::OverEarlier};
+    case 3:
+        return {std::string(PictureName), PictureAt::Folder};
+    case 4:
+        return {list, PictureAt::Refused};
+    case 5:
+        return {"./" + list, PictureAt::Refused};
+    case 6:
+        return {program, at_program(in, program)};
+    case 7:
+        return {"./" + program, at_program(in, program)};
+    case 8:
+        return {snippet_at(in, StarterName), PictureAt::Refused};
+    case 9:
+        return {dotted(snippet_at(in, DrillName)), PictureAt::Refused};
+    case 10:
+        return {snippet_at(in, FinisherName), PictureAt::Refused};
+    case 11:
+        // Refused although a legacy list never reads it.
+        return {snippet_at(in, ToolChangeName), PictureAt::Refused};
+    default:
+        return {"", PictureAt::None};
+    }
+}
+
+void prepare(const Inputs& in) {
+    empty_folder();
+    const fs::path list(in.naming.drill_list);
+    if (list.has_parent_path()) {
+        // The program goes beside the list, also when the list itself is missing.
+        fs::create_directories(list.parent_path());
+    }
+    if (in.missing != 3) {
+        write_file(list.string(), in.list);
+    }
+    if (!in.snippet_folder.empty()) {
+        fs::create_directories(in.snippet_folder);
+    }
+    const std::string tool_change = in.tool_change_junk + std::string(ToolChangeMarker);
+    const std::tuple<int, std::string_view, const std::string*> snippets[] = {
+        {0, StarterName, &in.starter},
+        {1, DrillName, &in.drill},
+        {2, FinisherName, &in.finisher},
+        {4, ToolChangeName, &tool_change}};
+    for (const auto& [missing, name, text] : snippets) {
+        if (in.missing != missing) {
+            write_file(snippet_at(in, name), *text);
+        }
+    }
+    const std::string program(in.naming.program);
+    if (in.before == 1) {
+        write_file(program, Previous);
+    } else if (in.before == 2) {
+        write_file(program + "/inside", Previous);
+    }
+    if (in.picture_at == PictureAt::OverEarlier) {
+        write_file(in.picture, PreviousPicture);
+    } else if (in.picture_at == PictureAt::Folder) {
+        write_file(in.picture + "/inside", PreviousPicture);
+    }
+}
+
+} // namespace drillpath::fuzz

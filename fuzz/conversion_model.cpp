@@ -1,0 +1,416 @@
+#include "conversion_model.h"
+
+#include "exact_length.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+namespace drillpath::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The model's own limits, like MostHoles.
+constexpr double LargestKey = 999909999.0;
+constexpr std::string_view TooManyHoles =
+    "a hole beyond the first 9998; at most 9998 can be drilled in one run: split the drill list";
+
+// The value of one coordinate: the digits to the nearest float, times the factor rounded once.
+std::optional<ErrorKind> coordinate(const std::string& digits, bool negative, float factor,
+                                    float& value) {
+    if (digits.empty()) {
+        return ErrorKind::TypeMismatch;
+    }
+    const float read = std::strtof(digits.c_str(), nullptr);
+    if (std::isinf(read)) {
+        return ErrorKind::Overflow;
+    }
+    const float scaled = static_cast<float>(static_cast<double>(read) * factor);
+    if (std::isinf(scaled)) {
+        return ErrorKind::Overflow;
+    }
+    value = negative ? -scaled : scaled;
+    return std::nullopt;
+}
+
+std::optional<ErrorKind> scan(const std::string& line, float factor, ReadHole& hole) {
+    std::string digits;
+    bool negative = false;
+    bool in_y = false;
+    for (std::size_t pos = 1; pos < line.size(); ++pos) {
+        const char c = line[pos];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (c == '-') {
+            negative = true;
+        } else if (c == 'Y') {
+            if (in_y) {
+                return ErrorKind::TypeMismatch;
+            }
+            if (auto bad = coordinate(digits, negative, factor, hole.x)) {
+                return bad;
+            }
+            digits.clear();
+            negative = false;
+            in_y = true;
+        } else if (c == 'D') {
+            if (!in_y) {
+                return ErrorKind::TypeMismatch;
+            }
+            return coordinate(digits, negative, factor, hole.y);
+        }
+    }
+    if (!in_y) {
+        return ErrorKind::TypeMismatch;
+    }
+    return coordinate(digits, negative, factor, hole.y);
+}
+
+double key_of(float x, float y) {
+    return static_cast<double>(x) * 100000.0 + y;
+}
+
+// The folder a missing snippet file was looked for in, as its message must name it.
+std::string snippet_folder_shown(const Inputs& in) {
+    std::string shown = (fs::current_path() / in.snippet_folder).lexically_normal().string();
+    while (shown.size() > 1 && shown.back() == '/') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
+// The holes of the drill list in reading order, or the failure of the line at fault.
+std::optional<Failure> read_holes(const Inputs& in, float factor, Model& model) {
+    const auto lines = split_lines(in.list);
+    const std::string name(in.naming.drill_list);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty() || lines[n].front() != 'X') {
+            continue;
+        }
+        const std::string place = name + " line " + std::to_string(n + 1);
+        model.lines_read = n + 1;
+        if (model.holes.size() == MostHoles) {
+            return Failure{ErrorKind::SubscriptOutOfRange, place, TooManyHoles};
+        }
+        ReadHole hole{0.0f, 0.0f, n + 1};
+        if (auto bad = scan(lines[n], factor, hole)) {
+            return Failure{*bad, place, ""};
+        }
+        model.holes.push_back(hole);
+    }
+    model.lines_read = lines.size();
+    return std::nullopt;
+}
+
+std::string line_place(const Inputs& in, std::size_t line) {
+    return std::string(in.naming.drill_list) + " line " + std::to_string(line);
+}
+
+// The holes the drill file written here must give, in the program's unit and times the sign,
+// or the failure of reading it.
+std::optional<Failure> file_holes(const Inputs& in, Model& model) {
+    const DrillFile& file = *in.file;
+    const std::string name(in.naming.drill_list);
+    if (!file.unit_declared || file.holes.empty()) {
+        return Failure{ErrorKind::InvalidArgument, name, ""};
+    }
+    if (file.holes.size() > MostHoles) {
+        return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, file.holes[MostHoles].line),
+                       TooManyHoles};
+    }
+    const LengthUnit program = *in.starter_unit;
+    const int fraction = file.form.fraction_digits;
+    for (const WrittenHole& hole : file.holes) {
+        const double sign = in.factor;
+        const auto x =
+            static_cast<float>(length_in(hole.x, fraction, file.form.unit, program) * sign);
+        const auto y =
+            static_cast<float>(length_in(hole.y, fraction, file.form.unit, program) * sign);
+        if (std::isinf(x) || std::isinf(y)) {
+            return Failure{ErrorKind::Overflow, line_place(in, hole.line), ""};
+        }
+        model.holes.push_back({x, y, hole.line});
+    }
+    if (!file.slot_lines.empty()) {
+        model.slot_comment =
+            "(" + count_text(file.slot_lines.size(), "slot", "slots") +
+            " of the drill file left out, not drilled: " + line_list(file.slot_lines, 20) + ")";
+    }
+    return std::nullopt;
+}
+
+// The groups of the holes by their tools' diameters, the smallest first, or the failure of the
+// first hole without a tool or a diameter.
+std::optional<Failure> tool_groups(const Inputs& in, Model& model) {
+    const DrillFile& file = *in.file;
+    std::map<int, double> diameters;
+    for (const WrittenTool& tool : file.tools) {
+        diameters[tool.number] = diameter_in(file, tool, *in.starter_unit);
+    }
+    std::map<double, std::pair<std::vector<std::size_t>, std::vector<int>>> by_diameter;
+    for (std::size_t i = 0; i < file.holes.size(); ++i) {
+        const WrittenHole& hole = file.holes[i];
+        const auto tool = diameters.find(hole.tool);
+        if (hole.tool == 0 || tool == diameters.end() || !(tool->second > 0)) {
+            return Failure{ErrorKind::InvalidArgument, line_place(in, hole.line), ""};
+        }
+        auto& [holes, tools] = by_diameter[tool->second];
+        holes.push_back(i);
+        if (std::find(tools.begin(), tools.end(), hole.tool) == tools.end()) {
+            tools.push_back(hole.tool);
+        }
+    }
+    for (auto& [diameter, members] : by_diameter) {
+        auto& [holes, tools] = members;
+        std::sort(tools.begin(), tools.end());
+        std::string names;
+        for (const int tool : tools) {
+            names += (names.empty() ? "T" : " T") + std::to_string(tool);
+        }
+        for (const std::size_t i : holes) {
+            model.holes[i].group = model.groups.size();
+        }
+        model.groups.push_back({diameter, names, holes.size()});
+    }
+    return std::nullopt;
+}
+
+// Each group is ordered on its own, so the first hole beyond the key's limit is found in the
+// first group that has one.
+std::optional<Failure> hole_too_far(const Inputs& in, const Model& model) {
+    for (std::size_t group = 0; group < std::max<std::size_t>(model.groups.size(), 1); ++group) {
+        for (const ReadHole& hole : group_holes(model, group)) {
+            if (key_of(hole.x, hole.y) > LargestKey) {
+                return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, hole.line), ""};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// What fails once the holes are known.
+void after_holes(const Inputs& in, Model& model) {
+    if (in.missing == 2) {
+        model.failure = Failure{ErrorKind::FileNotFound, std::string(FinisherName), "",
+                                snippet_folder_shown(in)};
+        model.reached = Reached::Holes;
+    } else if (in.picture_at == PictureAt::Folder) {
+        model.failure = Failure{ErrorKind::AccessDenied, in.picture, ""};
+        model.reached = Reached::Finisher;
+    } else {
+        model.reached = Reached::Finisher;
+    }
+}
+
+} // namespace
+
+std::string content_of(std::string_view snippet) {
+    std::vector<std::string> kept;
+    for (auto& line : split_lines(snippet)) {
+        if (line.empty() || line.front() != '\'') {
+            kept.push_back(std::move(line));
+        }
+    }
+    return with_crlf(kept, kept.size());
+}
+
+std::string count_text(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) {
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.size() && i < shown; ++i) {
+        if (i > 0) {
+            text += i + 1 == lines.size() ? " and " : ", ";
+        }
+        text += std::to_string(lines[i]);
+    }
+    if (lines.size() > shown) {
+        text += " and " + std::to_string(lines.size() - shown) + " more";
+    }
+    return text;
+}
+
+double diameter_in(const DrillFile& file, const WrittenTool& tool, LengthUnit program) {
+    return length_in(tool.diameter, DiameterDigits, file.form.unit, program);
+}
+
+std::vector<ReadHole> group_holes(const Model& model, std::size_t group) {
+    std::vector<ReadHole> holes;
+    for (const ReadHole& hole : model.holes) {
+        if (hole.group == group) {
+            holes.push_back(hole);
+        }
+    }
+    return holes;
+}
+
+Model expected_run(const Inputs& in) {
+    Model model;
+    model.by_tool = in.from_file && in.tool_by_tool;
+    auto fail = [&model](ErrorKind kind, std::string_view place, Reached reached,
+                         std::string reason_has = {}) {
+        model.failure = Failure{kind, std::string(place), "", std::move(reason_has)};
+        model.reached = reached;
+        return model;
+    };
+    const bool name_refused = in.program_file && !in.naming.refused_at.empty();
+    if (name_refused || in.picture_at == PictureAt::Refused) {
+        model.refused = true;
+        return fail(ErrorKind::InvalidArgument, name_refused ? in.naming.refused_at : in.picture,
+                    Reached::Nothing);
+    }
+    if (in.missing == 0) {
+        return fail(ErrorKind::FileNotFound, StarterName, Reached::Nothing,
+                    snippet_folder_shown(in));
+    }
+    if (in.from_file && !in.starter_unit) {
+        return fail(ErrorKind::InvalidArgument, StarterName, Reached::Nothing);
+    }
+    if (in.program_file && in.before == 2) {
+        return fail(ErrorKind::AccessDenied, in.naming.program, Reached::Nothing);
+    }
+    if (in.missing == 1) {
+        return fail(ErrorKind::FileNotFound, DrillName, Reached::Starter, snippet_folder_shown(in));
+    }
+    if (model.by_tool && in.missing == 4) {
+        return fail(ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,
+                    snippet_folder_shown(in));
+    }
+    if (in.missing == 3) {
+        return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
+    }
+    if (in.from_file && !in.file) {
+        model.lines_read = split_lines(in.list).size();
+        model.reading_known = false;
+        after_holes(in, model);
+        return model;
+    }
+    if (in.from_file) {
+        // The Received pane shows the whole file, wherever the reading stops.
+        model.lines_read = split_lines(in.list).size();
+        if (auto bad = file_holes(in, model)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::List;
+            return model;
+        }
+    } else {
+        if (auto bad = read_holes(in, in.factor, model)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::List;
+            return model;
+        }
+        if (model.holes.empty()) {
+            return fail(ErrorKind::SubscriptOutOfRange, in.naming.drill_list, Reached::Count);
+        }
+    }
+    if (model.by_tool) {
+        if (auto bad = tool_groups(in, model)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::Count;
+            return model;
+        }
+    }
+    if (auto bad = hole_too_far(in, model)) {
+        model.failure = std::move(bad);
+        model.reached = Reached::Count;
+        return model;
+    }
+    after_holes(in, model);
+    return model;
+}
+
+std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes) {
+    std::vector<ReadHole> sorted = holes;
+    std::sort(sorted.begin(), sorted.end(), [](const ReadHole& a, const ReadHole& b) {
+        const double ka = key_of(a.x, a.y);
+        const double kb = key_of(b.x, b.y);
+        return ka < kb || (ka == kb && a.line > b.line);
+    });
+    std::vector<ReadHole> order = sorted;
+    std::size_t begin = 0;
+    float highest = sorted.front().x;
+    bool forward = true;
+    for (std::size_t i = 1; i <= sorted.size(); ++i) {
+        if (i < sorted.size() && !(sorted[i].x > highest)) {
+            continue;
+        }
+        if (!forward) {
+            for (std::size_t j = begin; j < i; ++j) {
+                order[j] = sorted[begin + i - 1 - j];
+            }
+        }
+        if (i < sorted.size()) {
+            highest = sorted[i].x;
+            forward = !forward;
+            begin = i;
+        }
+    }
+    return order;
+}
+
+float seven_digits(float value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6e", static_cast<double>(value));
+    return std::strtof(text, nullptr);
+}
+
+bool plain_number(std::string_view text) {
+    std::string_view body = text;
+    if (!body.empty() && body.front() == '-') {
+        body.remove_prefix(1);
+        if (body == "0") {
+            return false;
+        }
+    }
+    if (body.empty() || body.find_first_not_of("0123456789.") != std::string_view::npos) {
+        return false;
+    }
+    const auto point = body.find('.');
+    if (point != std::string_view::npos) {
+        if (point == 0 || point + 1 == body.size() || body.back() == '0' ||
+            body.find('.', point + 1) != std::string_view::npos) {
+            return false;
+        }
+    }
+    if (body.size() > 1 && body[0] == '0' && body[1] != '.') {
+        return false;
+    }
+    std::string digits;
+    for (const char c : body) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return body == "0";
+    }
+    const auto last = digits.find_last_not_of('0');
+    return last - first + 1 <= 7;
+}
+
+float value_of(const std::string& text) {
+    return std::strtof(text.c_str(), nullptr);
+}
+
+bool shows(const std::string& text, float value) {
+    return plain_number(text) && value_of(text) == seven_digits(value);
+}
+
+std::string unit_words(LengthUnit unit) {
+    return unit == LengthUnit::Inch ? "inches" : "millimetres";
+}
+
+std::string unit_abbreviation(LengthUnit unit) {
+    return unit == LengthUnit::Inch ? "in" : "mm";
+}
+
+} // namespace drillpath::fuzz

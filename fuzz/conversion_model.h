@@ -1,0 +1,100 @@
+#pragma once
+
+// What a run must do, from its inputs alone: how far it gets and the failure it ends in, the holes
+// it reads and their groups, the order they are drilled in, and how its numbers and lines show.
+
+#include "common/conversion_error.h"
+#include "common/length_unit.h"
+#include "conversion_inputs.h"
+#include "drill_file_writer.h"
+#include "line_split.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drillpath::fuzz {
+
+// The model's own limit, so that a change of the core's cannot pass unseen.
+inline constexpr std::size_t MostHoles = 9998;
+
+// How far a run gets; each step adds to what it shows.
+enum class Reached { Nothing, Starter, Drill, List, Count, Holes, Finisher };
+
+struct Failure {
+    ErrorKind kind;
+    std::string place;
+    std::string_view reason;  // empty: any
+    std::string reason_has{}; // empty: anything
+};
+
+struct ReadHole {
+    float x;
+    float y;
+    std::size_t line;
+    std::size_t group = 0; // drilled tool by tool: the index of its group
+};
+
+// The holes drilled after one tool change.
+struct Group {
+    double diameter;
+    std::string file_tools; // "T3 T7"
+    std::size_t count;
+};
+
+// What the run must do, step by step.
+struct Model {
+    std::optional<Failure> failure;
+    bool refused = false; // before the run began: it shows nothing
+    Reached reached = Reached::Nothing;
+    std::vector<ReadHole> holes; // in reading order
+    std::size_t lines_read = 0;
+    // Drilled tool by tool: the groups in drilling order; each hole names its own.
+    bool by_tool = false;
+    std::vector<Group> groups;
+    std::string slot_comment; // the program's note of the slots left out; empty for none
+    // Raw bytes read as a drill file: where the reading ends is not known, and `failure` is
+    // the one that must follow a reading that succeeds. The holes are then taken from the run.
+    bool reading_known = true;
+    bool slots = false; // with holes taken from the run: it reports slots left out
+};
+
+// A snippet file as the run passes it on: without its ' lines, each line ended by CR LF.
+std::string content_of(std::string_view snippet);
+
+std::string count_text(std::size_t count, const char* one, const char* many);
+
+// "line 40", "lines 40, 45 and 52", at most `shown` of them.
+std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown);
+
+double diameter_in(const DrillFile& file, const WrittenTool& tool, LengthUnit program);
+
+// The failure the run must end in, in the order of its steps, and how far it gets.
+Model expected_run(const Inputs& in);
+
+// The holes of group `group` in reading order; without groups, every hole.
+std::vector<ReadHole> group_holes(const Model& model, std::size_t group);
+
+// The serpentine order: by key, equal keys in reverse reading order, a new column wherever X
+// exceeds every X before it, every second column backwards.
+std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes);
+
+// The float as the controller must read it back: rounded to seven significant digits.
+float seven_digits(float value);
+
+// Plain decimal: no exponent, no ",", no "-0", no trailing fraction zeros, at most seven
+// significant digits.
+bool plain_number(std::string_view text);
+
+float value_of(const std::string& text);
+
+// `text` is a plain number that the controller reads back as `value` rounded to seven digits.
+bool shows(const std::string& text, float value);
+
+// The unit in the report's words, and after a figure: the model's own, not the core's.
+std::string unit_words(LengthUnit unit);
+std::string unit_abbreviation(LengthUnit unit);
+
+} // namespace drillpath::fuzz
