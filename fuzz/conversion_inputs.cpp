@@ -45,8 +45,7 @@ void write_file(const std::string& name, std::string_view bytes) {
 }
 
 // After the lines the fuzzer chose, the line the checks find in each tool change.
-constexpr std::string_view ToolChangeMarker =
-    "(change {tool} {diameter} {holes} {file_tools})\r\nM6 T{tool}\r\n";
+constexpr std::string_view ToolChangeMarker = "(change {tool} {diameter} {holes} {file_tools})\r\n";
 
 std::string snippet_at(const Inputs& in, std::string_view name) {
     if (in.snippet_folder.empty()) {
@@ -81,6 +80,19 @@ PictureAt at_program(const Inputs& in, const std::string& program) {
 }
 
 } // namespace
+
+std::string stop_lines(ToolChangeStop stop, const std::string& tool) {
+    switch (stop) {
+    case ToolChangeStop::AtM6:
+        return "M6 T" + tool + "\r\n";
+    case ToolChangeStop::AtM0:
+        return "M0\r\nM6 T" + tool + "\r\n";
+    case ToolChangeStop::None:
+        // An optional stop is no stop for the change.
+        return "M1\r\n";
+    }
+    return {};
+}
 
 void enter_folder() {
     if (!folder.empty()) {
@@ -182,7 +194,8 @@ void prepare(const Inputs& in) {
     if (!in.snippet_folder.empty()) {
         fs::create_directories(in.snippet_folder);
     }
-    const std::string tool_change = in.tool_change_junk + std::string(ToolChangeMarker);
+    const std::string tool_change =
+        in.tool_change_junk + std::string(ToolChangeMarker) + stop_lines(in.stop, "{tool}");
     const std::tuple<int, std::string_view, const std::string*> snippets[] = {
         {0, StarterName, &in.starter},
         {1, DrillName, &in.drill},

@@ -45,12 +45,19 @@ inline constexpr Naming Namings[] = {
 
 enum class PictureAt { None, Fresh, OverEarlier, Folder, Refused };
 
+// How ToolChange.cfg stops for the change, after its marker line.
+enum class ToolChangeStop { AtM6, AtM0, None };
+
+// The lines after the marker, with the group's number where they name the tool.
+std::string stop_lines(ToolChangeStop stop, const std::string& tool);
+
 struct Inputs {
     std::string list; // the drill list or drill file, as written
     std::string starter;
     std::string drill;
     std::string finisher;
-    std::string tool_change_junk; // the lines of ToolChange.cfg before the marker
+    std::string tool_change_junk; // the lines of ToolChange.cfg before the marker; no M words
+    ToolChangeStop stop = ToolChangeStop::AtM6;
     Naming naming;
     std::string picture;
     PictureAt picture_at;

@@ -323,6 +323,10 @@ Model expected_run(const Inputs& in) {
         model.reached = Reached::Count;
         return model;
     }
+    if (model.groups.size() >= 2 && in.stop == ToolChangeStop::None) {
+        return fail(ErrorKind::InvalidArgument, ToolChangeName, Reached::Count,
+                    "no line stops for the tool change");
+    }
     after_holes(in, model);
     return model;
 }

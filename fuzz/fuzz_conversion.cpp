@@ -150,7 +150,7 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
     REQUIRE(gap != std::string::npos);
     REQUIRE(shows(rest.substr(0, gap), static_cast<float>(group.diameter)));
     REQUIRE(rest.substr(gap + 1) == std::to_string(group.count) + " " + group.file_tools);
-    program.expect("M6 T" + std::to_string(number) + "\r\n");
+    program.expect(stop_lines(in.stop, std::to_string(number)));
 }
 
 // The note of the slots left out, the frame round the holes read, each corner with its pause,
@@ -456,10 +456,14 @@ void check_report(const std::vector<std::string>& report, const Inputs& in, cons
         return;
     }
     const LengthUnit program = *in.starter_unit;
-    REQUIRE(report.size() >= 2 + model.groups.size());
+    // Two or more changes that stop at M6 alone rely on the manual tool change, and say so.
+    const bool note = model.groups.size() >= 2 && in.stop == ToolChangeStop::AtM6;
+    REQUIRE(report.size() >= 2 + model.groups.size() + note);
     REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
     REQUIRE(ends_with(report[0], "; the program runs in " + unit_words(program)));
-    const std::size_t changes = report.size() - model.groups.size();
+    REQUIRE(!note || starts_with(report.back(), "the stop for each tool change relies on the "
+                                                "machine's manual tool change"));
+    const std::size_t changes = report.size() - model.groups.size() - note;
     for (std::size_t i = 0; i < model.groups.size(); ++i) {
         const Group& group = model.groups[i];
         REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
@@ -782,7 +786,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.snippet_folder = snippet_folder_for(provider.ConsumeIntegralInRange(0, 5));
     const bool picture_beside = provider.ConsumeBool();
     in.tool_change_junk = provider.ConsumeRandomLengthString(32);
-    std::erase(in.tool_change_junk, '{');
+    // No field and no M word of its own: the marker's lines alone fill in and stop.
+    std::erase_if(in.tool_change_junk, [](char c) { return c == '{' || c == 'M' || c == 'm'; });
     if (!in.tool_change_junk.empty()) {
         in.tool_change_junk += "\r\n";
     }
@@ -810,6 +815,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (holes_wanted != 0) {
             in.list = filled(std::move(in.list), holes_wanted);
         }
+    }
+    // Raw bytes give groups the model does not know: their tool change always stops.
+    in.stop = static_cast<ToolChangeStop>(provider.ConsumeIntegralInRange(0, 2));
+    if (in.from_file && !in.file && in.stop == ToolChangeStop::None) {
+        in.stop = ToolChangeStop::AtM6;
     }
     if (!in.naming.refused_at.empty()) {
         // No program: nothing can stand at its name.
