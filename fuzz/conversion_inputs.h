@@ -9,10 +9,12 @@
 #include "run/defaults.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace drillpath::fuzz {
 
@@ -21,6 +23,7 @@ inline constexpr std::string_view StarterName = StarterFile;
 inline constexpr std::string_view DrillName = drillpath::DrillFile;
 inline constexpr std::string_view FinisherName = FinisherFile;
 inline constexpr std::string_view ToolChangeName = ToolChangeFile;
+inline constexpr std::string_view BitsName = BitsFile;
 
 // The names of one run: the drill list, the program it gets, or the place of its refusal.
 struct Naming {
@@ -51,6 +54,14 @@ enum class ToolChangeStop { AtM6, AtM0, None };
 // The lines after the marker, with the group's number where they name the tool.
 std::string stop_lines(ToolChangeStop stop, const std::string& tool);
 
+// A bit of Bits.cfg as written here; its line is its place in the bits, after one comment line.
+struct WrittenBit {
+    int number;          // 0: the line gives none
+    std::int64_t size;   // in tenths of a micrometre, as the line's decimal rounds half up
+    std::string written; // "0.8 mm": the diameter and unit as the line gives them
+    bool mill;
+};
+
 struct Inputs {
     std::string list; // the drill list or drill file, as written
     std::string starter;
@@ -71,6 +82,7 @@ struct Inputs {
     std::string snippet_folder; // empty: the working directory
     std::optional<LengthUnit> starter_unit;
     std::optional<DrillFile> file; // nothing when the drill file is the fuzzer's own bytes
+    std::optional<std::vector<WrittenBit>> bits; // the lines of Bits.cfg; nothing: no such file
 };
 
 // Starters and the unit they select: the last G21 or G20 outside comments.
@@ -112,6 +124,11 @@ std::string snippet_folder_for(int choice);
 
 // The picture path a choice stands for, and what stands there before the run.
 std::pair<std::string, PictureAt> picture_for(int choice, const Inputs& in);
+
+// Bits for Bits.cfg from the fuzzer's choices, most near the drill file's sizes (in tenths of a
+// micrometre of the program's unit) and at the edges of their reach; nothing for no Bits.cfg.
+std::optional<std::vector<WrittenBit>> written_bits(FuzzedDataProvider& provider,
+                                                    const std::vector<std::int64_t>& sizes);
 
 // The work folder emptied and filled as the run is to find it: the drill list, the snippet
 // files, and what stands at the program's and the picture's names.

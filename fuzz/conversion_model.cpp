@@ -98,7 +98,7 @@ std::optional<Failure> read_holes(const Inputs& in, float factor, Model& model) 
         if (model.holes.size() == MostHoles) {
             return Failure{ErrorKind::SubscriptOutOfRange, place, TooManyHoles};
         }
-        ReadHole hole{0.0f, 0.0f, n + 1};
+        ReadHole hole{0.0f, 0.0f, n + 1, 0, model.holes.size()};
         if (auto bad = scan(lines[n], factor, hole)) {
             return Failure{*bad, place, ""};
         }
@@ -135,7 +135,7 @@ std::optional<Failure> file_holes(const Inputs& in, Model& model) {
         if (std::isinf(x) || std::isinf(y)) {
             return Failure{ErrorKind::Overflow, line_place(in, hole.line), ""};
         }
-        model.holes.push_back({x, y, hole.line});
+        model.holes.push_back({x, y, hole.line, 0, model.holes.size()});
     }
     if (!file.slot_lines.empty()) {
         model.slot_comment =
@@ -145,13 +145,54 @@ std::optional<Failure> file_holes(const Inputs& in, Model& model) {
     return std::nullopt;
 }
 
+// The model's own reach of a bit: 0.05 mm smaller to 0.15 mm larger, or 0.002 in and 0.006 in,
+// in tenths of a micrometre.
+std::pair<std::int64_t, std::int64_t> reach_of(LengthUnit program) {
+    return program == LengthUnit::Inch ? std::pair<std::int64_t, std::int64_t>{508, 1524}
+                                       : std::pair<std::int64_t, std::int64_t>{500, 1500};
+}
+
+std::int64_t tenths_per(LengthUnit program) {
+    return program == LengthUnit::Inch ? 254000 : 10000;
+}
+
+// The drill for a size: the nearest in reach, a tie to the larger; nothing where none reaches.
+const WrittenBit* drill_for(std::int64_t size, const std::vector<WrittenBit>& bits,
+                            LengthUnit program) {
+    const auto [under, over] = reach_of(program);
+    const WrittenBit* best = nullptr;
+    for (const WrittenBit& bit : bits) {
+        const std::int64_t off = bit.size - size;
+        if (bit.mill || off < -under || off > over) {
+            continue;
+        }
+        const std::int64_t best_off = best ? best->size - size : 0;
+        if (!best || std::llabs(off) < std::llabs(best_off) ||
+            (std::llabs(off) == std::llabs(best_off) && off > best_off)) {
+            best = &bit;
+        }
+    }
+    return best;
+}
+
+std::string tool_names(std::vector<int> tools) {
+    std::sort(tools.begin(), tools.end());
+    std::string names;
+    for (const int tool : tools) {
+        names += (names.empty() ? "T" : " T") + std::to_string(tool);
+    }
+    return names;
+}
+
 // The groups of the holes by their tools' diameters, the smallest first, or the failure of the
-// first hole without a tool or a diameter.
+// first hole without a tool or a diameter; with Bits.cfg, by the drill each size takes, or the
+// failure of the sizes none reaches.
 std::optional<Failure> tool_groups(const Inputs& in, Model& model) {
     const DrillFile& file = *in.file;
+    const LengthUnit program = *in.starter_unit;
     std::map<int, double> diameters;
     for (const WrittenTool& tool : file.tools) {
-        diameters[tool.number] = diameter_in(file, tool, *in.starter_unit);
+        diameters[tool.number] = diameter_in(file, tool, program);
     }
     std::map<double, std::pair<std::vector<std::size_t>, std::vector<int>>> by_diameter;
     for (std::size_t i = 0; i < file.holes.size(); ++i) {
@@ -166,17 +207,73 @@ std::optional<Failure> tool_groups(const Inputs& in, Model& model) {
             tools.push_back(hole.tool);
         }
     }
-    for (auto& [diameter, members] : by_diameter) {
-        auto& [holes, tools] = members;
+    if (!in.bits) {
+        for (auto& [diameter, members] : by_diameter) {
+            const auto& [holes, tools] = members;
+            for (const std::size_t i : holes) {
+                model.holes[i].group = model.groups.size();
+            }
+            model.groups.push_back({diameter, tool_names(tools), holes.size()});
+        }
+        return std::nullopt;
+    }
+    model.with_bits = true;
+    // By the drill's size: the sizes it takes, in rising order.
+    std::map<std::int64_t, std::pair<const WrittenBit*, std::vector<double>>> by_bit;
+    bool unreached = false;
+    for (const auto& [diameter, members] : by_diameter) {
+        const std::int64_t size = std::llround(diameter * static_cast<double>(tenths_per(program)));
+        const WrittenBit* bit = drill_for(size, *in.bits, program);
+        if (!bit) {
+            unreached = true;
+            continue;
+        }
+        auto& [drill, sizes] = by_bit[bit->size];
+        drill = bit;
+        sizes.push_back(diameter);
+        std::vector<int> tools = members.second;
         std::sort(tools.begin(), tools.end());
-        std::string names;
+        const std::string name =
+            (bit->number != 0 ? "T" + std::to_string(bit->number) + " " : "") + bit->written;
         for (const int tool : tools) {
-            names += (names.empty() ? "T" : " T") + std::to_string(tool);
+            model.bit_uses.push_back({tool, name});
         }
-        for (const std::size_t i : holes) {
-            model.holes[i].group = model.groups.size();
+    }
+    if (unreached) {
+        return Failure{ErrorKind::InvalidArgument, std::string(BitsName), "", "no drill from"};
+    }
+    std::size_t rank = 0;
+    for (const auto& [size, chosen] : by_bit) {
+        const auto& [bit, sizes] = chosen;
+        std::vector<int> tools;
+        std::size_t count = 0;
+        for (const double diameter : sizes) {
+            const auto& [holes, size_tools] = by_diameter[diameter];
+            tools.insert(tools.end(), size_tools.begin(), size_tools.end());
+            for (const std::size_t i : holes) {
+                model.holes[i].group = model.groups.size();
+                model.holes[i].rank = rank++;
+            }
+            count += holes.size();
         }
-        model.groups.push_back({diameter, names, holes.size()});
+        model.groups.push_back(
+            {static_cast<double>(size) / static_cast<double>(tenths_per(program)),
+             tool_names(tools), count, bit->number});
+    }
+    return std::nullopt;
+}
+
+// Two drills of one diameter in Bits.cfg: the later line is refused.
+std::optional<Failure> bits_refused(const Inputs& in) {
+    const auto& bits = *in.bits;
+    for (std::size_t later = 0; later < bits.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (!bits[later].mill && !bits[earlier].mill &&
+                bits[later].size == bits[earlier].size) {
+                return Failure{ErrorKind::InvalidArgument,
+                               std::string(BitsName) + " line " + std::to_string(later + 2), ""};
+            }
+        }
     }
     return std::nullopt;
 }
@@ -249,6 +346,8 @@ std::vector<ReadHole> group_holes(const Model& model, std::size_t group) {
             holes.push_back(hole);
         }
     }
+    std::sort(holes.begin(), holes.end(),
+              [](const ReadHole& a, const ReadHole& b) { return a.rank < b.rank; });
     return holes;
 }
 
@@ -283,6 +382,13 @@ Model expected_run(const Inputs& in) {
     if (model.by_tool && in.missing == 4) {
         return fail(ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,
                     snippet_folder_shown(in));
+    }
+    if (model.by_tool && in.bits) {
+        if (auto bad = bits_refused(in)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::Drill;
+            return model;
+        }
     }
     if (in.missing == 3) {
         return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
@@ -336,7 +442,7 @@ std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes) {
     std::sort(sorted.begin(), sorted.end(), [](const ReadHole& a, const ReadHole& b) {
         const double ka = key_of(a.x, a.y);
         const double kb = key_of(b.x, b.y);
-        return ka < kb || (ka == kb && a.line > b.line);
+        return ka < kb || (ka == kb && a.rank > b.rank);
     });
     std::vector<ReadHole> order = sorted;
     std::size_t begin = 0;

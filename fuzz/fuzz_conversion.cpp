@@ -53,6 +53,15 @@ std::string file_bytes(const fs::path& name) {
     return bytes.str();
 }
 
+bool starts_with(const std::string& text, std::string_view head) {
+    return text.rfind(head, 0) == 0;
+}
+
+bool ends_with(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // Every entry of the work folder with its bytes; a folder holds none. A run that fails must
 // leave this as it was, and one that succeeds may change only the program and the picture:
 // no temporary file stays behind either way.
@@ -141,6 +150,9 @@ struct HolesPart {
 // then the marker with the group's number, diameter, count and tools filled in.
 void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
                         const Group& group) {
+    if (group.tool != 0) {
+        number = static_cast<std::size_t>(group.tool);
+    }
     program.expect(content_of(in.tool_change_junk));
     const std::string marker = program.next_line();
     const std::string head = "(change " + std::to_string(number) + " ";
@@ -163,6 +175,19 @@ HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
         const std::string note = program.next_line();
         REQUIRE(note.front() == '(' && note.back() == ')' &&
                 note.find(" of the drill file left out, not drilled: ") != std::string::npos);
+    }
+    if (model.with_bits) {
+        // The bits' reach, then each file tool's bit and how far it is off.
+        const std::string reach = program.next_line();
+        REQUIRE(
+            starts_with(reach, "(bits from Bits.cfg, each size drilled with the nearest from ") &&
+            reach.back() == ')');
+        for (const BitUse& use : model.bit_uses) {
+            const std::string line = program.next_line();
+            REQUIRE(starts_with(line, "(T" + std::to_string(use.file_tool) + " "));
+            REQUIRE(line.find(" → bit " + use.bit + ", ") != std::string::npos);
+            REQUIRE(line.back() == ')' && line.find('(', 1) == std::string::npos);
+        }
     }
     const std::vector<ReadHole>& read = model.holes;
     float min_x = read.front().x, max_x = min_x, min_y = read.front().y, max_y = min_y;
@@ -426,18 +451,10 @@ void check_path_groups(const DrillPath& path, const Inputs& in, const Model& mod
         const PathGroup& group = path.groups[i];
         REQUIRE(group.count == model.groups[i].count && group.count > 0);
         REQUIRE(group.file_tools == model.groups[i].file_tools);
+        REQUIRE(group.tool == model.groups[i].tool);
         REQUIRE(group.diameter == model.groups[i].diameter && group.diameter > 0);
         REQUIRE(i == 0 || group.diameter > path.groups[i - 1].diameter);
     }
-}
-
-bool starts_with(const std::string& text, std::string_view head) {
-    return text.rfind(head, 0) == 0;
-}
-
-bool ends_with(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // `line` is `head`, a number that shows `value`, then `tail`.
@@ -502,6 +519,17 @@ void check_report(const std::vector<std::string>& report, const Inputs& in, cons
         REQUIRE(at < changes);
         REQUIRE(report[at++] == count_text(file.slot_lines.size(), "slot", "slots") +
                                     " left out, not drilled: " + line_list(file.slot_lines, 1000));
+    }
+    if (model.with_bits) {
+        REQUIRE(at < changes);
+        REQUIRE(starts_with(report[at++], "bits from Bits.cfg: each size drilled with the nearest "
+                                          "from "));
+        for (const BitUse& use : model.bit_uses) {
+            REQUIRE(at < changes);
+            const std::string& line = report[at++];
+            REQUIRE(starts_with(line, "T" + std::to_string(use.file_tool) + " "));
+            REQUIRE(line.find(" → bit " + use.bit + " (") != std::string::npos);
+        }
     }
     REQUIRE(at == changes);
 }
@@ -620,7 +648,7 @@ Model taken_from(const Model& model, const RunResult& result) {
         taken.holes.push_back({hole.x, hole.y, 0});
     }
     for (const PathGroup& group : result.path.groups) {
-        taken.groups.push_back({group.diameter, group.file_tools, group.count});
+        taken.groups.push_back({group.diameter, group.file_tools, group.count, group.tool});
     }
     taken.slots = std::any_of(result.report.begin(), result.report.end(), [](const auto& line) {
         return line.find(" left out, not drilled: ") != std::string::npos;
@@ -668,8 +696,9 @@ Outcome run_once(const Inputs& in) {
         return {failure->what(), std::nullopt};
     }
     if (verbose) {
-        std::fprintf(stderr, "run drilled %zu holes in %zu groups, program %s\n",
+        std::fprintf(stderr, "run drilled %zu holes in %zu groups%s, program %s\n",
                      result->path.holes.size(), result->path.groups.size(),
+                     model.with_bits ? " by the bits of Bits.cfg" : "",
                      in.program_file ? result->program_name.c_str() : "handed back");
     }
     REQUIRE(!model.failure);
@@ -820,6 +849,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.stop = static_cast<ToolChangeStop>(provider.ConsumeIntegralInRange(0, 2));
     if (in.from_file && !in.file && in.stop == ToolChangeStop::None) {
         in.stop = ToolChangeStop::AtM6;
+    }
+    // Bits near the written file's sizes; none for raw bytes, whose sizes the model does not
+    // know.
+    std::vector<std::int64_t> sizes;
+    if (in.file && in.starter_unit) {
+        for (const WrittenTool& tool : in.file->tools) {
+            if (tool.diameter > 0) {
+                const double per = *in.starter_unit == LengthUnit::Inch ? 254000 : 10000;
+                sizes.push_back(std::llround(diameter_in(*in.file, tool, *in.starter_unit) * per));
+            }
+        }
+    }
+    in.bits = written_bits(provider, sizes);
+    if (in.from_file && !in.file) {
+        in.bits.reset();
     }
     if (!in.naming.refused_at.empty()) {
         // No program: nothing can stand at its name.
