@@ -48,9 +48,12 @@ OneBoard drill_same_holes_once(const std::vector<ListedHole>& holes,
         const std::int64_t size = size_of(hole);
         const std::int64_t cx = cell_of(at.x);
         const std::int64_t cy = cell_of(at.y);
+        // The nearest hole of an earlier file that stands for none of this file yet; of two
+        // as near, the one read first.
         std::size_t same = board.holes.size();
-        for (std::int64_t dx = -1; dx <= 1 && same == board.holes.size(); ++dx) {
-            for (std::int64_t dy = -1; dy <= 1 && same == board.holes.size(); ++dy) {
+        std::int64_t nearest = Reach * Reach;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 const auto cell = grid.find({cx + dx, cy + dy});
                 if (cell == grid.end()) {
                     continue;
@@ -60,10 +63,12 @@ OneBoard drill_same_holes_once(const std::vector<ListedHole>& holes,
                     const Place there = place_of(kept);
                     const std::int64_t ex = there.x - at.x;
                     const std::int64_t ey = there.y - at.y;
+                    const std::int64_t distance = ex * ex + ey * ey;
                     if (kept.file < hole.file && taken_by[k] != hole.file &&
-                        ex * ex + ey * ey <= Reach * Reach && size_of(kept) == size) {
+                        size_of(kept) == size &&
+                        (distance < nearest || (distance == nearest && k < same))) {
                         same = k;
-                        break;
+                        nearest = distance;
                     }
                 }
             }
