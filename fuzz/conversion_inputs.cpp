@@ -244,6 +244,9 @@ void prepare(const Inputs& in) {
             write_file(snippet_at(in, name), *text);
         }
     }
+    if (in.second) {
+        write_file(std::string(SecondName), in.second->text);
+    }
     if (in.bits) {
         std::string lines = "' the bits on hand\r\n";
         for (const WrittenBit& bit : *in.bits) {

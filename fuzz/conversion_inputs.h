@@ -24,6 +24,8 @@ inline constexpr std::string_view DrillName = drillpath::DrillFile;
 inline constexpr std::string_view FinisherName = FinisherFile;
 inline constexpr std::string_view ToolChangeName = ToolChangeFile;
 inline constexpr std::string_view BitsName = BitsFile;
+// The board's second drill file, where a run drills two.
+inline constexpr std::string_view SecondName = "second.drl";
 
 // The names of one run: the drill list, the program it gets, or the place of its refusal.
 struct Naming {
@@ -83,6 +85,7 @@ struct Inputs {
     std::optional<LengthUnit> starter_unit;
     std::optional<DrillFile> file; // nothing when the drill file is the fuzzer's own bytes
     std::optional<std::vector<WrittenBit>> bits; // the lines of Bits.cfg; nothing: no such file
+    std::optional<DrillFile> second; // drilled in the same program, after the written file
 };
 
 // Starters and the unit they select: the last G21 or G20 outside comments.

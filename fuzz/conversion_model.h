@@ -36,6 +36,7 @@ struct ReadHole {
     std::size_t line;
     std::size_t group = 0; // drilled tool by tool: the index of its group
     std::size_t rank = 0;  // its place among its group's holes as they are handed to the order
+    std::size_t file = 0;  // 0: the drill list; 1: the second file
 };
 
 // The holes drilled after one tool change.
@@ -48,8 +49,8 @@ struct Group {
 
 // A file tool drilled with a bit of Bits.cfg, as the report and the program say it.
 struct BitUse {
-    int file_tool;
-    std::string bit; // "T5 0.8000 mm": the bit's number, if any, and its diameter as written
+    std::string file_tool; // "T3", or "2:T3" with two files
+    std::string bit;       // "T5 0.8000 mm": the bit's number, if any, and its diameter as written
 };
 
 // What the run must do, step by step.
@@ -59,6 +60,9 @@ struct Model {
     Reached reached = Reached::Nothing;
     std::vector<ReadHole> holes; // in reading order
     std::size_t lines_read = 0;
+    std::string received_more; // the second file's lines as the Received pane adds them
+    std::string merge_report;  // the holes of the second file that the first holds too
+    std::string merge_comment;
     // Drilled tool by tool: the groups in drilling order; each hole names its own.
     bool by_tool = false;
     std::vector<Group> groups;
@@ -80,6 +84,9 @@ std::string count_text(std::size_t count, const char* one, const char* many);
 std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown);
 
 double diameter_in(const DrillFile& file, const WrittenTool& tool, LengthUnit program);
+
+// The names of the run's drill files, by ReadHole::file.
+std::vector<std::string> file_names(const Inputs& in);
 
 // The failure the run must end in, in the order of its steps, and how far it gets.
 Model expected_run(const Inputs& in);

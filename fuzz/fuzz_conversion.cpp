@@ -171,6 +171,11 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
 HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
     if (!model.slot_comment.empty()) {
         program.expect(model.slot_comment + "\r\n");
+        if (!model.merge_comment.empty()) {
+            program.expect(model.merge_comment + "\r\n");
+        }
+    } else if (!model.merge_comment.empty()) {
+        program.expect(model.merge_comment + "\r\n");
     } else if (model.slots) {
         const std::string note = program.next_line();
         REQUIRE(note.front() == '(' && note.back() == ')' &&
@@ -184,7 +189,7 @@ HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
             reach.back() == ')');
         for (const BitUse& use : model.bit_uses) {
             const std::string line = program.next_line();
-            REQUIRE(starts_with(line, "(T" + std::to_string(use.file_tool) + " "));
+            REQUIRE(starts_with(line, "(" + use.file_tool + " "));
             REQUIRE(line.find(" → bit " + use.bit + ", ") != std::string::npos);
             REQUIRE(line.back() == ')' && line.find('(', 1) == std::string::npos);
         }
@@ -395,7 +400,8 @@ std::optional<HolesPart> check_shown(const RunShown& shown, const Inputs& in, co
     REQUIRE(shown.footer == (reached >= Reached::Finisher ? content_of(in.finisher) : ""));
     REQUIRE(shown.received.has_value() == (reached >= Reached::List));
     if (shown.received) {
-        REQUIRE(*shown.received == with_crlf(split_lines(in.list), model.lines_read));
+        REQUIRE(*shown.received ==
+                with_crlf(split_lines(in.list), model.lines_read) + model.received_more);
     }
     REQUIRE(shown.drills ==
             (reached >= Reached::Count ? std::to_string(model.holes.size()) : std::string()));
@@ -467,41 +473,21 @@ bool tells_figure(const std::string& line, const std::string& head, float value,
 
 // What the run says it understood: the unit and where it was declared, the number form, every
 // tool with its size and holes, the slots left out, and each tool change.
-void check_report(const std::vector<std::string>& report, const Inputs& in, const Model& model) {
-    if (!in.from_file) {
-        REQUIRE(report.empty());
-        return;
-    }
-    const LengthUnit program = *in.starter_unit;
-    // Two or more changes that stop at M6 alone rely on the manual tool change, and say so.
-    const bool note = model.groups.size() >= 2 && in.stop == ToolChangeStop::AtM6;
-    REQUIRE(report.size() >= 2 + model.groups.size() + note);
-    REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
-    REQUIRE(ends_with(report[0], "; the program runs in " + unit_words(program)));
-    REQUIRE(!note || starts_with(report.back(), "the stop for each tool change relies on the "
-                                                "machine's manual tool change"));
-    const std::size_t changes = report.size() - model.groups.size() - note;
-    for (std::size_t i = 0; i < model.groups.size(); ++i) {
-        const Group& group = model.groups[i];
-        REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
-                             static_cast<float>(group.diameter),
-                             " " + unit_abbreviation(program) + " (" + group.file_tools + "), " +
-                                 count_text(group.count, "hole", "holes")));
-    }
-    if (!in.file) {
-        return;
-    }
-    const DrillFile& file = *in.file;
-    REQUIRE(report[0] == "read as an Excellon drill file in " + unit_words(file.form.unit) + " (" +
-                             file.unit_from + "); the program runs in " + unit_words(program));
+// One written file's lines of the report from `at` on: its unit, number form, every tool with
+// its size and holes, the slots left out. Returns where the lines after them begin.
+std::size_t check_file_report(const std::vector<std::string>& report, std::size_t at,
+                              const DrillFile& file, LengthUnit program, std::size_t changes) {
+    REQUIRE(at + 2 <= changes);
+    REQUIRE(report[at] == "read as an Excellon drill file in " + unit_words(file.form.unit) + " (" +
+                              file.unit_from + "); the program runs in " + unit_words(program));
     if (file.implied_numbers == 0) {
-        REQUIRE(starts_with(report[1], "numbers: decimal points; from "));
+        REQUIRE(starts_with(report[at + 1], "numbers: decimal points; from "));
     } else {
-        REQUIRE(starts_with(report[1], "numbers: implied digits " +
-                                           std::to_string(file.form.integer_digits) + ":" +
-                                           std::to_string(file.form.fraction_digits) + ", "));
+        REQUIRE(starts_with(report[at + 1], "numbers: implied digits " +
+                                                std::to_string(file.form.integer_digits) + ":" +
+                                                std::to_string(file.form.fraction_digits) + ", "));
     }
-    std::size_t at = 2;
+    at += 2;
     for (const WrittenTool& tool : file.tools) {
         REQUIRE(at < changes);
         const std::string head = "tool T" + std::to_string(tool.number) + ": ";
@@ -520,6 +506,50 @@ void check_report(const std::vector<std::string>& report, const Inputs& in, cons
         REQUIRE(report[at++] == count_text(file.slot_lines.size(), "slot", "slots") +
                                     " left out, not drilled: " + line_list(file.slot_lines, 1000));
     }
+    return at;
+}
+
+// What the run says it understood: each file (with two, after the line that names it), the
+// second file's holes that the first holds too, each file tool's bit, each tool change.
+void check_report(const std::vector<std::string>& report, const Inputs& in, const Model& model) {
+    if (!in.from_file) {
+        REQUIRE(report.empty());
+        return;
+    }
+    const LengthUnit program = *in.starter_unit;
+    // Two or more changes that stop at M6 alone rely on the manual tool change, and say so.
+    const bool note = model.groups.size() >= 2 && in.stop == ToolChangeStop::AtM6;
+    REQUIRE(report.size() >= 2 + model.groups.size() + note);
+    REQUIRE(!note || starts_with(report.back(), "the stop for each tool change relies on the "
+                                                "machine's manual tool change"));
+    const std::size_t changes = report.size() - model.groups.size() - note;
+    for (std::size_t i = 0; i < model.groups.size(); ++i) {
+        const Group& group = model.groups[i];
+        REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
+                             static_cast<float>(group.diameter),
+                             " " + unit_abbreviation(program) + " (" + group.file_tools + "), " +
+                                 count_text(group.count, "hole", "holes")));
+    }
+    if (!in.file) {
+        REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
+        REQUIRE(ends_with(report[0], "; the program runs in " + unit_words(program)));
+        return;
+    }
+    std::size_t at = 0;
+    const auto names = file_names(in);
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        const DrillFile& file = f == 0 ? *in.file : *in.second;
+        if (in.second) {
+            REQUIRE(at < changes);
+            REQUIRE(report[at++] == "file " + std::to_string(f + 1) + ": " + names[f] + ", " +
+                                        count_text(file.holes.size(), "hole", "holes"));
+        }
+        at = check_file_report(report, at, file, program, changes);
+    }
+    if (!model.merge_report.empty()) {
+        REQUIRE(at < changes);
+        REQUIRE(report[at++] == model.merge_report);
+    }
     if (model.with_bits) {
         REQUIRE(at < changes);
         REQUIRE(starts_with(report[at++], "bits from Bits.cfg: each size drilled with the nearest "
@@ -527,7 +557,7 @@ void check_report(const std::vector<std::string>& report, const Inputs& in, cons
         for (const BitUse& use : model.bit_uses) {
             REQUIRE(at < changes);
             const std::string& line = report[at++];
-            REQUIRE(starts_with(line, "T" + std::to_string(use.file_tool) + " "));
+            REQUIRE(starts_with(line, use.file_tool + " "));
             REQUIRE(line.find(" → bit " + use.bit + " (") != std::string::npos);
         }
     }
@@ -667,6 +697,9 @@ Outcome run_once(const Inputs& in) {
     const Files before = snapshot();
     RunRequest request;
     request.drill_list = in.naming.drill_list;
+    if (in.second) {
+        request.more_drill_lists = {std::string(SecondName)};
+    }
     request.from_file = in.from_file;
     request.factor = in.factor;
     request.order = in.order;
@@ -696,9 +729,12 @@ Outcome run_once(const Inputs& in) {
         return {failure->what(), std::nullopt};
     }
     if (verbose) {
-        std::fprintf(stderr, "run drilled %zu holes in %zu groups%s, program %s\n",
-                     result->path.holes.size(), result->path.groups.size(),
-                     model.with_bits ? " by the bits of Bits.cfg" : "",
+        std::fprintf(stderr, "run drilled %zu holes%s in %zu groups%s, program %s\n",
+                     result->path.holes.size(),
+                     !model.merge_report.empty() ? " of two files, some drilled once"
+                     : in.second                 ? " of two files"
+                                                 : "",
+                     result->path.groups.size(), model.with_bits ? " by the bits of Bits.cfg" : "",
                      in.program_file ? result->program_name.c_str() : "handed back");
     }
     REQUIRE(!model.failure);
@@ -852,12 +888,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Bits near the written file's sizes; none for raw bytes, whose sizes the model does not
     // know.
+    // A second file of the board, read by its own format in the same program; or the same
+    // file again, as merged exports repeat holes, each of which is then drilled once.
+    const int second = provider.ConsumeIntegralInRange(0, 3);
+    if (in.file && second == 3) {
+        in.second = written_file(provider, 0);
+    } else if (in.file && second == 2) {
+        in.second = in.file;
+    }
     std::vector<std::int64_t> sizes;
-    if (in.file && in.starter_unit) {
-        for (const WrittenTool& tool : in.file->tools) {
-            if (tool.diameter > 0) {
-                const double per = *in.starter_unit == LengthUnit::Inch ? 254000 : 10000;
-                sizes.push_back(std::llround(diameter_in(*in.file, tool, *in.starter_unit) * per));
+    for (const auto* file : {in.file ? &*in.file : nullptr, in.second ? &*in.second : nullptr}) {
+        if (file && in.starter_unit) {
+            for (const WrittenTool& tool : file->tools) {
+                if (tool.diameter > 0) {
+                    const double per = *in.starter_unit == LengthUnit::Inch ? 254000 : 10000;
+                    sizes.push_back(std::llround(diameter_in(*file, tool, *in.starter_unit) * per));
+                }
             }
         }
     }

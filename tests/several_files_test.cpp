@@ -1,5 +1,6 @@
 // A board's drill files in one program: each read by its own format, ordered as one board, the
 // same hole in two files drilled once; and where the program goes.
+#include "order/same_holes.h"
 #include "published_boards.h"
 #include "read/drill_file_reading.h"
 #include "run_fixture.h"
@@ -162,6 +163,21 @@ TEST_F(SeveralFiles, TheProgramGoesWhereAskedThroughLinks) {
     request.output = "sneaky.ngc";
     ASSERT_TRUE(run());
     EXPECT_EQ(read_file("board-NPTH.drl"), NonPlated);
+}
+
+// Places far beyond what whole tenths of a micrometre hold in a whole number stay apart, and
+// one such place in two files is still one hole.
+TEST(SameHoles, FarOutPlacesCompareExactly) {
+    const std::vector<std::map<int, double>> diameters = {{{1, 1.0}}, {{1, 1.0}}};
+    const std::vector<ListedHole> holes = {{{0, -1e30f}, 5, 1, 0},
+                                           {{0, -2e30f}, 6, 1, 0},
+                                           {{0, -1e30f}, 7, 1, 1},
+                                           {{0, -3e30f}, 8, 1, 1}};
+    const OneBoard board =
+        drill_same_holes_once(holes, diameters, {"a.drl", "b.drl"}, LengthUnit::Millimetre);
+    ASSERT_EQ(board.holes.size(), 3u);
+    EXPECT_EQ(board.holes[2].line, 8u);
+    EXPECT_EQ(board.report.size(), 1u);
 }
 
 std::vector<std::pair<float, float>> sorted_places(const std::vector<Hole>& holes) {

@@ -1,5 +1,6 @@
 #include "common/length_unit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace drillpath {
@@ -17,7 +18,10 @@ std::int64_t tenth_microns_per(LengthUnit unit) {
 }
 
 std::int64_t to_tenth_microns(double length, LengthUnit unit) {
-    return std::llround(length * static_cast<double>(tenth_microns_per(unit)));
+    // Held within ±2^62, so that sums and differences of such lengths stay whole numbers.
+    constexpr double limit = 4611686018427387904.0;
+    return std::llround(
+        std::clamp(length * static_cast<double>(tenth_microns_per(unit)), -limit, limit));
 }
 
 } // namespace drillpath

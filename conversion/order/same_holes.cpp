@@ -12,16 +12,14 @@ namespace drillpath {
 namespace {
 
 // 1 µm, and the grid that finds the holes that near, in tenths of a micrometre.
-constexpr std::int64_t Reach = 10;
+constexpr double Reach = 10;
 
+// A place in whole tenths of a micrometre, held as doubles: a coordinate may be far beyond
+// what a whole number type holds, and such places still compare exactly.
 struct Place {
-    std::int64_t x;
-    std::int64_t y;
+    double x;
+    double y;
 };
-
-std::int64_t cell_of(std::int64_t at) {
-    return at >= 0 ? at / Reach : -((-at + Reach - 1) / Reach);
-}
 
 } // namespace
 
@@ -33,27 +31,28 @@ OneBoard drill_same_holes_once(const std::vector<ListedHole>& holes,
         const auto tool = tools.find(hole.tool);
         return tool == tools.end() ? std::int64_t{0} : to_tenth_microns(tool->second, unit);
     };
-    const auto place_of = [unit](const ListedHole& hole) {
-        return Place{to_tenth_microns(hole.at.x, unit), to_tenth_microns(hole.at.y, unit)};
+    const auto per = static_cast<double>(tenth_microns_per(unit));
+    const auto place_of = [per](const ListedHole& hole) {
+        return Place{std::nearbyint(hole.at.x * per), std::nearbyint(hole.at.y * per)};
     };
 
     OneBoard board;
     board.holes.reserve(holes.size());
-    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> grid; // into kept
+    std::map<std::pair<double, double>, std::vector<std::size_t>> grid; // into kept
     std::vector<std::uint32_t> taken_by; // the last later file that a kept hole stood for
     // The lines left out, by the file they are of and the earlier file that holds them.
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>> left_out;
     for (const ListedHole& hole : holes) {
         const Place at = place_of(hole);
         const std::int64_t size = size_of(hole);
-        const std::int64_t cx = cell_of(at.x);
-        const std::int64_t cy = cell_of(at.y);
+        const double cx = std::floor(at.x / Reach);
+        const double cy = std::floor(at.y / Reach);
         // The nearest hole of an earlier file that stands for none of this file yet; of two
         // as near, the one read first.
         std::size_t same = board.holes.size();
-        std::int64_t nearest = Reach * Reach;
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        double nearest = Reach * Reach;
+        for (double dx = -1; dx <= 1; ++dx) {
+            for (double dy = -1; dy <= 1; ++dy) {
                 const auto cell = grid.find({cx + dx, cy + dy});
                 if (cell == grid.end()) {
                     continue;
@@ -61,9 +60,12 @@ OneBoard drill_same_holes_once(const std::vector<ListedHole>& holes,
                 for (const std::size_t k : cell->second) {
                     const ListedHole& kept = board.holes[k];
                     const Place there = place_of(kept);
-                    const std::int64_t ex = there.x - at.x;
-                    const std::int64_t ey = there.y - at.y;
-                    const std::int64_t distance = ex * ex + ey * ey;
+                    const double ex = there.x - at.x;
+                    const double ey = there.y - at.y;
+                    if (std::fabs(ex) > Reach || std::fabs(ey) > Reach) {
+                        continue;
+                    }
+                    const double distance = ex * ex + ey * ey;
                     if (kept.file < hole.file && taken_by[k] != hole.file &&
                         size_of(kept) == size &&
                         (distance < nearest || (distance == nearest && k < same))) {
