@@ -162,6 +162,17 @@ TEST(PathSvg, CrowdedHolesGetNoNumbers) {
     EXPECT_NE(svg.find(">3</text>"), std::string::npos);
 }
 
+// A board whose height passes the float range (X far below 0 keeps the sort key in range) is
+// still drawn within the picture.
+TEST(PathSvg, ABoardTallerThanTheFloatRangeIsDrawnWithinThePicture) {
+    const DrillPath path = describe_path({{-3e33f, 3e38f}, {0, -3e38f}});
+    const std::string svg = path_svg(path);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_NE(svg.find("cy=\"80.00\""), std::string::npos);
+    EXPECT_NE(svg.find("cy=\"880.00\""), std::string::npos);
+}
+
 // Twelve sizes keep colours of their own, today's eight first; past twelve the colours repeat,
 // so every hole carries its size's legend number, drawn in the size's colour.
 TEST(PathSvg, SizesBeyondTheColoursAreNumberedAtEachHole) {

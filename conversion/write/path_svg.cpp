@@ -32,8 +32,13 @@ class Canvas {
         width_ = width * scale_ + 2 * Margin;
         height_ = height * scale_ + 2 * Margin;
     }
-    double x(float value) const { return (value - path_.min_x) * scale_ + Margin; }
-    double y(float value) const { return (path_.max_y - value) * scale_ + Margin; }
+    // In doubles: the distance between two floats can pass the float range.
+    double x(float value) const {
+        return (static_cast<double>(value) - path_.min_x) * scale_ + Margin;
+    }
+    double y(float value) const {
+        return (static_cast<double>(path_.max_y) - value) * scale_ + Margin;
+    }
     std::string point(Hole h) const { return px(x(h.x)) + "," + px(y(h.y)); }
     double width() const { return width_; }
     double height() const { return height_; }
