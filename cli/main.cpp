@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     request.from_file = scaling.from_file;
     request.factor = scaling.factor;
     request.order = options.order;
+    request.placement = options.placement;
+    request.alignment = options.alignment;
     request.tool_by_tool = options.tools;
     request.picture = options.svg;
     request.snippet_folder = options.snippets;

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "common/conversion_error.h"
+#include "common/number_text.h"
 #include "read/scale_factor.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
     "                         [--order serpentine|shortest] [--tools]\n"
     "                         [--bit-tolerance UNDER,OVER] [--svg FILE] [--output FILE]\n"
+    "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
+    "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
+    "                         [--align-measured \"X1,Y1 X2,Y2 ...\"] [--align-tolerance D]\n"
     "                         [--snippets DIR] [--filter] DRILL_LIST [DRILL_FILE...]\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
@@ -35,6 +39,18 @@ const char* const Usage =
     "  --bit-tolerance UNDER,OVER\n"
     "                     how much smaller and larger than a hole its bit may be, in the\n"
     "                     program's unit; default 0.05,0.15 (inches: 0.002,0.006)\n"
+    "  --origin WHERE     file (default): the file's own coordinates; lower-left: the\n"
+    "                     lower-left corner of the holes at X0 Y0 (after sign and mirror)\n"
+    "  --mirror AXIS      left-right (every X negated) or top-bottom (every Y negated),\n"
+    "                     for drilling a board from its other side\n"
+    "  --align N          align to the board on the bed by N (2, 3 or 4) reference holes,\n"
+    "                     chosen far apart\n"
+    "  --align-holes REFS the references by line: LINE, FILE:LINE or LINE#k, comma-separated\n"
+    "  --align-scale      fit one uniform scale too (toner or film shrink, within 1 %)\n"
+    "  --align-measured P the controller's X,Y over each reference, in the program's\n"
+    "                     unit and work offset (\"X1,Y1 X2,Y2\"); without it the program\n"
+    "                     takes them at the machine (LinuxCNC, o<drillpath_ref>)\n"
+    "  --align-tolerance D  the blunder check's limit (default 0.1 mm, 0.004 in)\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  --output FILE      write the program to FILE (through a link) instead\n"
     "  --snippets DIR     read the snippet files from DIR\n"
@@ -81,11 +97,39 @@ DrillOrder order_of(const std::string& given) {
     throw UsageError{"--order: \"" + given + "\" is neither serpentine nor shortest"};
 }
 
-BitTolerance bit_tolerance_of(const std::string& given) {
+Origin origin_of(const std::string& given) {
+    if (given == "file") {
+        return Origin::File;
+    }
+    if (given == "lower-left") {
+        return Origin::LowerLeft;
+    }
+    throw UsageError{"--origin: \"" + given + "\" is neither file nor lower-left"};
+}
+
+Mirror mirror_of(const std::string& given) {
+    if (given == "left-right") {
+        return Mirror::LeftRight;
+    }
+    if (given == "top-bottom") {
+        return Mirror::TopBottom;
+    }
+    throw UsageError{"--mirror: \"" + given + "\" is neither left-right nor top-bottom"};
+}
+
+std::size_t reference_count(const std::string& given) {
+    if (given == "2" || given == "3" || given == "4") {
+        return static_cast<std::size_t>(given[0] - '0');
+    }
+    throw UsageError{"--align: \"" + given + "\" is none of 2, 3, 4"};
+}
+
+// A core message about a typed value, as a usage error.
+template <typename Parse> auto typed(Parse parse) {
     try {
-        return bit_tolerance_from_text(given, "--bit-tolerance");
+        return parse();
     } catch (const ConversionError& error) {
-        throw UsageError{error.what()};
+        throw UsageError{error.place() + ": " + error.reason()};
     }
 }
 
@@ -121,15 +165,21 @@ Options parse_options(const std::vector<std::string>& args) {
             options.filter = true;
             continue;
         }
+        if (arg == "--align-scale") {
+            options.alignment.scale = true;
+            continue;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         if (const auto equals = arg.find('='); equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        if (name != "--unit" && name != "--multiplier" && name != "--sign" && name != "--order" &&
-            name != "--svg" && name != "--snippets" && name != "--output" &&
-            name != "--bit-tolerance") {
+        constexpr std::string_view valued[] = {
+            "--unit",     "--multiplier",  "--sign",           "--order",          "--svg",
+            "--snippets", "--output",      "--bit-tolerance",  "--origin",         "--mirror",
+            "--align",    "--align-holes", "--align-measured", "--align-tolerance"};
+        if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
         if (!value) {
@@ -151,7 +201,28 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--output") {
             options.output = *value;
         } else if (name == "--bit-tolerance") {
-            options.bit_tolerance = bit_tolerance_of(*value);
+            options.bit_tolerance =
+                typed([&] { return bit_tolerance_from_text(*value, "--bit-tolerance"); });
+        } else if (name == "--origin") {
+            options.placement.origin = origin_of(*value);
+        } else if (name == "--mirror") {
+            options.placement.mirror = mirror_of(*value);
+        } else if (name == "--align") {
+            options.alignment.count = reference_count(*value);
+        } else if (name == "--align-holes") {
+            options.alignment.holes = reference_names_from_text(*value);
+            if (options.alignment.holes.empty()) {
+                throw UsageError{"--align-holes: no reference named"};
+            }
+        } else if (name == "--align-measured") {
+            options.alignment.measured =
+                typed([&] { return measured_from_text(*value, "--align-measured"); });
+        } else if (name == "--align-tolerance") {
+            options.alignment.tolerance =
+                typed([&] { return number_from_text(*value, "--align-tolerance"); });
+            if (!(*options.alignment.tolerance > 0)) {
+                throw UsageError{"--align-tolerance: \"" + *value + "\" is not above zero"};
+            }
         } else {
             options.sign = *value;
         }
@@ -172,6 +243,11 @@ Options parse_options(const std::vector<std::string>& args) {
     }
     options.drill_list = operands.front();
     options.more_drill_lists.assign(operands.begin() + 1, operands.end());
+    if ((options.alignment.scale || options.alignment.measured || options.alignment.tolerance) &&
+        !options.alignment.on()) {
+        throw UsageError{"--align-scale, --align-measured and --align-tolerance need --align N "
+                         "or --align-holes"};
+    }
     return options;
 }
 

@@ -2,6 +2,8 @@
 
 #include "order/bit_choice.h"
 #include "order/hole_ordering.h"
+#include "place/alignment.h"
+#include "place/placement.h"
 #include "run/defaults.h"
 
 #include <optional>
@@ -16,6 +18,8 @@ struct Options {
     std::string multiplier{DefaultMultiplier};
     std::string sign{DefaultSign};
     DrillOrder order = DrillOrder::Serpentine;
+    Placement placement;
+    Alignment alignment;
     std::string svg; ///< where to draw the path, if anywhere
     bool tools = false;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters

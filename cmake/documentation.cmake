@@ -36,4 +36,5 @@ install(FILES
   examples/linuxcnc-filter.ini
   examples/EMC_CNC.TXT
   examples/board.drl
+  examples/drillpath_ref.ngc
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -3,7 +3,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME drillpath)
 set(CPACK_PACKAGE_CONTACT "drillpath maintainers <maintainers@users.noreply.c-seed-4156206e.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PCB drill lists to G-code drilling programs for LinuxCNC")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PCB drill files (Excellon) to G-code drilling programs for LinuxCNC")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/packaging/description)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

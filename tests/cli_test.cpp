@@ -1,8 +1,11 @@
+#include "common/number_text.h"
 #include "process.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace drillpath {
 namespace {
@@ -171,14 +174,14 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --output and --filter: the filter writes the program to "
                   "standard output\n"},
              Case{{"--bit-tolerance", "0.05", "EMC_CNC.TXT"},
-                  "drillpath-convert: --bit-tolerance: type mismatch: \"0.05\": two numbers with "
+                  "drillpath-convert: --bit-tolerance: \"0.05\": two numbers with "
                   "a comma between them, how much smaller and how much larger a bit may be: "
                   "0.05,0.15\n"},
              Case{{"--bit-tolerance=0.05,-0.1", "EMC_CNC.TXT"},
-                  "drillpath-convert: --bit-tolerance: invalid argument: \"0.05,-0.1\": each "
+                  "drillpath-convert: --bit-tolerance: \"0.05,-0.1\": each "
                   "limit runs from 0 to 10 in the program's unit\n"},
              Case{{"--bit-tolerance", "0.05,x", "EMC_CNC.TXT"},
-                  "drillpath-convert: --bit-tolerance: type mismatch: \"x\" is not a number\n"},
+                  "drillpath-convert: --bit-tolerance: \"x\" is not a number\n"},
              Case{{"--speed", "3", "EMC_CNC.TXT"}, "drillpath-convert: unknown option --speed\n"},
              Case{{"EMC_CNC.TXT", "--sign"}, "drillpath-convert: --sign needs a value\n"},
              Case{{"--multiplier", "0.5", "EMC_CNC.TXT"},
@@ -195,6 +198,22 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --order: \"random\" is neither serpentine nor shortest\n"},
              Case{{"--sign", "minus", "EMC_CNC.TXT"},
                   "drillpath-convert: sign: type mismatch: \"minus\" is not a number\n"},
+             Case{{"--mirror", "up-down", "EMC_CNC.TXT"},
+                  "drillpath-convert: --mirror: \"up-down\" is neither left-right nor "
+                  "top-bottom\n"},
+             Case{{"--origin", "centre", "EMC_CNC.TXT"},
+                  "drillpath-convert: --origin: \"centre\" is neither file nor lower-left\n"},
+             Case{{"--align", "5", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align: \"5\" is none of 2, 3, 4\n"},
+             Case{{"--align", "2", "--align-measured", "1,2 3", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-measured: \"3\" is no X,Y pair\n"},
+             Case{{"--align", "2", "--align-tolerance", "near", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-tolerance: \"near\" is not a number\n"},
+             Case{{"--align", "2", "--align-tolerance", "0", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-tolerance: \"0\" is not above zero\n"},
+             Case{{"--align-scale", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-scale, --align-measured and --align-tolerance "
+                  "need --align N or --align-holes\n"},
          }) {
         const Finished done = convert(c.args);
         EXPECT_EQ(done.status, 2) << c.message;
@@ -202,6 +221,51 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
         EXPECT_EQ(done.out, "");
         EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
     }
+}
+
+// Measured on the PC: the program in the measured coordinates, the fit in the summary; a
+// reference measured too far off fails the run and writes nothing.
+TEST_F(Cli, AlignsToMeasuredReferences) {
+    RunRequest request;
+    request.drill_list = "EMC_CNC.TXT";
+    request.factor = compose_factor("Unchanged", "0.1", "-1");
+    request.alignment.count = 2;
+    request.program_file = false;
+    const auto references = run_conversion(request).references;
+    ASSERT_EQ(references.size(), 2u);
+    // Both moved by (10, 20), R2 also `farther` from R1 along their line.
+    const auto measured = [&](double farther) {
+        const Hole a = references[0].placed;
+        const Hole b = references[1].placed;
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        return fixed_text(a.x + 10.0, 6) + "," + fixed_text(a.y + 20.0, 6) + " " +
+               fixed_text(b.x + 10.0 + farther * (b.x - a.x) / length, 6) + "," +
+               fixed_text(b.y + 20.0 + farther * (b.y - a.y) / length, 6);
+    };
+
+    Finished done = convert(
+        {"--align", "2", "--align-measured", measured(0), "--svg", "path.svg", "EMC_CNC.TXT"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    const std::string svg = read_file("path.svg");
+    EXPECT_NE(svg.find("<title>R2: X" + float_text(references[1].placed.x + 10) + " Y" +
+                       float_text(references[1].placed.y + 20) + "</title>"),
+              std::string::npos)
+        << "R2 ringed where it is measured";
+    EXPECT_EQ(svg.find("R3"), std::string::npos);
+    EXPECT_NE(done.out.find("turned 0.0000°, moved X10.0000 Y20.0000"), std::string::npos)
+        << done.out;
+    EXPECT_NE(done.out.find("with 2 references a mirrored board cannot be seen"),
+              std::string::npos);
+    const std::string program = read_file("EMC_CNC.ngc");
+    EXPECT_NE(program.find("(Fit to 2 references measured on the PC: turned 0.0000 degrees"),
+              std::string::npos);
+    std::filesystem::remove("EMC_CNC.ngc");
+
+    done = convert({"--align", "2", "--align-measured", measured(1), "EMC_CNC.TXT"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_NE(done.err.find("R2 is 1.00 mm farther from R1 than in the file's"), std::string::npos)
+        << done.err;
+    EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
 }
 
 TEST_F(Cli, FailedConversionExitsOneWithTheCause) {

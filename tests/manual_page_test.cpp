@@ -151,27 +151,38 @@ TEST(WindowCommandLine, IsAnsweredWithoutADisplay) {
         GTEST_SKIP() << "the window is not built";
     }
     struct Case {
-        const char* arg;
+        std::vector<std::string> args;
         int status;
         std::string out_start;
         std::string err;
     };
-    const std::string help = "Usage: drillpath [--help] [--version]\n";
+    const std::string help = "Usage: drillpath [DRILL_FILE]\n";
     const std::string try_help = "Try 'drillpath --help' for more information.\n";
     const WorkFolder folder;
     for (const Case& c : {
-             Case{"--version", 0, "drillpath " + std::string(DrillpathVersion) + "\n", ""},
-             Case{"--help", 0, help, ""},
-             Case{"-h", 0, help, ""},
-             Case{"--geometry", 2, "", "drillpath: unknown option --geometry\n" + try_help},
-             Case{"board.txt", 2, "", "drillpath: unexpected argument board.txt\n" + try_help},
+             Case{{"--version"}, 0, "drillpath " + std::string(DrillpathVersion) + "\n", ""},
+             Case{{"--help"}, 0, help, ""},
+             Case{{"-h"}, 0, help, ""},
+             Case{{"board.drl", "--help"}, 0, help, ""},
+             Case{{"--geometry"}, 2, "", "drillpath: unknown option --geometry\n" + try_help},
+             Case{{"a.drl", "b.drl"},
+                  2,
+                  "",
+                  "drillpath: one drill file at most: b.drl\n" + try_help},
+             Case{{"--", "a.drl", "--help"},
+                  2,
+                  "",
+                  "drillpath: one drill file at most: --help\n" + try_help},
          }) {
-        const Finished done = run_program({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                                           "QT_QPA_PLATFORM=xcb", WindowProgram, c.arg});
-        EXPECT_EQ(done.status, c.status) << c.arg << "\n" << done.err;
-        EXPECT_TRUE(done.out.starts_with(c.out_start)) << c.arg << "\n" << done.out;
-        EXPECT_EQ(done.out.empty(), c.out_start.empty()) << c.arg << "\n" << done.out;
-        EXPECT_EQ(done.err, c.err) << c.arg;
+        std::vector<std::string> command = {
+            "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", WindowProgram};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        const Finished done = run_program(command);
+        const std::string args = ::testing::PrintToString(c.args);
+        EXPECT_EQ(done.status, c.status) << args << "\n" << done.err;
+        EXPECT_TRUE(done.out.starts_with(c.out_start)) << args << "\n" << done.out;
+        EXPECT_EQ(done.out.empty(), c.out_start.empty()) << args << "\n" << done.out;
+        EXPECT_EQ(done.err, c.err) << args;
     }
 }
 

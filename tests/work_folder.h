@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@
 namespace drillpath::testing {
 
 /// A fresh temporary folder that is the working directory for the life of the object, since
-/// the snippet files are read from there.
+/// the snippet files are read from there. It is $HOME too: LinuxCNC's interpreter shares its
+/// tool table through a file in $HOME, and tests that run side by side must not share it.
 class WorkFolder {
   public:
     WorkFolder() : previous_(std::filesystem::current_path()) {
@@ -22,8 +24,17 @@ class WorkFolder {
             (std::filesystem::temp_directory_path() / "drillpath-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
         std::filesystem::current_path(path_);
+        if (const char* home = ::getenv("HOME")) {
+            previous_home_ = home;
+        }
+        ::setenv("HOME", path_.c_str(), 1);
     }
     ~WorkFolder() {
+        if (previous_home_) {
+            ::setenv("HOME", previous_home_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(path_);
     }
@@ -44,6 +55,7 @@ class WorkFolder {
 
   private:
     std::filesystem::path previous_;
+    std::optional<std::string> previous_home_;
     std::filesystem::path path_;
 };
 

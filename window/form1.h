@@ -5,19 +5,23 @@
 // per line. A failure arrives as drillpath::RunFailure with the panes as far as the run came; it
 // goes to show_failure and the window never ends on it. After each run the Preview page is handed
 // the path of that run, or a hint when it failed, and the Report page says how the file was read.
-// The files are split by concern: form1_controls.cpp builds the controls from their table,
-// form1_pages.cpp the Program, Preview and Report pages, form1_lists.cpp wires the folder and
-// file lists, form1_handlers.cpp holds the handlers; PathView draws the path.
+// The files are split by concern: form1_controls.cpp builds the controls and says what each does,
+// form1_layout.cpp puts them into the window's layout, form1_pages.cpp builds the Program,
+// Preview and Report pages, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp
+// holds the handlers and the status line, form1_memory.cpp what is remembered from one start to
+// the next and the snippet folder; PathView draws the path.
 #pragma once
 
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
 
+#include <QSettings>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -32,6 +36,7 @@ class QSortFilterProxyModel;
 class QTabWidget;
 class QTreeView;
 class PathView;
+class RememberedChoices;
 
 /// What Factors shows while the sign is not a number.
 inline constexpr auto InvalidFactorText = "invalid";
@@ -40,7 +45,9 @@ class Form1 : public QWidget {
     Q_OBJECT
 
   public:
-    explicit Form1(QWidget* parent = nullptr);
+    /// Starts with `drill_file` chosen, where one is given ("Open with").
+    explicit Form1(const QString& drill_file = {}, QWidget* parent = nullptr);
+    ~Form1() override;
 
     /// Composes the factor from Unit, Multiplier and Invert and hands it to the core.
     void Calc_Factor();
@@ -54,20 +61,45 @@ class Form1 : public QWidget {
     /// The path of the last run, when it completed.
     const std::optional<drillpath::DrillPath>& last_path() const { return last_path_; }
 
+    /// Where the snippet files are read from.
+    const QString& snippet_folder() const { return snippet_folder_; }
+    /// Reads the snippet files from `folder` from now on and remembers it, as if chosen in the
+    /// folder dialog.
+    void choose_snippet_folder(const QString& folder);
+
     /// Shows a failure to the user; tests replace it to record the message instead.
     std::function<void(const QString&)> show_failure;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void build_controls();
     /// Puts Generated on the first of two pages at its place and builds the Preview page.
     void build_pages();
-    void build_lists();
+    /// Lists the folders with `start` chosen, and its drill files.
+    void build_lists(const QString& start);
+    /// Names each control for assistive tools and says in its tip what it does.
+    void describe_controls();
+    /// Puts the controls into the window's layout, in which the panes and the Preview grow.
+    void lay_out_controls();
     void watch_focus();
-    void centre_on_screen();
+    /// Opens with the layout's own size where the screen has room, centred.
+    void place_on_screen();
+    /// The choices, the folder, the file and the snippet folder of the last start; the folder
+    /// and the file give way to `drill_file` where one is given.
+    void restore(const QString& drill_file);
+    void remember();
+    void ask_for_snippet_folder();
 
     void Dir_Change(const QString& path);
     void File_Click(const QString& name);
+    /// A drill file picked in the list, dropped on the window or named at start ("Open with");
+    /// a path typed into InputFile is not chosen until Run.
+    void choose_drill_file(const QString& path);
     void Run_Click();
+    /// Composes the factor; false, with the old factor kept, where the texts give none.
+    bool compose_factor();
     void Exit_Click();
 
     void show_startup_texts();
@@ -76,6 +108,10 @@ class Form1 : public QWidget {
     void show_path();
     /// What the last run read and how, on the Report page; nothing after a failed run.
     void show_report(const drillpath::RunResult* done);
+    /// What the last run did, in words, on the status line.
+    void show_status(const drillpath::RunResult& done);
+    void show_status(const QString& failure);
+    void show_status_text(const QString& text);
     /// Shows the message once control is back in the event loop: a modal box opened inside a
     /// focus change would swallow the button click that caused it.
     void post_failure(const QString& message);
@@ -87,12 +123,22 @@ class Form1 : public QWidget {
     QString pending_failure_;
     /// The folder chosen in Dir; InputFile is composed from it.
     QString dir_path_;
+    QString snippet_folder_;
+    /// Until the user moves through the folders, the one the window started in is kept in view
+    /// while the folders above it are listed.
+    bool keep_start_in_view_ = true;
+
+    QSettings settings_;
+    std::unique_ptr<RememberedChoices> choices_;
 
     QFileSystemModel* folders_ = nullptr;
     QFileSystemModel* files_ = nullptr;
     QSortFilterProxyModel* sorted_files_ = nullptr;
 
     QLineEdit* InputFile = nullptr;
+    QLineEdit* SnippetFolder = nullptr;
+    QPushButton* ChooseSnippets = nullptr;
+    QLabel* Status = nullptr;
     QListView* File = nullptr;
     QTreeView* Dir = nullptr;
     QTabWidget* Pages = nullptr;

@@ -9,36 +9,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTreeView>
 
 namespace {
 
-// Positions and sizes are kept in twips, the unit the layout was drawn in; 15 twips make a
-// pixel at 96 dpi.
-struct Twips {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-int pixels(int twips) {
-    return (twips + 7) / 15;
-}
-
-template <typename Widget> Widget* placed(QWidget* parent, const char* name, Twips at) {
+template <typename Widget> Widget* named(QWidget* parent, const char* name) {
     auto* widget = new Widget(parent);
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(pixels(at.left), pixels(at.top), pixels(at.width), pixels(at.height));
     return widget;
 }
 
@@ -88,48 +72,44 @@ QStringList list_texts(auto texts) {
 
 void Form1::build_controls() {
     setWindowTitle(QStringLiteral("drillpath"));
-    setFixedSize(pixels(8145), pixels(11535));
     setFont(dialog_font(8.25, false));
     // The classic grey of disabled text; a theme's own is often too pale to read on white.
     const QColor grey(128, 128, 128);
 
-    // The labels come first so that the boxes they overlap are drawn above them. Min, Max and
-    // Drills keep their right edges but reach further left, into free space, since the faces
-    // here are wider than the narrow dialog font they were laid out for.
-    const std::array<Twips, 5> label_places = {{{6720, 4200, 255, 495},
-                                                {7560, 4200, 255, 495},
-                                                {6030, 4600, 390, 255},
-                                                {6030, 5100, 390, 255},
-                                                {4140, 5100, 735, 255}}};
     const std::array<const char*, 5> captions = {"X", "Y", "Min", "Max", "Drills"};
     for (std::size_t i = 0; i < Label1.size(); ++i) {
         const auto name = QStringLiteral("Label1_%1").arg(i).toLatin1();
-        Label1[i] = placed<QLabel>(this, name.constData(), label_places[i]);
+        Label1[i] = named<QLabel>(this, name.constData());
         Label1[i]->setText(QLatin1String(captions[i]));
-        Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     Label1[0]->setFont(dialog_font(13.5, true));
     Label1[1]->setFont(dialog_font(13.5, true));
-    Label1[2]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label1[3]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Label1[4]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    for (QLabel* axis : {Label1[0], Label1[1]}) {
+        axis->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    }
+    for (QLabel* row : {Label1[2], Label1[3]}) {
+        row->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
 
-    InputFile = placed<QLineEdit>(this, "InputFile", {120, 2640, 7935, 315});
+    InputFile = named<QLineEdit>(this, "InputFile");
     InputFile->setFont(arial_font(8.25));
-    InputFile->setToolTip(QStringLiteral("Click to activate your choise"));
     set_colour(InputFile, QPalette::Base, QColor(255, 255, 192));
 
-    File = placed<QListView>(this, "File", {4200, 120, 3855, 2490});
+    File = named<QListView>(this, "File");
     File->setFont(system_font(9.75));
-    File->setToolTip(QStringLiteral("Choose your file"));
 
-    Dir = placed<QTreeView>(this, "Dir", {120, 120, 3855, 2520});
+    Dir = named<QTreeView>(this, "Dir");
     Dir->setFont(system_font(9.75));
-    Dir->setToolTip(QStringLiteral("Choose your directory"));
     Dir->header()->hide();
 
-    const auto pane = [&](const char* name, Twips at, bool scroll_bar) {
-        auto* box = placed<QPlainTextEdit>(this, name, at);
+    SnippetFolder = named<QLineEdit>(this, "SnippetFolder");
+    SnippetFolder->setReadOnly(true);
+    ChooseSnippets = named<QPushButton>(this, "ChooseSnippets");
+    ChooseSnippets->setText(QStringLiteral("Choose…"));
+    ChooseSnippets->setAutoDefault(false);
+
+    const auto pane = [&](const char* name, bool scroll_bar) {
+        auto* box = named<QPlainTextEdit>(this, name);
         box->setReadOnly(true);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->setTabChangesFocus(true);
@@ -139,15 +119,19 @@ void Form1::build_controls() {
         set_colour(box, QPalette::Text, grey);
         return box;
     };
-    const auto value_box = [&](const char* name, Twips at) {
-        auto* box = placed<QLineEdit>(this, name, at);
+    // Wide enough for a coordinate of seven digits with its sign and point; a longer text
+    // shows its start, and its tip the whole.
+    const int value_width = fontMetrics().horizontalAdvance(QStringLiteral("-0.0000000")) + 12;
+    const auto value_box = [&](const char* name) {
+        auto* box = named<QLineEdit>(this, name);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
+        box->setFixedWidth(value_width);
         set_colour(box, QPalette::Base, grey);
         return box;
     };
-    const auto button = [&](const char* name, Twips at) {
-        auto* push = placed<QPushButton>(this, name, at);
+    const auto button = [&](const char* name) {
+        auto* push = named<QPushButton>(this, name);
         push->setText(QLatin1String(name));
         push->setFont(dialog_font(8.25, true));
         // Taking the focus on a click makes the control being left report it first.
@@ -155,60 +139,106 @@ void Form1::build_controls() {
         push->setAutoDefault(false);
         return push;
     };
-    const auto choice = [&](const char* name, Twips at, QStringList items, bool editable) {
-        auto* combo = placed<QComboBox>(this, name, at);
+    const auto choice = [&](const char* name, QStringList items, bool editable) {
+        auto* combo = named<QComboBox>(this, name);
         combo->setEditable(editable);
         combo->addItems(items);
         combo->setCurrentIndex(-1);
+        // Never narrower than its longest entry.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return combo;
     };
 
-    Pages = placed<QTabWidget>(this, "Pages", {4080, 5400, 3975, 6015});
-    Generated = pane("Generated", {4080, 5400, 3975, 6015}, true);
+    Pages = named<QTabWidget>(this, "Pages");
+    Generated = pane("Generated", true);
     build_pages();
-    Received = pane("Received", {120, 4800, 3855, 6615}, true);
-    Run = button("Run", {4920, 4320, 1095, 315});
-    Exit = button("Exit", {4920, 4680, 1095, 315});
-    const auto unit_tip = QStringLiteral("Decide Imperal <-> Metric conversion");
-    Unit = choice("Unit", {120, 4320, 2655, 315}, list_texts(drillpath::UnitTexts), false);
-    Unit->setToolTip(unit_tip);
+    Received = pane("Received", true);
+    Run = button("Run");
+    Exit = button("Exit");
+    Unit = choice("Unit", list_texts(drillpath::UnitTexts), false);
     Multiplier =
-        choice("Multiplier", {2760, 4320, 855, 315},
+        choice("Multiplier",
                list_texts(drillpath::MultiplierTexts) << pane_text(drillpath::FromTheFile), false);
-    Multiplier->setToolTip(unit_tip);
-    // The list opens wide enough for its longest entry.
-    Multiplier->view()->setMinimumWidth(Multiplier->view()->sizeHintForColumn(0) + 12);
-    Factors = value_box("Factors", {4080, 4320, 735, 315});
-    Header = pane("Header", {120, 3000, 2530, 1095}, false);
-    Drill = pane("Drill", {2760, 3000, 2655, 1095}, false);
-    Footer = pane("Footer", {5520, 3000, 2530, 1095}, false);
-    Drills = value_box("Drills", {4920, 5040, 1120, 315});
-    Invert = choice("Invert", {3600, 4320, 510, 315}, list_texts(drillpath::SignTexts), true);
+    Factors = value_box("Factors");
+    Header = pane("Header", false);
+    Drill = pane("Drill", false);
+    Footer = pane("Footer", false);
+    Drills = value_box("Drills");
+    Drills->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    Invert = choice("Invert", list_texts(drillpath::SignTexts), true);
     // A typed sign is a value, not a new list item.
     Invert->setInsertPolicy(QComboBox::NoInsert);
     // At this width the toolkit's arrow button would hide the minus sign.
     auto* narrow = new NarrowArrowStyle(11);
     narrow->setParent(Invert);
     Invert->setStyle(narrow);
+    Invert->setMinimumContentsLength(3);
     Invert->setCurrentIndex(Invert->findText(pane_text(drillpath::DefaultSign)));
-    Ymax = value_box("Ymax", {7320, 5040, 735, 315});
-    Xmin = value_box("Xmin", {6480, 4560, 735, 315});
-    Ymin = value_box("Ymin", {7320, 4560, 735, 315});
-    Xmax = value_box("Xmax", {6480, 5040, 735, 315});
+    Ymax = value_box("Ymax");
+    Xmin = value_box("Xmin");
+    Ymin = value_box("Ymin");
+    Xmax = value_box("Xmax");
+    Status = named<QLabel>(this, "Status");
+
+    describe_controls();
+    lay_out_controls();
 
     // Generated, the Preview's choices and Report are on three pages: Tab meets those in view.
-    const std::array<QWidget*, 22> tab_order = {
-        InputFile, File,   Dir,  Generated,  Order,   ToolByTool, Report, Received,
-        Run,       Exit,   Unit, Multiplier, Factors, Header,     Drill,  Footer,
-        Drills,    Invert, Ymax, Xmin,       Ymin,    Xmax};
+    const std::array<QWidget*, 24> tab_order = {
+        InputFile, File,   Dir,  Generated,  Order,   ToolByTool, Report,        Received,
+        Run,       Exit,   Unit, Multiplier, Factors, Header,     Drill,         Footer,
+        Drills,    Invert, Ymax, Xmin,       Ymin,    Xmax,       SnippetFolder, ChooseSnippets};
     for (std::size_t i = 1; i < tab_order.size(); ++i) {
         setTabOrder(tab_order[i - 1], tab_order[i]);
     }
     InputFile->setFocus();
 }
 
-void Form1::centre_on_screen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
+void Form1::describe_controls() {
+    struct Described {
+        QWidget* control;
+        const char* name;
+        const char* tip;
+    };
+    const std::array<Described, 20> described = {{
+        {Dir, "Folders", "The folders: choose one to list its drill files beside"},
+        {File, "Drill files",
+         "The drill files of the chosen folder (*.txt, *.drl, *.xln, *.cnc, *.drd): click one to "
+         "choose it"},
+        {InputFile, "Drill file",
+         "The drill file that Run converts: chosen in the list, typed, or dropped on the window"},
+        {SnippetFolder, "Snippet folder",
+         "Where Starter.cfg, Drill.cfg, Finisher.cfg and ToolChange.cfg are read from"},
+        {ChooseSnippets, "Choose the snippet folder",
+         "Choose the folder that holds the snippet files"},
+        {Header, "Starter.cfg", "The lines of Starter.cfg that began the last program"},
+        {Drill, "Drill.cfg", "The lines of Drill.cfg that followed every hole of the last program"},
+        {Footer, "Finisher.cfg", "The lines of Finisher.cfg that ended the last program"},
+        {Unit, "Unit",
+         "Metric to Imperial multiplies every coordinate by 2.54, Imperial to Metric divides it "
+         "by 2.54; keep Unchanged for \"From the file\""},
+        {Multiplier, "Multiplier",
+         "What one digit of a legacy drill list is worth; \"From the file\" reads a drill file by "
+         "its own declared unit and number form"},
+        {Invert, "Sign",
+         "-1 turns the board half a turn about the origin, 01 keeps its orientation; any number "
+         "may be typed"},
+        {Factors, "Factor", "What every coordinate is multiplied by: unit, multiplier and sign"},
+        {Run, "Run", "Converts the drill file and writes the program beside it"},
+        {Exit, "Exit", "Closes the window"},
+        {Drills, "Holes", "The number of holes of the last run"},
+        {Xmin, "Smallest X", "The smallest X of the last run's holes"},
+        {Xmax, "Largest X", "The largest X of the last run's holes"},
+        {Ymin, "Smallest Y", "The smallest Y of the last run's holes"},
+        {Ymax, "Largest Y", "The largest Y of the last run's holes"},
+        {Received, "Drill file as read", "The drill file's lines, as the last run read them"},
+    }};
+    for (const auto& [control, name, tip] : described) {
+        control->setAccessibleName(QString::fromUtf8(name));
+        control->setToolTip(QString::fromUtf8(tip));
     }
+    Generated->setAccessibleName(QStringLiteral("Program"));
+    Generated->setToolTip(QStringLiteral("The program the last run wrote"));
+    Status->setAccessibleName(QStringLiteral("Status"));
 }

@@ -1,35 +1,38 @@
 #include "form1.h"
 
 #include "common/conversion_error.h"
+#include "common/number_text.h"
 #include "file_drop.h"
 #include "focus_watch.h"
 #include "pane_text.h"
 #include "read/scale_factor.h"
+#include "remembered_choices.h"
 #include "run/defaults.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-Form1::Form1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+Form1::Form1(const QString& drill_file, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      settings_(QStringLiteral("drillpath"), QStringLiteral("drillpath")) {
     show_failure = [this](const QString& message) {
         QMessageBox::critical(this, windowTitle(), message);
     };
     build_controls();
     show_startup_texts();
     Init_Defaults();
-    build_lists();
-    InputFile->setText(dir_path_ + QLatin1Char('/') + pane_text(drillpath::DefaultInputName));
+    restore(drill_file);
     watch_focus();
-    FileDrop::on(this, [this](const QString& file) { InputFile->setText(file); });
+    FileDrop::on(this, [this](const QString& file) { choose_drill_file(file); });
     connect(Run, &QPushButton::clicked, this, &Form1::Run_Click);
     connect(Exit, &QPushButton::clicked, this, &Form1::Exit_Click);
-    centre_on_screen();
+    connect(ChooseSnippets, &QPushButton::clicked, this, &Form1::ask_for_snippet_folder);
 }
 
 void Form1::watch_focus() {
@@ -47,27 +50,40 @@ void Form1::Init_Defaults() {
 }
 
 void Form1::Calc_Factor() {
-    try {
-        scaling_ = drillpath::compose_scaling(Unit->currentText().toStdString(),
-                                              Multiplier->currentText().toStdString(),
-                                              Invert->currentText().toStdString());
-        factor_failure_.clear();
-    } catch (const drillpath::ConversionError& error) {
-        // The old factor stays, but Run refuses it: it no longer matches the texts.
-        factor_failure_ = QString::fromUtf8(error.what());
+    if (!compose_factor()) {
         post_failure(factor_failure_);
     }
     show_factor();
 }
 
+bool Form1::compose_factor() {
+    try {
+        scaling_ = drillpath::compose_scaling(Unit->currentText().toStdString(),
+                                              Multiplier->currentText().toStdString(),
+                                              Invert->currentText().toStdString());
+        factor_failure_.clear();
+        return true;
+    } catch (const drillpath::ConversionError& error) {
+        // The old factor stays, but Run refuses it: it no longer matches the texts.
+        factor_failure_ = QString::fromUtf8(error.what());
+        return false;
+    }
+}
+
 void Form1::Run_Click() {
     if (!factor_failure_.isEmpty()) {
         pending_failure_.clear();
+        show_status(factor_failure_);
         show_failure(factor_failure_);
         return;
     }
+    remember();
     drillpath::RunRequest request;
     request.drill_list = path_bytes(InputFile->text());
+    // A start from a prepared folder reads its snippets as it always did, by their bare names.
+    if (snippet_folder_ != QDir::currentPath()) {
+        request.snippet_folder = path_bytes(snippet_folder_);
+    }
     request.from_file = scaling_.from_file;
     request.factor = scaling_.factor;
     request.order = order();
@@ -78,6 +94,7 @@ void Form1::Run_Click() {
         drillpath::RunResult done = drillpath::run_conversion(request);
         show_run(done.shown);
         show_report(&done);
+        show_status(done);
         last_path_ = std::move(done.path);
     } catch (const drillpath::RunFailure& error) {
         // A failed run shows how far it came, behind the message.
@@ -86,6 +103,7 @@ void Form1::Run_Click() {
         }
         show_report(nullptr);
         failure = QString::fromUtf8(error.what());
+        show_status(failure);
     }
     show_path();
     if (!failure.isEmpty()) {
@@ -139,12 +157,16 @@ void Form1::show_run(const drillpath::RunShown& shown) {
          {Ymax, &shown.ymax}}};
     for (const auto& [field, text] : fields) {
         field->setText(pane_text(*text));
+        // The start of a number tells most; the tip tells the whole.
+        field->setCursorPosition(0);
+        field->setToolTip(field->accessibleName() + QStringLiteral(": ") + field->text());
     }
 }
 
 void Form1::show_factor() {
     Factors->setText(factor_failure_.isEmpty() ? pane_text(drillpath::scaling_text(scaling_))
                                                : QString::fromLatin1(InvalidFactorText));
+    Factors->setCursorPosition(0);
 }
 
 void Form1::post_failure(const QString& message) {
@@ -162,4 +184,33 @@ void Form1::post_failure(const QString& message) {
             }
         },
         Qt::QueuedConnection);
+}
+
+void Form1::show_status(const drillpath::RunResult& done) {
+    std::string said = "Wrote " + done.program_name + ": " +
+                       drillpath::count_of(done.path.holes.size(), "hole", "holes");
+    if (!done.path.groups.empty()) {
+        said += ", " + drillpath::count_of(done.path.groups.size(), "size", "sizes");
+    }
+    said += ".";
+    if (!done.hint.empty()) {
+        said += " Hint: " + done.hint + ".";
+    }
+    // What the reader left out of the program is the one thing of its report to act on.
+    for (const std::string& line : done.report) {
+        if (line.find(" left out") != std::string::npos) {
+            said += " " + line + ".";
+        }
+    }
+    show_status_text(pane_text(said));
+}
+
+void Form1::show_status(const QString& failure) {
+    show_status_text(QStringLiteral("Nothing written: ") + failure);
+}
+
+void Form1::show_status_text(const QString& text) {
+    Status->setText(text);
+    // The whole text where three lines cut it; a tip would take markup in a file name for its own.
+    Status->setToolTip(QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"));
 }

@@ -4,12 +4,11 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 
-void Form1::build_lists() {
-    const QString start = QDir::currentPath();
-
+void Form1::build_lists(const QString& start) {
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setRootPath(QDir::rootPath());
@@ -23,18 +22,25 @@ void Form1::build_lists() {
     }
     Dir->setCurrentIndex(here);
     // The folders above the start are listed in the background and push it down as they
-    // arrive; keep it in view until the user picks another.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this, start](const QString& path) {
-        if (start.startsWith(path) && dir_path_ == start) {
+    // arrive, and the model sorts them a moment later, which moves the rows once more: keep it
+    // in view until the user moves through the folders. A watched folder that changes later
+    // sorts again; that must not take the user back.
+    const auto keep_in_view = [this] {
+        if (keep_start_in_view_) {
             Dir->scrollTo(Dir->currentIndex());
         }
-    });
-    // The model sorts what it has listed a moment later, which moves the rows once more.
-    connect(folders_, &QAbstractItemModel::layoutChanged, this, [this, start] {
-        if (dir_path_ == start) {
-            Dir->scrollTo(Dir->currentIndex());
-        }
-    });
+    };
+    connect(folders_, &QFileSystemModel::directoryLoaded, this,
+            [start, keep_in_view](const QString& path) {
+                if (start.startsWith(path)) {
+                    keep_in_view();
+                }
+            });
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, keep_in_view);
+    const auto let_go = [this] { keep_start_in_view_ = false; };
+    connect(Dir, &QTreeView::expanded, this, let_go);
+    connect(Dir, &QTreeView::collapsed, this, let_go);
+    connect(Dir->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, let_go);
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
@@ -57,6 +63,7 @@ void Form1::build_lists() {
     connect(Dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
+                    keep_start_in_view_ = false;
                     Dir_Change(folders_->filePath(current));
                 }
             });
@@ -79,5 +86,9 @@ void Form1::Dir_Change(const QString& path) {
 }
 
 void Form1::File_Click(const QString& name) {
-    InputFile->setText(dir_path_ + QLatin1Char('/') + name);
+    choose_drill_file(dir_path_ + QLatin1Char('/') + name);
+}
+
+void Form1::choose_drill_file(const QString& path) {
+    InputFile->setText(path);
 }

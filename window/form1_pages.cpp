@@ -35,6 +35,7 @@ void Form1::build_pages() {
     auto* caption = new QLabel(QStringLiteral("&Order"));
     Order = new QComboBox;
     Order->setObjectName(QStringLiteral("Order"));
+    Order->setAccessibleName(QStringLiteral("Order"));
     Order->addItem(QStringLiteral("Serpentine"),
                    QVariant::fromValue(drillpath::DrillOrder::Serpentine));
     Order->addItem(QStringLiteral("Shortest path"),
@@ -43,6 +44,7 @@ void Form1::build_pages() {
     caption->setBuddy(Order);
     ToolByTool = new QCheckBox(QStringLiteral("&Tool by tool"));
     ToolByTool->setObjectName(QStringLiteral("ToolByTool"));
+    ToolByTool->setAccessibleName(QStringLiteral("Tool by tool"));
     ToolByTool->setToolTip(
         QStringLiteral("With \"From the file\": drill size by size, the smallest first, each "
                        "after the lines of ToolChange.cfg, from the next Run"));
@@ -51,6 +53,7 @@ void Form1::build_pages() {
     choice->addWidget(ToolByTool);
     Path = new PathView;
     Path->setObjectName(QStringLiteral("Path"));
+    Path->setAccessibleName(QStringLiteral("Drilling path"));
     Path->show_hint(QLatin1String(NoRunYet));
     auto* page = new QVBoxLayout(preview);
     page->setContentsMargins(4, 4, 4, 4);
@@ -61,6 +64,8 @@ void Form1::build_pages() {
 
     Report = new QPlainTextEdit;
     Report->setObjectName(QStringLiteral("Report"));
+    Report->setAccessibleName(QStringLiteral("Report"));
+    Report->setToolTip(QStringLiteral("How the last run read the drill file"));
     Report->setReadOnly(true);
     Report->setTabChangesFocus(true);
     Report->setPlainText(QLatin1String(NoReportYet));

@@ -1,56 +1,84 @@
-// drillpath: the window that turns a drill list into a drilling program.
+// drillpath: the window that turns a drill file into a drilling program.
 #include "drillpath_version.h"
 #include "form1.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: drillpath [--help] [--version]\n"
+    "Usage: drillpath [DRILL_FILE]\n"
+    "       drillpath --help | --version\n"
     "\n"
-    "Opens the window that turns a drill list into a G-code drilling program. The\n"
-    "window starts in the current directory; Starter.cfg, Drill.cfg and Finisher.cfg\n"
-    "are read from there.\n"
+    "Opens the window that turns a PCB drill file into a G-code drilling program for\n"
+    "LinuxCNC: an Excellon file from KiCad, EAGLE or gEDA read \"From the file\" by its\n"
+    "own unit and number form, or a legacy drill list scaled by a factor you compose.\n"
+    "The holes go in a serpentine order or a short tour, optionally tool by tool; the\n"
+    "Preview page draws the path (wheel to zoom, drag to pan), the Report page says how\n"
+    "the file was read. A drill file dropped on the window, or named as DRILL_FILE (as\n"
+    "\"Open with\" does), is the one chosen. The snippet files Starter.cfg, Drill.cfg,\n"
+    "Finisher.cfg and ToolChange.cfg are read from the current directory where it holds\n"
+    "Starter.cfg, else from the folder last chosen in the window, else from\n"
+    "~/.config/drillpath, which is given the installed ones on first use.\n"
     "\n"
     "  -h, --help   show this help\n"
     "  --version    show the version\n";
 
-// Answered before QApplication exists, so that they work without a display. Returns the exit
-// status when the command line is answered without opening the window.
-std::optional<int> answer_command_line(int argc, char** argv) {
-    if (argc < 2) {
-        return std::nullopt;
-    }
-    const std::string_view arg = argv[1];
-    if (arg == "-h" || arg == "--help") {
-        std::cout << Usage;
-        return 0;
-    }
-    if (arg == "--version") {
-        std::cout << "drillpath " << drillpath::DrillpathVersion << "\n";
-        return 0;
-    }
-    std::cerr << "drillpath: "
-              << (arg.starts_with('-') ? "unknown option " : "unexpected argument ") << arg
+/// What the command line asks for: an answer without the window, or the window with the drill
+/// file to start with (empty for none).
+struct CommandLine {
+    std::optional<int> status;
+    std::string drill_file;
+};
+
+std::optional<int> usage_error(std::string_view problem, std::string_view arg) {
+    std::cerr << "drillpath: " << problem << arg
               << "\nTry 'drillpath --help' for more information.\n";
     return 2;
+}
+
+// Answered before QApplication exists, so that they work without a display.
+CommandLine read_command_line(int argc, char** argv) {
+    CommandLine line;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options_end && arg == "--") {
+            options_end = true;
+        } else if (!options_end && (arg == "-h" || arg == "--help")) {
+            std::cout << Usage;
+            return {0, {}};
+        } else if (!options_end && arg == "--version") {
+            std::cout << "drillpath " << drillpath::DrillpathVersion << "\n";
+            return {0, {}};
+        } else if (!options_end && arg.starts_with('-') && arg.size() > 1) {
+            return {usage_error("unknown option ", arg), {}};
+        } else if (!line.drill_file.empty()) {
+            return {usage_error("one drill file at most: ", arg), {}};
+        } else {
+            line.drill_file = arg;
+        }
+    }
+    return line;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto status = answer_command_line(argc, argv)) {
-        return *status;
+    const CommandLine line = read_command_line(argc, argv);
+    if (line.status) {
+        return *line.status;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("drillpath"));
     QGuiApplication::setDesktopFileName(QStringLiteral("drillpath"));
-    Form1 form;
+    Form1 form(QFile::decodeName(line.drill_file.c_str()));
     form.show();
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -138,33 +139,22 @@ void draw_holes(QPainter& painter, const PathScene& scene) {
     }
 }
 
-// Each drill size's colour, diameter and hole count, in the top right corner.
-void draw_legend(QPainter& painter, const drillpath::DrillPath& path, QSize size) {
-    if (path.groups.empty()) {
-        return;
-    }
+// Each drill size's colour, diameter and hole count, outside the board.
+void draw_legend(QPainter& painter, const drillpath::DrillPath& path, const LegendPlace& place) {
     const QFontMetricsF metrics(painter.font());
-    QStringList lines;
-    double width = 0;
-    for (std::size_t g = 0; g < path.groups.size(); ++g) {
-        lines << QString::fromStdString(drillpath::group_legend(path, g));
-        width = std::max(width, metrics.horizontalAdvance(lines.back()));
-    }
     const double line = metrics.height();
-    const QRectF box(size.width() - width - 2 * line - 4, 4, width + 2 * line,
-                     line * static_cast<double>(lines.size()) + line / 2);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 220));
-    painter.drawRect(box);
-    for (qsizetype g = 0; g < lines.size(); ++g) {
-        const double top = box.top() + line / 4 + line * static_cast<double>(g);
+    const auto room = static_cast<std::size_t>(place.rows) *
+                      static_cast<std::size_t>(place.box.width() / place.column_width + 0.5);
+    for (std::size_t g = 0; g < path.groups.size() && g < room; ++g) {
+        const auto row = static_cast<double>(static_cast<int>(g) % place.rows);
+        const auto column = static_cast<double>(static_cast<int>(g) / place.rows);
+        const QPointF at = place.box.topLeft() + QPointF(column * place.column_width, row * line);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(
-            QColor(QString::fromLatin1(drillpath::group_colour(static_cast<std::size_t>(g)))));
-        painter.drawEllipse(QPointF(box.left() + line / 2 + 2, top + line / 2), DotRadius + 1,
-                            DotRadius + 1);
+        painter.setBrush(QColor(QString::fromLatin1(drillpath::group_colour(g))));
+        painter.drawEllipse(at + QPointF(line / 2, line / 2), DotRadius + 1, DotRadius + 1);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(box.left() + line + 2, top + metrics.ascent()), lines[g]);
+        painter.drawText(at + QPointF(line + 2, metrics.ascent()),
+                         QString::fromStdString(drillpath::group_legend(path, g)));
     }
 }
 
@@ -196,8 +186,24 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
     painter.setPen(Qt::black);
     painter.drawText(scene.travel_box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
                      scene.travel.join(QLatin1Char('\n')));
-    draw_legend(painter, *scene.path, size);
+    if (scene.legend.rows > 0) {
+        draw_legend(painter, *scene.path, scene.legend);
+    }
     return image;
+}
+
+double legend_column_width(const drillpath::DrillPath& path, const QFont& font) {
+    if (path.groups.empty()) {
+        return 0;
+    }
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (std::size_t g = 0; g < path.groups.size(); ++g) {
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      QString::fromStdString(drillpath::group_legend(path, g))));
+    }
+    // The dot before, a gap after.
+    return std::ceil(widest + 2 * metrics.height() + 2);
 }
 
 QImage draw_hint(const QString& hint, const QFont& font, QSize size, qreal pixel_ratio) {

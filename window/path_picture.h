@@ -18,6 +18,14 @@ inline constexpr double StartRadius = 5.0;
 /// How far from its frame an axis is drawn.
 inline constexpr double AxisGap = 7.0;
 
+/// Where the legend of the drill sizes goes: entries in columns, top to bottom, then left to
+/// right, as many as the box holds; no entries for a path of one tool.
+struct LegendPlace {
+    QRectF box;
+    int rows = 0;
+    double column_width = 0;
+};
+
 /// A path laid out in widget coordinates, ready to be drawn.
 struct PathScene {
     const drillpath::DrillPath* path = nullptr;
@@ -27,6 +35,7 @@ struct PathScene {
     QRectF board_area; ///< what of the board is drawn; zoomed in, a part of it
     QStringList travel;
     QRectF travel_box;
+    LegendPlace legend;
     QFont font;
     QFont number_font;
 };
@@ -36,6 +45,9 @@ struct PathScene {
 /// the start point, and the travel figures; the content of the SVG picture, for the screen.
 /// Of the board, only what lies in the scene's board area is drawn.
 QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio);
+
+/// The width of one column of the legend of `path`, drawn in `font`; 0 for a path of one tool.
+double legend_column_width(const drillpath::DrillPath& path, const QFont& font);
 
 /// An empty picture with a hint in its middle.
 QImage draw_hint(const QString& hint, const QFont& font, QSize size, qreal pixel_ratio);

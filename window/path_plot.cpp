@@ -7,6 +7,11 @@ PathPlot::PathPlot(const drillpath::DrillPath& path, const QRectF& area)
       mid_y_((static_cast<double>(path.min_y) + path.max_y) / 2),
       width_(static_cast<double>(path.max_x) - path.min_x),
       height_(static_cast<double>(path.max_y) - path.min_y), area_(area), centre_(area.center()) {
+    fit_scale_ = fit_in(area);
+    scale_ = fit_scale_;
+}
+
+double PathPlot::fit_in(const QRectF& area) const {
     // A board of one row or one column is fitted by its length alone; a single point has no
     // size to fit, and any scale draws it at the centre.
     double scale = 0;
@@ -17,8 +22,7 @@ PathPlot::PathPlot(const drillpath::DrillPath& path, const QRectF& area)
     } else if (height_ > 0) {
         scale = area.height() / height_;
     }
-    fit_scale_ = scale > 0 ? scale : 1;
-    scale_ = fit_scale_;
+    return scale > 0 ? scale : 1;
 }
 
 QPointF PathPlot::to_widget(drillpath::Hole board) const {
@@ -60,4 +64,18 @@ PathPlot PathPlot::with_centre(QPointF centre) const {
     plot.centre_ = {std::clamp(centre.x(), middle.x() - reach_x, middle.x() + reach_x),
                     std::clamp(centre.y(), middle.y() - reach_y, middle.y() + reach_y)};
     return plot;
+}
+
+PathPlot PathPlot::moved_to(const QRectF& area) const {
+    PathPlot plot = *this;
+    plot.area_ = area;
+    plot.fit_scale_ = fit_in(area);
+    plot.scale_ = plot.fit_scale_;
+    plot.centre_ = area.center();
+    if (fitted()) {
+        return plot;
+    }
+    // The scale is kept or, where the new area fits the board at a larger one, fitted.
+    plot = plot.zoomed(scale_ / plot.fit_scale_, area.center());
+    return plot.fitted() ? plot : plot.with_centre(area.center() + (centre_ - area_.center()));
 }

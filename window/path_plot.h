@@ -30,11 +30,16 @@ class PathPlot {
     /// Moved by `offset` pixels, as far as the middle of the area stays on the board; a fitted
     /// board stays where it is.
     PathPlot panned(QPointF offset) const;
+    /// The same view in another plot area: fitted there if it was fitted, else at the same scale
+    /// (at least the new fit) with the board point that was in the middle of the area in the
+    /// middle of the new one.
+    PathPlot moved_to(const QRectF& area) const;
 
     friend bool operator==(const PathPlot&, const PathPlot&) = default;
 
   private:
     PathPlot with_centre(QPointF centre) const;
+    double fit_in(const QRectF& area) const;
 
     double fit_scale_ = 1;
     double scale_ = 1;

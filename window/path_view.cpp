@@ -20,6 +20,8 @@ constexpr double PickReach = DotRadius + 3;
 constexpr double RingRadius = DotRadius + 2.5;
 // One notch of the wheel.
 constexpr double ZoomStep = 1.25;
+// Between the view's edge and what is drawn, and between the board and the legend.
+constexpr double Side = 4;
 
 QString coordinates(drillpath::Hole hole) {
     return QStringLiteral("X%1 Y%2").arg(QString::fromStdString(drillpath::float_text(hole.x)),
@@ -32,24 +34,24 @@ PathView::PathView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    lay_out();
+    lay_out(false);
 }
 
 void PathView::show_path(const drillpath::DrillPath& path) {
     path_ = path;
     travel_ = {QString::fromStdString(drillpath::holes_summary(path)),
                QString::fromStdString(drillpath::travel_summary(path))};
-    lay_out();
+    lay_out(false);
 }
 
 void PathView::show_hint(const QString& hint) {
     path_.reset();
     hint_ = hint;
     travel_.clear();
-    lay_out();
+    lay_out(false);
 }
 
-void PathView::lay_out() {
+void PathView::lay_out(bool keep_view) {
     hover(-1, {});
     if (dragged_to_) {
         dragged_to_.reset();
@@ -66,38 +68,98 @@ void PathView::lay_out() {
     const QFontMetricsF metrics(font());
     const QFontMetricsF number_metrics(number_font_);
     const double line = metrics.height();
-    const double side = 4;
     // The summary wraps where the view is narrower than its lines.
-    const double width_inside = width() - 2 * side;
+    const double width_inside = width() - 2 * Side;
     const double figures =
         std::max(2 * line, metrics
                                .boundingRect(QRectF(0, 0, std::max(width_inside, 1.0), 1e6),
                                              Qt::TextWordWrap, travel_.join(QLatin1Char('\n')))
                                .height());
-    travel_foot_ = QRectF(side, height() - side - figures, width_inside, figures);
+    travel_foot_ = QRectF(Side, height() - Side - figures, width_inside, figures);
     // Room for the axes and their labels left and below, and for the numbers of the top row.
-    const double left = side + line + 2 + AxisGap;
-    const double top = side + number_metrics.capHeight() + DotRadius + 2;
-    const double bottom = travel_foot_.top() - side - line - 2 - AxisGap;
-    const double right = width() - side - DotRadius - 2;
-    plot_area_ =
-        QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
-    plot_ = path_ ? PathPlot(*path_, plot_area_) : PathPlot();
-    // The figures close under a fitted wide board rather than at the foot of the view.
+    const double left = Side + line + 2 + AxisGap;
+    const double top = Side + number_metrics.capHeight() + DotRadius + 2;
+    const double bottom = travel_foot_.top() - Side - line - 2 - AxisGap;
+    const double right = width() - Side - DotRadius - 2;
+    QRectF area(QPointF(left, top), QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
+    legend_ = {};
+    board_area_ = QRectF(QPointF(0, 0), QPointF(width(), travel_foot_.top()));
+    if (path_ && !path_->groups.empty()) {
+        const auto beside = legend_beside(area);
+        const auto below = legend_below(area);
+        const bool wider =
+            PathPlot(*path_, beside.second).scale() >= PathPlot(*path_, below.second).scale();
+        const auto& [legend, board] = wider ? beside : below;
+        legend_ = legend;
+        area = board;
+        board_area_ =
+            wider ? QRectF(QPointF(0, 0), QPointF(legend.box.left() - Side, travel_foot_.top()))
+                  : QRectF(QPointF(0, 0), QPointF(width(), legend.box.top() - Side / 2));
+    }
+    plot_area_ = area;
+    if (!path_) {
+        plot_ = PathPlot();
+    } else if (keep_view) {
+        plot_ = plot_.moved_to(plot_area_);
+    } else {
+        plot_ = PathPlot(*path_, plot_area_);
+    }
+    // The figures, and a legend below the board, close under a fitted wide board rather than
+    // at the foot of the view.
     travel_fitted_ = travel_foot_;
-    const double under = plot_.frame().bottom() + AxisGap + 2 + line + side;
-    if (path_ && under < travel_foot_.top()) {
-        travel_fitted_.moveTop(under);
+    legend_fitted_ = legend_.box;
+    const bool legend_below_board = legend_.rows > 0 && legend_.box.top() > plot_area_.bottom();
+    const double foot_top = legend_below_board ? legend_.box.top() : travel_foot_.top();
+    const double under = plot_.frame().bottom() + AxisGap + 2 + line + Side;
+    if (path_ && under < foot_top) {
+        travel_fitted_.translate(0, under - foot_top);
+        if (legend_below_board) {
+            legend_fitted_.translate(0, under - foot_top);
+        }
     }
     update();
 }
 
-QRectF PathView::travel_box() const {
-    return plot_.fitted() ? travel_fitted_ : travel_foot_;
+std::pair<LegendPlace, QRectF> PathView::legend_beside(const QRectF& area) const {
+    const double line = QFontMetricsF(font()).height();
+    const double column = legend_column_width(*path_, font());
+    const int count = static_cast<int>(path_->groups.size());
+    const int fit = std::max(1, static_cast<int>((travel_foot_.top() - 2 * Side) / line));
+    const int rows = std::min(count, fit);
+    // At most half the width; entries beyond are left out.
+    const int columns =
+        std::clamp(static_cast<int>(width() / 2 / column), 1, (count + rows - 1) / rows);
+    LegendPlace place;
+    place.rows = rows;
+    place.column_width = column;
+    place.box = QRectF(width() - Side - columns * column, Side, columns * column, rows * line);
+    QRectF board = area;
+    board.setRight(std::max(board.left() + 1, place.box.left() - Side - DotRadius - 2));
+    return {place, board};
 }
 
-QRectF PathView::board_area() const {
-    return {QPointF(0, 0), QPointF(width(), travel_foot_.top())};
+std::pair<LegendPlace, QRectF> PathView::legend_below(const QRectF& area) const {
+    const double line = QFontMetricsF(font()).height();
+    const double column = legend_column_width(*path_, font());
+    const int count = static_cast<int>(path_->groups.size());
+    const int columns = std::clamp(static_cast<int>((width() - 2 * Side) / column), 1, count);
+    const int rows = (count + columns - 1) / columns;
+    LegendPlace place;
+    place.rows = rows;
+    place.column_width = column;
+    place.box =
+        QRectF(Side, travel_foot_.top() - Side / 2 - rows * line, columns * column, rows * line);
+    QRectF board = area;
+    board.setBottom(std::max(board.top() + 1, area.bottom() - rows * line - Side));
+    return {place, board};
+}
+
+QRectF PathView::legend_box() const {
+    return plot_.fitted() ? legend_fitted_ : legend_.box;
+}
+
+QRectF PathView::travel_box() const {
+    return plot_.fitted() ? travel_fitted_ : travel_foot_;
 }
 
 void PathView::look(const PathPlot& plot, QPointF pointer, QPoint global) {
@@ -224,7 +286,7 @@ bool PathView::event(QEvent* event) {
 void PathView::changeEvent(QEvent* event) {
     // The margins and the numbers are measured in the font.
     if (event->type() == QEvent::FontChange) {
-        lay_out();
+        lay_out(true);
     }
     QWidget::changeEvent(event);
 }
@@ -287,7 +349,7 @@ void PathView::leaveEvent(QEvent* event) {
 }
 
 void PathView::resizeEvent(QResizeEvent* event) {
-    lay_out();
+    lay_out(true);
     QWidget::resizeEvent(event);
 }
 
@@ -297,8 +359,10 @@ void PathView::paintEvent(QPaintEvent*) {
         picture_stale_ = false;
         if (path_) {
             ensure_places();
-            PathScene scene{&*path_, plot_,        dots_,  numbers_,    board_area(),
-                            travel_, travel_box(), font(), number_font_};
+            LegendPlace legend = legend_;
+            legend.box = legend_box();
+            PathScene scene{&*path_, plot_,        dots_,  numbers_, board_area(),
+                            travel_, travel_box(), legend, font(),   number_font_};
             picture_ = draw_path(scene, size(), ratio);
         } else {
             picture_ = draw_hint(hint_, font(), size(), ratio);

@@ -3,6 +3,7 @@
 #include "describe/describe_path.h"
 #include "dot_picker.h"
 #include "number_labels.h"
+#include "path_picture.h"
 #include "path_plot.h"
 
 #include <QImage>
@@ -11,13 +12,16 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 /// Draws the drilling path of a run and names the hole under the pointer. The wheel zooms about
 /// the pointer, a drag with the left button pans, a double click fits the whole board again.
 /// The picture is drawn into an image when the path, the size or the view changes and only
 /// copied on each paint, so that thousands of holes cost nothing while the pointer moves; the
-/// hole under the pointer is read from a map made with the picture, not searched for.
+/// hole under the pointer is read from a map made with the picture, not searched for. The legend
+/// of the drill sizes stands beside or below the board, wherever the board is drawn larger, and
+/// the summary below; a new size keeps the zoom and the board point in the middle of the view.
 class PathView : public QWidget {
     Q_OBJECT
 
@@ -42,6 +46,12 @@ class PathView : public QWidget {
     const std::vector<NumberLabel>& numbers() const;
     /// The travel figures as drawn, one line each.
     const QStringList& travel() const { return travel_; }
+    /// Where the legend of the drill sizes is drawn; empty for a path of one tool.
+    QRectF legend_box() const;
+    /// Where the board may be drawn: all but the legend and the figures.
+    QRectF board_area() const { return board_area_; }
+    /// Pixels per board unit, as now zoomed.
+    double scale() const { return plot_.scale(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -56,12 +66,15 @@ class PathView : public QWidget {
     void leaveEvent(QEvent* event) override;
 
   private:
-    void lay_out();
+    /// Places the legend, the figures and the board anew; with `keep_view`, the zoom and the
+    /// middle of the view stay as they were.
+    void lay_out(bool keep_view);
+    /// The legend placed beside or below the board in `area`, and the area left to the board.
+    std::pair<LegendPlace, QRectF> legend_beside(const QRectF& area) const;
+    std::pair<LegendPlace, QRectF> legend_below(const QRectF& area) const;
     /// Takes `plot` as the view, if it differs, and hovers what then lies under `pointer`.
     void look(const PathPlot& plot, QPointF pointer, QPoint global);
     QRectF travel_box() const;
-    /// Where the board is drawn: all but the travel figures at the foot.
-    QRectF board_area() const;
     void ensure_places() const;
     int dot_at(QPoint point) const;
     QString tip_for(int dot) const;
@@ -75,6 +88,10 @@ class PathView : public QWidget {
     /// The board is drawn above it; under a fitted wide board the figures move up.
     QRectF travel_foot_;
     QRectF travel_fitted_;
+    LegendPlace legend_;
+    /// Where the legend is drawn under a fitted board, when it is below the board.
+    QRectF legend_fitted_;
+    QRectF board_area_;
     /// Where the last drag event was, while the left button drags.
     std::optional<QPointF> dragged_to_;
     QStringList travel_;

@@ -1,7 +1,8 @@
 // Opens the window on the working directory, presses Run once the lists are filled, and saves
 // the window as the picture named by the first argument; with a second, turns to the Preview
 // page and saves the window again as that picture; with a drill list and a fourth, runs that
-// list, zooms in on its first holes and saves the window once more.
+// list, zooms in on its first holes and saves the window once more. A first argument
+// --size=WIDTHxHEIGHT (or --size=smallest) sets the window's size first.
 #include "form1.h"
 #include "path_view.h"
 
@@ -60,13 +61,34 @@ void take(Form1& form, std::shared_ptr<const std::vector<Shot>> shots, std::size
     });
 }
 
+// The size asked for by a leading --size=, taken off the arguments; an invalid size if none.
+QSize asked_size(int& argc, char**& argv, const QSize& smallest) {
+    if (argc < 2 || !QByteArray(argv[1]).startsWith("--size=")) {
+        return {};
+    }
+    const QByteArray size = QByteArray(argv[1]).mid(7);
+    --argc;
+    ++argv;
+    if (size == "smallest") {
+        return smallest;
+    }
+    const QList<QByteArray> sides = size.split('x');
+    return sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    Form1 form;
+    const QSize size = asked_size(argc, argv, form.minimumSize());
+    if (size.isValid()) {
+        form.resize(size);
+    }
     if (argc != 2 && argc != 3 && argc != 5 && argc != 8) {
         std::fputs("usage: drillpath-screenshot PICTURE.png [PREVIEW.png [DRILL_LIST ZOOMED.png "
-                   "[DRILL_FILE TOOLS.png REPORT.png]]]\n",
+                   "[DRILL_FILE TOOLS.png REPORT.png]]]\n"
+                   "       drillpath-screenshot --size=WIDTHxHEIGHT|smallest ...\n",
                    stderr);
         return 2;
     }
@@ -111,7 +133,6 @@ int main(int argc, char** argv) {
              },
              QString::fromLocal8Bit(argv[7])});
     }
-    Form1 form;
     form.show();
 
     auto started = std::make_shared<bool>(false);

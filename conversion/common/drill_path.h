@@ -30,6 +30,8 @@ struct DrillPath {
     /// In drilling order; empty when one tool drills every hole.
     std::vector<PathGroup> groups;
     std::string unit; ///< of the groups' diameters: "mm" or "in"
+    /// Where the reference holes of an alignment are drilled, R1 first; ringed in pictures.
+    std::vector<Hole> references;
 };
 
 } // namespace drillpath

@@ -8,6 +8,13 @@
 namespace drillpath {
 
 DrillPath describe_path(std::vector<Hole> holes) {
+    const Extents box = extents_of(holes, [](Hole h) { return h; });
+    return describe_path(std::move(holes),
+                         {Hole{box.min_x, box.min_y}, Hole{box.max_x, box.min_y},
+                          Hole{box.max_x, box.max_y}, Hole{box.min_x, box.max_y}});
+}
+
+DrillPath describe_path(std::vector<Hole> holes, const std::array<Hole, 4>& frame) {
     DrillPath path;
     path.holes = std::move(holes);
     const Extents box = extents_of(path.holes, [](Hole h) { return h; });
@@ -15,8 +22,7 @@ DrillPath describe_path(std::vector<Hole> holes) {
     path.max_x = box.max_x;
     path.min_y = box.min_y;
     path.max_y = box.max_y;
-    path.frame = {Hole{box.min_x, box.min_y}, Hole{box.max_x, box.min_y},
-                  Hole{box.max_x, box.max_y}, Hole{box.min_x, box.max_y}};
+    path.frame = frame;
     path.start = path.holes.front();
 
     // The frame, the start point, then every hole.

@@ -19,6 +19,9 @@ std::string group_legend(const DrillPath& path, std::size_t group);
 
 /// The path through `holes`, in drilling order, framed by their bounding box; at least one.
 DrillPath describe_path(std::vector<Hole> holes);
+/// The same with the frame's corners given, in the order visited: a board's box turned onto
+/// the bed.
+DrillPath describe_path(std::vector<Hole> holes, const std::array<Hole, 4>& frame);
 
 /// "41 holes, X 4 to 56, Y 4 to 36.2": the first line of the summary every front end shows.
 std::string holes_summary(const DrillPath& path);

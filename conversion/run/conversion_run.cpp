@@ -4,6 +4,7 @@
 #include "describe/describe_path.h"
 #include "order/same_holes.h"
 #include "order/tool_groups.h"
+#include "place/board_placement.h"
 #include "read/bits_file.h"
 #include "read/drill_file_reading.h"
 #include "read/drill_list_reader.h"
@@ -13,6 +14,7 @@
 #include "run/defaults.h"
 #include "run/file_reading.h"
 #include "run/run_paths.h"
+#include "write/machine_fit.h"
 #include "write/path_svg.h"
 #include "write/program_unit.h"
 #include "write/program_writer.h"
@@ -22,6 +24,28 @@
 namespace drillpath {
 
 namespace {
+
+// The path carried onto the board by a fit measured on the PC: the holes, the frame's corners
+// and the start point, each rounded once.
+DrillPath fitted_path(const DrillPath& placed, const BoardFit& fit) {
+    const auto onto_board = [&fit](Hole h) {
+        const Point at = fitted(fit, {h.x, h.y});
+        return Hole{static_cast<float>(at.x), static_cast<float>(at.y)};
+    };
+    std::vector<Hole> holes;
+    holes.reserve(placed.holes.size());
+    for (const Hole& h : placed.holes) {
+        holes.push_back(onto_board(h));
+    }
+    std::array<Hole, 4> frame;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = onto_board(placed.frame[i]);
+    }
+    DrillPath path = describe_path(std::move(holes), frame);
+    path.groups = placed.groups;
+    path.unit = placed.unit;
+    return path;
+}
 
 // The steps of a run, each adding to what the panes show, so that a failure shows how far the
 // run came.
@@ -63,9 +87,18 @@ class Run {
                                   "no holes: no line of the drill list begins with X");
         }
 
+        PlacedBoard board = place_board(read.holes, request_.placement, request_.alignment, unit,
+                                        request_.drill_list);
         const LengthUnit program_unit = unit.value_or(LengthUnit::Millimetre);
         DrillPath path = ordered_path(read, by_tool, bits, program_unit);
+        if (board.fit) {
+            path = fitted_path(path, *board.fit);
+        }
+        for (const Reference& ref : board.references) {
+            path.references.push_back(ref.at);
+        }
         report_progress(90);
+        read.report.insert(read.report.end(), board.report.begin(), board.report.end());
         const auto changes = tool_change_report(path);
         read.report.insert(read.report.end(), changes.begin(), changes.end());
         if (by_tool) {
@@ -79,10 +112,22 @@ class Run {
         shown_.xmax = float_text(path.max_x);
         shown_.ymin = float_text(path.min_y);
         shown_.ymax = float_text(path.max_y);
+        if (!board.comments.empty()) {
+            add_comments(text_, board.comments);
+        }
         if (!read.comments.empty()) {
             add_comments(text_, read.comments);
         }
-        add_holes(text_, path, drill, tool_change);
+        std::optional<MachineFit> machine;
+        if (request_.alignment.on() && !board.fit) {
+            machine = MachineFit{board.references, request_.alignment.scale, board.tolerance, unit};
+            add_machine_fit(text_, *machine);
+        }
+        add_holes(text_, path, drill, tool_change,
+                  machine ? Coordinates::MachineFit : Coordinates::Plain);
+        if (machine) {
+            add_machine_fit_end(text_, *machine);
+        }
 
         const auto finisher = read_snippet(FinisherFile);
         add_finisher(text_, finisher);
@@ -104,8 +149,10 @@ class Run {
         report_progress(100);
         std::string handed_back = request_.program_file ? std::string() : program_of(text_);
         shown_.generated = std::move(text_.generated);
-        RunResult result{std::move(shown_), std::move(path),        std::move(handed_back),
-                         program_name,      std::move(read.report), {}};
+        RunResult result{std::move(shown_),          std::move(path),
+                         std::move(handed_back),     program_name,
+                         std::move(read.report),     {},
+                         std::move(board.references)};
         if (!request_.from_file) {
             result.hint = format_hint(bytes, request_.drill_list, unit);
         }

@@ -5,6 +5,8 @@
 #include "common/drill_path.h"
 #include "order/bit_choice.h"
 #include "order/hole_ordering.h"
+#include "place/alignment.h"
+#include "place/placement.h"
 #include "run/run_paths.h"
 
 #include <functional>
@@ -26,6 +28,10 @@ struct RunRequest {
     /// Read the drill file by its own declared format (see Scaling), else as a legacy list.
     bool from_file = false;
     float factor = 0.0f; ///< every coordinate read is multiplied by it: from the file, the sign
+    /// Mirror and origin, applied before the order and any alignment.
+    Placement placement;
+    /// Align to the board on the bed by reference holes: measured on the PC, or at the machine.
+    Alignment alignment;
     DrillOrder order = DrillOrder::Serpentine;
     /// From the file: drill size by size, the smallest first, each after the lines of
     /// ToolChange.cfg. A legacy list, which names no sizes, is drilled as one.
@@ -64,6 +70,8 @@ struct RunResult {
     std::vector<std::string> report;
     /// With a multiplier: a word that the file declares a format "From the file" would follow.
     std::string hint;
+    /// Of an alignment: R1 first, each with its line and where it is drilled.
+    std::vector<Reference> references;
 };
 
 /// A run that failed; no file has changed. Carries how far the run came, for the panes.

@@ -153,6 +153,17 @@ std::string path_svg(const DrillPath& path) {
     }
     svg += "</g>\n";
 
+    for (std::size_t i = 0; i < path.references.size(); ++i) {
+        const Hole& ref = path.references[i];
+        const std::string name = "R" + std::to_string(i + 1);
+        svg += "<g class=\"reference\" font-family=\"sans-serif\" font-size=\"12\" "
+               "font-weight=\"bold\" fill=\"#d35400\"><circle cx=\"" +
+               px(canvas.x(ref.x)) + "\" cy=\"" + px(canvas.y(ref.y)) +
+               "\" r=\"9\" fill=\"none\" stroke=\"#d35400\" stroke-width=\"2\"><title>" + name +
+               ": X" + float_text(ref.x) + " Y" + float_text(ref.y) +
+               "</title></circle><text x=\"" + px(canvas.x(ref.x) - 12) + "\" y=\"" +
+               px(canvas.y(ref.y) + 22) + "\">" + name + "</text></g>\n";
+    }
     svg += "<circle class=\"start\" cx=\"" + px(canvas.x(path.start.x)) + "\" cy=\"" +
            px(canvas.y(path.start.y)) +
            "\" r=\"7\" fill=\"none\" stroke=\"#080\" "

@@ -1,6 +1,7 @@
 #include "write/program_writer.h"
 
 #include "common/number_text.h"
+#include "write/machine_fit.h"
 #include "write/snippets.h"
 
 #include <algorithm>
@@ -116,16 +117,18 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
 
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
-               const std::vector<std::string>& tool_change) {
+               const std::vector<std::string>& tool_change, Coordinates coordinates) {
+    const auto coordinate_line =
+        coordinates == Coordinates::Plain ? append_coordinate_line : append_fitted_coordinate_line;
     constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
                                                     "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
     for (std::size_t i = 0; i < path.frame.size(); ++i) {
         text.comments.emplace_back(text.generated.size(), corner_comments[i]);
-        append_coordinate_line(text.generated, path.frame[i]);
+        coordinate_line(text.generated, path.frame[i]);
         text.generated += "M0\r\n";
     }
     text.comments.emplace_back(text.generated.size(), "(Startpoint)\r\n");
-    append_coordinate_line(text.generated, path.start);
+    coordinate_line(text.generated, path.start);
     text.generated += "M0\r\n\r\n";
 
     const std::string block = crlf_text(drill_block) + "\r\n";
@@ -145,7 +148,7 @@ void add_holes(ProgramText& text, const DrillPath& path,
         blocks += "(Drill ";
         blocks.append(number, std::to_chars(number, number + sizeof number, n).ptr);
         blocks += ")\r\n";
-        append_coordinate_line(blocks, path.holes[n - 1]);
+        coordinate_line(blocks, path.holes[n - 1]);
         blocks += block;
     }
 }

@@ -37,6 +37,12 @@ std::string program_of(const ProgramText& text);
 void add_starter(ProgramText& text, const std::vector<std::string>& starter);
 /// Comment lines, such as the note of what the drill file held but the program leaves out.
 void add_comments(ProgramText& text, const std::vector<std::string>& comments);
+/// How a coordinate line is written.
+enum class Coordinates {
+    Plain,     ///< "X… Y…"
+    MachineFit ///< an expression of the fit computed at the machine (write/machine_fit.h)
+};
+
 /// The four frame corners and the start point, each with a pause, then for every hole
 /// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line.
 /// Before the holes of each of the path's groups, the tool change lines with {tool} (the group's
@@ -44,7 +50,8 @@ void add_comments(ProgramText& text, const std::vector<std::string>& comments);
 /// in.
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
-               const std::vector<std::string>& tool_change = {});
+               const std::vector<std::string>& tool_change = {},
+               Coordinates coordinates = Coordinates::Plain);
 /// The finisher lines.
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
 

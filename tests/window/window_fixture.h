@@ -1,12 +1,14 @@
 #pragma once
 
-// What the window tests share: a temporary working directory holding a small project, and a
-// shown, active Form1 whose failure messages are recorded instead of shown.
+// What the window tests share: a temporary working directory holding a small project, a home of
+// its own so that nothing the window remembers reaches the user's, and a shown, active Form1
+// whose failure messages are recorded instead of shown.
 
 #include "form1.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +16,40 @@
 #include <memory>
 #include <string>
 
+/// Gives the window an empty home for its lifetime: HOME, and the settings and the user's own
+/// snippet folder in ~/.config.
+class PrivateHome {
+  public:
+    PrivateHome()
+        : previous_home_(qgetenv("HOME")), previous_config_(qgetenv("XDG_CONFIG_HOME")),
+          had_config_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+        qputenv("HOME", QFile::encodeName(home()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config());
+    }
+    ~PrivateHome() {
+        qputenv("HOME", previous_home_);
+        if (had_config_) {
+            qputenv("XDG_CONFIG_HOME", previous_config_);
+        }
+    }
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+    QString home() const { return dir_.path(); }
+    QString config() const { return home() + QStringLiteral("/.config"); }
+    /// Where the window keeps the snippet files of a user who has chosen none.
+    QString own_snippets() const { return config() + QStringLiteral("/drillpath"); }
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray previous_home_;
+    QByteArray previous_config_;
+    bool had_config_;
+};
+
 /// Makes a fresh temporary folder the working directory for its lifetime, because the
-/// snippet files are read from there.
+/// snippet files are read from there, with a private home beside it.
 class WorkDir {
   public:
     WorkDir() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
@@ -47,7 +81,10 @@ class WorkDir {
         write("Finisher.cfg", "' finisher comment\r\nM5\r\nM2");
     }
 
+    const PrivateHome& home() const { return home_; }
+
   private:
+    PrivateHome home_;
     QString previous_;
     QTemporaryDir dir_;
 };
@@ -59,7 +96,8 @@ inline const QByteArray BoardList = "%\r\nM48\r\nT01C0.0310\r\n%\r\nT01\r\n"
 
 /// Form1, shown and active so that focus moves and clicks behave as for a user.
 struct ShownForm {
-    ShownForm() {
+    /// Started as "Open with" starts it where `drill_file` is given.
+    explicit ShownForm(const QString& drill_file = {}) : form(drill_file) {
         form.show_failure = [this](const QString& message) { failures << message; };
         form.show();
     }

@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTreeView>
 
 class ListsTest : public QObject {
@@ -91,6 +92,23 @@ class ListsTest : public QObject {
         QCOMPARE(input_->text(), work_->file("sub/inner.txt"));
         // Browsing never moves the working directory, where the snippet files are read.
         QCOMPARE(QDir::currentPath(), work_->path());
+    }
+
+    // A watched folder that changes sorts the folders again; that once took the user back.
+    void browsing_the_folders_is_not_undone_when_they_change() {
+        auto* dir = window_->get<QTreeView>("Dir");
+        auto* folders = static_cast<QFileSystemModel*>(dir->model());
+        QTRY_COMPARE(folders->rowCount(dir->currentIndex()), 2);
+        QTest::qWait(100);
+        QScrollBar* bar = dir->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(bar->value(), 0);
+        work_->make_folder("sub/new");
+        emit folders->layoutChanged();
+        QTest::qWait(100);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(folders->filePath(dir->currentIndex()), work_->path());
     }
 
   private:

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <vector>
@@ -201,7 +202,68 @@ class PathViewTest : public QObject {
         QCOMPARE(view_->path()->holes.size(), std::size_t(3));
     }
 
+    // On a board of eleven sizes the legend once covered most of the drawing.
+    void the_legend_stands_beside_or_below_the_board_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("tall view: below") << QSize(257, 342) << false;
+        QTest::newRow("wide view: beside") << QSize(700, 300) << true;
+        // Too small for every entry: as many as fit, still outside the board.
+        QTest::newRow("the smallest window's") << QSize(250, 170) << true;
+        QTest::newRow("large, as wide as the board") << QSize(1000, 700) << false;
+        QTest::newRow("large, wider than the board") << QSize(1000, 450) << true;
+    }
+    void the_legend_stands_beside_or_below_the_board() {
+        QFETCH(QSize, size);
+        QFETCH(bool, beside);
+        view_->resize(size);
+        view_->show_path(eleven_sizes());
+        QTRY_COMPARE(view_->size(), size);
+        const QRectF legend = view_->legend_box();
+        QVERIFY(!legend.isEmpty());
+        QVERIFY(QRectF(view_->rect()).contains(legend));
+        double right = 0;
+        double bottom = 0;
+        for (const drillpath::Hole hole : view_->path()->holes) {
+            right = std::max(right, view_->widget_point(hole).x());
+            bottom = std::max(bottom, view_->widget_point(hole).y());
+        }
+        QCOMPARE(legend.left() > right, beside);
+        QCOMPARE(legend.top() > bottom, !beside);
+        // Fitted or zoomed in about a corner, no hole is drawn under the legend.
+        for (int notches = 0; notches <= 6; notches += 3) {
+            for (int i = 0; i < notches; ++i) {
+                QWheelEvent wheel(view_->widget_point({90, 0}), QPointF(), QPoint(), QPoint(0, 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(view_.get(), &wheel);
+            }
+            const QRectF covered = view_->legend_box().adjusted(-2, -2, 2, 2);
+            for (const drillpath::Hole hole : view_->path()->holes) {
+                const QPointF at = view_->widget_point(hole);
+                QVERIFY2(!covered.contains(at) || !view_->board_area().contains(at),
+                         qPrintable(QString("%1,%2").arg(hole.x).arg(hole.y)));
+            }
+        }
+    }
+
   private:
+    /// Eleven drill sizes on a board of 100 by 60, holes reaching its every corner.
+    static drillpath::DrillPath eleven_sizes() {
+        std::vector<drillpath::Hole> holes;
+        for (int i = 0; i <= 10; ++i) {
+            holes.push_back({10.0f * float(i), 6.0f * float(i % 2 == 0 ? i : 10 - i)});
+        }
+        holes.push_back({0, 60});
+        holes.push_back({100, 0});
+        drillpath::DrillPath path = path_through(holes);
+        for (std::size_t g = 0; g < 11; ++g) {
+            path.groups.push_back(
+                {g == 10 ? 3u : 1u, 0.3 + 0.1 * double(g), "T" + std::to_string(g + 1)});
+        }
+        path.unit = "mm";
+        return path;
+    }
+
     std::unique_ptr<PathView> view_;
 };
 

@@ -59,8 +59,11 @@ class PreviewTest : public QObject {
 
     void generated_shares_its_place_with_the_preview() {
         auto* pages = window_->get<QTabWidget>("Pages");
-        // Where Generated stood before it had pages.
-        QCOMPARE(pages->geometry(), QRect(272, 360, 265, 401));
+        // Where Generated stood before it had pages: right of Received, under Run.
+        const QRect received = window_->get<QWidget>("Received")->geometry();
+        QVERIFY(pages->geometry().left() > received.right());
+        QVERIFY(pages->geometry().top() > window_->get<QWidget>("Exit")->geometry().bottom());
+        QCOMPARE(pages->geometry().bottom(), received.bottom());
         QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->tabText(0), QString("Program"));
         QCOMPARE(pages->tabText(1), QString("Preview"));

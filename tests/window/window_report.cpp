@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,6 +54,8 @@ class ReportTest : public QObject {
         QVERIFY(window_->get<QPlainTextEdit>("Generated")
                     ->toPlainText()
                     .contains("(1 slot of the drill file left out, not drilled: line 9)\n"));
+        QCOMPARE(status(), "Wrote " + work_->file("board.ngc") +
+                               ": 2 holes. 1 slot left out, not drilled: line 9.");
     }
 
     void from_the_file_takes_no_unit_conversion() {
@@ -75,6 +78,10 @@ class ReportTest : public QObject {
         QVERIFY2(report.contains("Hint: " + work_->file("board.drl") +
                                  " declares its own format (header line 2: METRIC,TZ,000.000)"),
                  qPrintable(report));
+        // Where the user looks after a run, not only on the Report page.
+        QVERIFY2(status().startsWith("Wrote " + work_->file("board.ngc") + ": 1 hole. Hint: " +
+                                     work_->file("board.drl") + " declares its own format"),
+                 qPrintable(status()));
     }
 
     void a_failed_run_says_so_on_the_report() {
@@ -84,6 +91,7 @@ class ReportTest : public QObject {
         QCOMPARE(window_->failures.size(), 1);
         QCOMPARE(window_->get<QPlainTextEdit>("Report")->toPlainText(),
                  QString("The last run failed: see its message."));
+        QCOMPARE(status(), "Nothing written: " + window_->failures[0]);
     }
 
   private:
@@ -93,6 +101,7 @@ class ReportTest : public QObject {
         window_->get<QComboBox>("Invert")->setCurrentText(sign);
         window_->form.Calc_Factor();
     }
+    QString status() { return window_->get<QLabel>("Status")->text(); }
     void run() { QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton); }
 
     std::unique_ptr<WorkDir> work_;

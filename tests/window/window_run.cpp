@@ -7,6 +7,7 @@
 #include "run/conversion_run.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +119,8 @@ class RunTest : public QObject {
         const CoreRun core(work_->file(name), unit.toStdString(), multiplier.toStdString(),
                            sign.toStdString());
         QVERIFY(!core.failure);
+        QCOMPARE(window_->get<QLabel>("Status")->text(),
+                 "Wrote " + work_->file(program_name) + ": " + core.texts.at("Drills") + " holes.");
         expect_shown(core);
         QCOMPARE(work_->read(program_name), program);
     }
@@ -189,6 +192,35 @@ class RunTest : public QObject {
         for (const char* figure : {"Drills", "Xmin", "Xmax", "Ymin", "Ymax"}) {
             QCOMPARE(window_->get<QLineEdit>(figure)->text(), QString());
         }
+    }
+
+    // Min once read "215.519" for -215.519 and Max "830001" for 0.7830001: cut on the left.
+    void every_figure_shows_its_whole_value_at_the_smallest_size() {
+        work_->write("Starter.cfg", "G21\r\n");
+        work_->write("board.drl", "M48\nMETRIC\nT1C0.8\n%\nT1\nX-215.519Y0.7830001\n"
+                                  "X-0.0001234Y-48.26\nM30\n");
+        window_->get<QComboBox>("Multiplier")->setCurrentText("From the file");
+        window_->get<QComboBox>("Invert")->setCurrentText("01");
+        window_->form.Calc_Factor();
+        window_->form.resize(window_->form.minimumSize());
+        window_->get<QLineEdit>("InputFile")->setText(work_->file("board.drl"));
+        QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
+        QVERIFY2(window_->failures.isEmpty(), qPrintable(window_->failures.join('\n')));
+        const std::map<const char*, QString> figures = {{"Xmin", "-215.519"},
+                                                        {"Xmax", "-0.0001234"},
+                                                        {"Ymin", "-48.26"},
+                                                        {"Ymax", "0.7830001"},
+                                                        {"Factors", "file ×1"}};
+        for (const auto& [name, value] : figures) {
+            auto* field = window_->get<QLineEdit>(name);
+            QCOMPARE(field->text(), value);
+            QVERIFY2(field->fontMetrics().horizontalAdvance(value) + 8 <= field->width(), name);
+            QCOMPARE(field->cursorPosition(), 0);
+        }
+        QVERIFY(window_->get<QLineEdit>("Xmin")->toolTip().endsWith(": -215.519"));
+        auto* multiplier = window_->get<QComboBox>("Multiplier");
+        QVERIFY(multiplier->fontMetrics().horizontalAdvance("From the file") + 20 <=
+                multiplier->width());
     }
 
   private:

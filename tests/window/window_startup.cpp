@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QSet>
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -31,11 +34,45 @@ class StartupTest : public QObject {
         QVERIFY(window_->failures.isEmpty());
     }
 
-    void is_a_fixed_window_titled_drillpath_with_the_focus_in_input_file() {
+    void opens_at_its_drawn_size_where_the_screen_has_room() {
         QCOMPARE(window_->form.windowTitle(), QString("drillpath"));
-        QCOMPARE(window_->form.minimumSize(), QSize(543, 769));
-        QCOMPARE(window_->form.maximumSize(), QSize(543, 769));
+        const QSize room = window_->form.screen()->availableGeometry().size();
+        QCOMPARE(window_->form.size(),
+                 QSize(543, 769).boundedTo(room).expandedTo(window_->form.minimumSize()));
         QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("InputFile"));
+    }
+
+    // A 1366x768 screen with a panel leaves about 700 pixels of height.
+    void shrinks_to_a_small_screen_and_every_control_stays_whole() {
+        const QSize least = window_->form.minimumSize();
+        QVERIFY2(least.height() <= 700 && least.width() <= 543,
+                 qPrintable(QString("%1x%2").arg(least.width()).arg(least.height())));
+        QVERIFY(window_->form.maximumSize().width() > 1280);
+        window_->form.resize(least);
+        QTRY_COMPARE(window_->form.size(), least);
+        // The whole entry of each list, whichever is chosen.
+        for (const char* name : {"Unit", "Multiplier"}) {
+            auto* combo = window_->get<QComboBox>(name);
+            for (int i = 0; i < combo->count(); ++i) {
+                QVERIFY2(combo->width() >=
+                             combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 20,
+                         qPrintable(combo->itemText(i)));
+            }
+        }
+    }
+
+    void the_preview_takes_most_of_a_larger_window() {
+        auto* pages = window_->get<QWidget>("Pages");
+        const QSize window_before = window_->form.size();
+        const QSize pages_before = pages->size();
+        window_->form.resize(1280, 960);
+        QTRY_COMPARE(window_->form.size(), QSize(1280, 960));
+        const QSize grown = window_->form.size() - window_before;
+        const QSize pages_grown = pages->size() - pages_before;
+        QVERIFY2(pages_grown.width() * 10 >= grown.width() * 9,
+                 qPrintable(QString::number(pages_grown.width())));
+        QVERIFY2(pages_grown.height() * 3 >= grown.height() * 2,
+                 qPrintable(QString::number(pages_grown.height())));
     }
 
     void shows_the_initial_texts_data() {
@@ -94,28 +131,65 @@ class StartupTest : public QObject {
         QCOMPARE(combo->isEditable(), editable);
     }
 
-    void has_the_tool_tips_data() {
+    // Each tip says what its control does, in words of its own: the Multiplier's is not the
+    // Unit's, and none is misspelt as they once were.
+    void names_each_control_and_says_what_it_does_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("tip");
-        text_row("InputFile", "InputFile", "Click to activate your choise");
-        text_row("File", "File", "Choose your file");
-        text_row("Dir", "Dir", "Choose your directory");
-        text_row("Unit", "Unit", "Decide Imperal <-> Metric conversion");
-        text_row("Multiplier", "Multiplier", "Decide Imperal <-> Metric conversion");
-        text_row("Run", "Run", "");
-        text_row("Generated", "Generated", "");
+        QTest::addColumn<QString>("accessible");
+        QTest::addColumn<QString>("tip_says");
+        text_row("InputFile", "InputFile", "Drill file", "Run converts");
+        text_row("File", "File", "Drill files", "*.drl");
+        text_row("Dir", "Dir", "Folders", "folder");
+        text_row("SnippetFolder", "SnippetFolder", "Snippet folder", "Starter.cfg");
+        text_row("ChooseSnippets", "ChooseSnippets", "Choose the snippet folder", "snippet files");
+        text_row("Unit", "Unit", "Unit", "2.54");
+        text_row("Multiplier", "Multiplier", "Multiplier", "\"From the file\" reads");
+        text_row("Invert", "Invert", "Sign", "half a turn");
+        text_row("Factors", "Factors", "Factor", "multiplied");
+        text_row("Run", "Run", "Run", "writes the program");
+        text_row("Exit", "Exit", "Exit", "Closes");
+        text_row("Drills", "Drills", "Holes", "number of holes");
+        text_row("Xmin", "Xmin", "Smallest X", "smallest X");
+        text_row("Ymax", "Ymax", "Largest Y", "largest Y");
+        text_row("Header", "Header", "Starter.cfg", "Starter.cfg");
+        text_row("Received", "Received", "Drill file as read", "read");
+        text_row("Generated", "Generated", "Program", "program");
     }
-    void has_the_tool_tips() {
+    void names_each_control_and_says_what_it_does() {
         QFETCH(QString, name);
-        QFETCH(QString, tip);
-        QCOMPARE(window_->get<QWidget>(name.toLatin1().constData())->toolTip(), tip);
+        QFETCH(QString, accessible);
+        QFETCH(QString, tip_says);
+        auto* control = window_->get<QWidget>(name.toLatin1().constData());
+        QCOMPARE(control->accessibleName(), accessible);
+        QVERIFY2(control->toolTip().contains(tip_says), qPrintable(control->toolTip()));
+        for (const char* misspelt : {"Imperal", "choise"}) {
+            QVERIFY(!control->toolTip().contains(misspelt));
+        }
+    }
+
+    void labels_name_their_controls() {
+        QStringList unlabelled;
+        QSet<QWidget*> labelled;
+        for (const QLabel* label : window_->form.findChildren<QLabel*>()) {
+            labelled.insert(label->buddy());
+        }
+        for (const char* name :
+             {"Dir", "File", "InputFile", "SnippetFolder", "Header", "Drill", "Footer", "Unit",
+              "Multiplier", "Invert", "Factors", "Drills", "Received"}) {
+            if (!labelled.contains(window_->get<QWidget>(name))) {
+                unlabelled << name;
+            }
+        }
+        QCOMPARE(unlabelled, QStringList());
     }
 
     void tab_visits_the_controls_in_order_and_wraps() {
-        const QStringList order = {"InputFile", "File",  "Dir",    "Generated",  "Received",
-                                   "Run",       "Exit",  "Unit",   "Multiplier", "Factors",
-                                   "Header",    "Drill", "Footer", "Drills",     "Invert",
-                                   "Ymax",      "Xmin",  "Ymin",   "Xmax",       "InputFile"};
+        const QStringList order = {"InputFile",      "File",     "Dir",    "Generated",
+                                   "Received",       "Run",      "Exit",   "Unit",
+                                   "Multiplier",     "Factors",  "Header", "Drill",
+                                   "Footer",         "Drills",   "Invert", "Ymax",
+                                   "Xmin",           "Ymin",     "Xmax",   "SnippetFolder",
+                                   "ChooseSnippets", "InputFile"};
         QStringList visited = {focused_control()};
         for (qsizetype step = 1; step < order.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/length_unit.h"
+#include "place/alignment.h"
+#include "place/board_fit.h"
+#include "place/placement.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drillpath {
+
+/// The holes placed and, where asked, aligned to the board on the bed.
+struct PlacedBoard {
+    std::vector<Reference> references;
+    /// Measured on the PC: the fit that takes the placed holes onto the board.
+    std::optional<BoardFit> fit;
+    double tolerance = 0; ///< of the blunder check, in the program's unit
+    /// What was applied and, with an alignment, the references, the fit and its figures.
+    std::vector<std::string> report;
+    /// The same in short, as comment lines of the program after the starter lines.
+    std::vector<std::string> comments;
+};
+
+/// Places `holes` (mirror, origin), chooses or finds the references and, with measured
+/// positions, fits them and checks the fit. Throws ConversionError naming `file`, the
+/// reference or the option.
+PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placement,
+                        const Alignment& alignment, std::optional<LengthUnit> unit,
+                        const std::string& file);
+
+} // namespace drillpath

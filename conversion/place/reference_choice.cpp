@@ -1,0 +1,338 @@
+#include "place/reference_choice.h"
+
+#include "common/conversion_error.h"
+#include "common/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <optional>
+#include <tuple>
+
+namespace drillpath {
+
+namespace {
+
+// The hull's candidates for 3 and 4 references: all of its holes up to this many, else its
+// extreme holes in as many directions, so that the search over sets stays small.
+constexpr std::size_t MostCandidates = 32;
+
+// A hole of the hull; `rank` orders the holes by file line, so that ties go to the earlier.
+struct Candidate {
+    std::size_t rank;
+    double x;
+    double y;
+};
+
+double cross(const Candidate& o, const Candidate& a, const Candidate& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+double distance2(const Candidate& a, const Candidate& b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// The corners of the convex hull, counter-clockwise, one hole a place (the earliest);
+// `by_line` lists the holes' indices by line.
+std::vector<Candidate> convex_hull(const std::vector<ListedHole>& holes,
+                                   const std::vector<std::size_t>& by_line) {
+    std::vector<Candidate> points;
+    points.reserve(holes.size());
+    for (std::size_t rank = 0; rank < by_line.size(); ++rank) {
+        const Hole at = holes[by_line[rank]].at;
+        points.push_back({rank, at.x, at.y});
+    }
+    std::sort(points.begin(), points.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.x, a.y, a.rank) < std::tie(b.x, b.y, b.rank);
+    });
+    points.erase(std::unique(points.begin(), points.end(),
+                             [](const Candidate& a, const Candidate& b) {
+                                 return a.x == b.x && a.y == b.y;
+                             }),
+                 points.end());
+    if (points.size() < 3) {
+        return points;
+    }
+    std::vector<Candidate> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const Candidate& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) {
+            --k;
+        }
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) {
+            --k;
+        }
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Of two sets of equal merit, the one of the earlier lines.
+bool better(double merit, const std::vector<std::size_t>& set, double best_merit,
+            const std::vector<std::size_t>& best) {
+    // Merits that differ only by rounding are equal.
+    const double slack = 1e-9 * std::max(std::abs(merit), std::abs(best_merit));
+    if (merit > best_merit + slack) {
+        return true;
+    }
+    if (merit < best_merit - slack) {
+        return false;
+    }
+    auto a = set;
+    auto b = best;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a < b;
+}
+
+// The farthest pair: among the hull's antipodal pairs (rotating calipers).
+std::vector<std::size_t> farthest_pair(const std::vector<Candidate>& hull) {
+    std::vector<std::size_t> best{std::min(hull[0].rank, hull[1].rank),
+                                  std::max(hull[0].rank, hull[1].rank)};
+    double best_merit = distance2(hull[0], hull[1]);
+    const auto consider = [&](const Candidate& a, const Candidate& b) {
+        const std::vector<std::size_t> set{std::min(a.rank, b.rank), std::max(a.rank, b.rank)};
+        const double merit = distance2(a, b);
+        if (better(merit, set, best_merit, best)) {
+            best = set;
+            best_merit = merit;
+        }
+    };
+    const std::size_t n = hull.size();
+    if (n < 3) {
+        return best;
+    }
+    std::size_t j = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Candidate& a = hull[i];
+        const Candidate& b = hull[(i + 1) % n];
+        while (std::abs(cross(a, b, hull[(j + 1) % n])) > std::abs(cross(a, b, hull[j]))) {
+            j = (j + 1) % n;
+        }
+        consider(a, hull[j]);
+        consider(b, hull[j]);
+        // A side parallel to this edge: both of its ends are antipodal to both of this edge's.
+        const Candidate& next = hull[(j + 1) % n];
+        if (std::abs(cross(a, b, next)) == std::abs(cross(a, b, hull[j]))) {
+            consider(a, next);
+            consider(b, next);
+        }
+    }
+    return best;
+}
+
+// Twice the triangle's area at least a tenth of its longest side squared: its height over that
+// side a tenth of the side or more.
+bool stout(const Candidate& a, const Candidate& b, const Candidate& c) {
+    const double longest = std::max({distance2(a, b), distance2(b, c), distance2(c, a)});
+    return std::abs(cross(a, b, c)) >= 0.1 * longest;
+}
+
+std::vector<Candidate> candidates_of(const std::vector<Candidate>& hull) {
+    if (hull.size() <= MostCandidates) {
+        return hull;
+    }
+    std::vector<std::size_t> picked;
+    for (std::size_t d = 0; d < MostCandidates; ++d) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>(d) / MostCandidates;
+        const double ux = std::cos(angle);
+        const double uy = std::sin(angle);
+        std::size_t extreme = 0;
+        for (std::size_t i = 1; i < hull.size(); ++i) {
+            if (hull[i].x * ux + hull[i].y * uy > hull[extreme].x * ux + hull[extreme].y * uy) {
+                extreme = i;
+            }
+        }
+        picked.push_back(extreme);
+    }
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    std::vector<Candidate> chosen;
+    for (const std::size_t i : picked) {
+        chosen.push_back(hull[i]);
+    }
+    return chosen;
+}
+
+// Every set of `count` candidates, each in increasing index order.
+template <typename Use>
+void for_each_set(std::size_t n, std::size_t count, std::vector<std::size_t>& set, Use use) {
+    if (set.size() == count) {
+        use(set);
+        return;
+    }
+    for (std::size_t i = set.empty() ? 0 : set.back() + 1; i < n; ++i) {
+        set.push_back(i);
+        for_each_set(n, count, set, use);
+        set.pop_back();
+    }
+}
+
+std::vector<std::size_t> spread_set(const std::vector<Candidate>& hull, std::size_t count) {
+    const std::vector<Candidate> candidates = candidates_of(hull);
+    std::vector<std::size_t> best;
+    double best_merit = -1;
+    std::vector<std::size_t> set;
+    for_each_set(candidates.size(), count, set, [&](const std::vector<std::size_t>& picked) {
+        for (std::size_t a = 0; a < picked.size(); ++a) {
+            for (std::size_t b = a + 1; b < picked.size(); ++b) {
+                for (std::size_t c = b + 1; c < picked.size(); ++c) {
+                    if (!stout(candidates[picked[a]], candidates[picked[b]],
+                               candidates[picked[c]])) {
+                        return;
+                    }
+                }
+            }
+        }
+        double cx = 0;
+        double cy = 0;
+        for (const std::size_t i : picked) {
+            cx += candidates[i].x;
+            cy += candidates[i].y;
+        }
+        cx /= static_cast<double>(count);
+        cy /= static_cast<double>(count);
+        double merit = 0;
+        std::vector<std::size_t> holes;
+        for (const std::size_t i : picked) {
+            merit += distance2(candidates[i], {0, cx, cy});
+            holes.push_back(candidates[i].rank);
+        }
+        if (best.empty() || better(merit, holes, best_merit, best)) {
+            best = holes;
+            best_merit = merit;
+        }
+    });
+    return best;
+}
+
+// The indices of the holes that `line` places, in the file's order.
+std::vector<std::size_t> holes_of_line(const std::vector<ListedHole>& holes, std::size_t line) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        if (holes[i].line == line) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+Reference reference_of(const std::vector<ListedHole>& holes, std::size_t i) {
+    const auto same_line = holes_of_line(holes, holes[i].line);
+    const auto k = static_cast<std::size_t>(std::find(same_line.begin(), same_line.end(), i) -
+                                            same_line.begin());
+    return {i, holes[i].line, same_line.size() > 1 ? k + 1 : 0, holes[i].at, holes[i].at};
+}
+
+// "12", "board.drl:12", "12#3" → line and k (0 where not given); nothing where it is none.
+std::optional<std::pair<std::size_t, std::size_t>> parse_name(std::string_view name,
+                                                              const std::string& file) {
+    if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+        // The file as given, or its name without the folder.
+        const std::string_view given = name.substr(0, colon);
+        const std::string_view bare = std::string_view(file).substr(file.rfind('/') + 1);
+        if (given != file && given != bare) {
+            return std::nullopt;
+        }
+        name.remove_prefix(colon + 1);
+    }
+    std::size_t line = 0;
+    std::size_t repeat = 0;
+    const char* end = name.data() + name.size();
+    auto [at, error] = std::from_chars(name.data(), end, line);
+    if (error != std::errc() || line == 0) {
+        return std::nullopt;
+    }
+    if (at != end) {
+        if (*at != '#') {
+            return std::nullopt;
+        }
+        auto [after, e2] = std::from_chars(at + 1, end, repeat);
+        if (e2 != std::errc() || after != end || repeat == 0) {
+            return std::nullopt;
+        }
+    }
+    return std::pair(line, repeat);
+}
+
+} // namespace
+
+std::vector<Reference> chosen_references(const std::vector<ListedHole>& holes, std::size_t count,
+                                         const std::string& file) {
+    std::vector<std::size_t> by_line(holes.size());
+    std::iota(by_line.begin(), by_line.end(), std::size_t{0});
+    std::stable_sort(by_line.begin(), by_line.end(), [&holes](std::size_t a, std::size_t b) {
+        return holes[a].line < holes[b].line;
+    });
+    const std::vector<Candidate> hull = convex_hull(holes, by_line);
+    if (hull.size() < count) {
+        throw ConversionError(ErrorKind::InvalidArgument, file,
+                              "the holes lie at fewer than " + std::to_string(count) +
+                                  " corners of their outline: too few for " +
+                                  std::to_string(count) + " references");
+    }
+    std::vector<std::size_t> picked = count == 2 ? farthest_pair(hull) : spread_set(hull, count);
+    std::sort(picked.begin(), picked.end());
+    if (picked.empty()) {
+        throw ConversionError(ErrorKind::InvalidArgument, file,
+                              "no " + std::to_string(count) +
+                                  " holes of the outline are spread well enough to align by "
+                                  "(they lie near a line): choose 2 references");
+    }
+    std::vector<Reference> references;
+    for (const std::size_t rank : picked) {
+        references.push_back(reference_of(holes, by_line[rank]));
+    }
+    return references;
+}
+
+std::vector<Reference> named_references(const std::vector<ListedHole>& holes,
+                                        const std::vector<std::string>& names,
+                                        const std::string& file) {
+    std::vector<Reference> references;
+    for (const std::string& name : names) {
+        const std::string place = "reference " + quoted_excerpt(name);
+        const auto parsed = parse_name(name, file);
+        if (!parsed) {
+            throw ConversionError(ErrorKind::InvalidArgument, place,
+                                  "names no line of " + file + ": LINE, " + file +
+                                      ":LINE or LINE#k for the k-th hole of a line");
+        }
+        const auto [line, repeat] = *parsed;
+        const auto on_line_holes = holes_of_line(holes, line);
+        const std::size_t on_line = on_line_holes.size();
+        if (on_line == 0) {
+            throw ConversionError(ErrorKind::SubscriptOutOfRange, place,
+                                  line_place(file, line) + " places no hole");
+        }
+        if (repeat == 0 && on_line > 1) {
+            throw ConversionError(ErrorKind::InvalidArgument, place,
+                                  line_place(file, line) + " places " + std::to_string(on_line) +
+                                      " holes: name one as " + std::to_string(line) + "#k");
+        }
+        if (repeat > on_line) {
+            throw ConversionError(ErrorKind::SubscriptOutOfRange, place,
+                                  line_place(file, line) + " places only " +
+                                      count_of(on_line, "hole", "holes"));
+        }
+        const std::size_t index = on_line_holes[repeat == 0 ? 0 : repeat - 1];
+        for (const Reference& earlier : references) {
+            if (holes[earlier.hole].at == holes[index].at) {
+                throw ConversionError(ErrorKind::InvalidArgument, place,
+                                      "lies where R" +
+                                          std::to_string(&earlier - references.data() + 1) +
+                                          " lies: references must be apart");
+            }
+        }
+        references.push_back(reference_of(holes, index));
+    }
+    return references;
+}
+
+} // namespace drillpath

@@ -1,0 +1,222 @@
+#include "write/machine_fit.h"
+
+#include "common/number_text.h"
+#include "place/board_fit.h"
+
+#include <cmath>
+
+namespace drillpath {
+
+namespace {
+
+// A constant of the fit: enough digits for a micrometre on a metre-wide board.
+std::string constant(double value) {
+    return fixed_text(value, 7);
+}
+
+std::string r(std::size_t i, std::string_view field) {
+    return "#<_drillpath_r" + std::to_string(i + 1) + "_" + std::string(field) + ">";
+}
+
+std::string off(std::size_t i) {
+    return "#<_drillpath_off" + std::to_string(i + 1) + ">";
+}
+
+std::string m(std::size_t i, char axis) {
+    return "#<_drillpath_m" + std::to_string(i + 1) + axis + ">";
+}
+
+// The file's position of a reference as the program reads it.
+Point written(Hole h) {
+    return {std::stod(float_text(h.x)), std::stod(float_text(h.y))};
+}
+
+class Lines {
+  public:
+    explicit Lines(std::string& out) : out_(out) {}
+    Lines& operator<<(std::string_view line) {
+        out_ += line;
+        out_ += "\r\n";
+        return *this;
+    }
+
+  private:
+    std::string& out_;
+};
+
+void add_reference_checks(Lines& out, std::size_t i, const Reference& ref) {
+    const std::string n = std::to_string(i + 1);
+    const std::string label = "R" + n + ", line " + reference_name(ref);
+    const std::string measure =
+        "jog the drill over it and run o<drillpath_ref> call [" + n + "] in MDI";
+    const std::string o = "o<drillpath_r" + n;
+    out << o + "_missing> if [EXISTS[" + r(i, "x") + "] EQ 0]"
+        << "(ABORT, " + label + ", is not measured: " + measure + ")" << o + "_missing> endif";
+    out << o + "_stale> if [" + r(i, "fresh") + " NE 1]"
+        << "(ABORT, " + label + ", is stale: it was used by an earlier run; " + measure + ")"
+        << o + "_stale> endif";
+    out << o + "_system> if [" + r(i, "system") + " NE #5220]"
+        << "(ABORT, " + label + ", was measured in coordinate system " + r(i, "system") +
+               " but the program runs in #5220, 1 for G54: measure and run in the same work "
+               "offset)"
+        << o + "_system> endif";
+    out << o + "_g92> if [" + r(i, "g92") + " NE #5210]"
+        << "(ABORT, " + label + ", was measured with G92 " + r(i, "g92") +
+               " but the program runs with G92 #5210, 1 for on: measure and run alike)"
+        << o + "_g92> endif";
+    out << m(i, 'x') + " = [" + r(i, "x") + " / #<_drillpath_mm>]"
+        << m(i, 'y') + " = [" + r(i, "y") + " / #<_drillpath_mm>]";
+}
+
+void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Point>& file) {
+    const std::string unit = fit.unit ? std::string(unit_symbol(*fit.unit)) : "units";
+    const std::string tolerance = constant(fit.tolerance);
+    if (fit.scale) {
+        out << "o<drillpath_scale> if [ABS[#<_drillpath_scale> - 1] GT " + constant(ScaleLimit) +
+                   "]"
+            << "(ABORT, the fitted scale #<_drillpath_scale> is beyond the 1 percent that toner "
+               "or film shrink explains: another hole, or the wrong board)"
+            << "o<drillpath_scale> endif";
+    }
+    if (file.size() == 2) {
+        if (fit.scale) {
+            return;
+        }
+        const double dx = file[1].x - file[0].x;
+        const double dy = file[1].y - file[0].y;
+        const std::string in_file = constant(std::sqrt(dx * dx + dy * dy));
+        out << "#<_drillpath_apart> = [SQRT[[" + m(1, 'x') + " - " + m(0, 'x') + "] ** 2 + [" +
+                   m(1, 'y') + " - " + m(0, 'y') + "] ** 2] - " + in_file + "]"
+            << "o<drillpath_apart> if [#<_drillpath_apart> GT " + tolerance + "]"
+            << "(ABORT, R2 is #<_drillpath_apart> " + unit +
+                   " farther from R1 than in the file's " + fixed_text(std::stod(in_file), 2) +
+                   " " + unit + ": another hole, or a scale, --align-scale)"
+            << "o<drillpath_apart> endif"
+            << "o<drillpath_near> if [#<_drillpath_apart> LT -" + tolerance + "]"
+            << "#<_drillpath_apart> = [0 - #<_drillpath_apart>]"
+            << "(ABORT, R2 is #<_drillpath_apart> " + unit + " nearer to R1 than in the file's " +
+                   fixed_text(std::stod(in_file), 2) + " " + unit +
+                   ": another hole, or a scale, --align-scale)"
+            << "o<drillpath_near> endif";
+        return;
+    }
+    // Each residual, then a stop that names the worst.
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const std::string x = constant(file[i].x);
+        const std::string y = constant(file[i].y);
+        out << "#<_drillpath_fx> = [#<_drillpath_c> * " + x + " - #<_drillpath_s> * " + y +
+                   " + #<_drillpath_dx>]"
+            << "#<_drillpath_fy> = [#<_drillpath_s> * " + x + " + #<_drillpath_c> * " + y +
+                   " + #<_drillpath_dy>]"
+            << off(i) + " = [SQRT[[" + m(i, 'x') + " - #<_drillpath_fx>] ** 2 + [" + m(i, 'y') +
+                   " - #<_drillpath_fy>] ** 2]]";
+    }
+    out << "#<_drillpath_worst> = " + off(0);
+    for (std::size_t i = 1; i < file.size(); ++i) {
+        out << "#<_drillpath_worst> = [[" + off(i) + " GT #<_drillpath_worst>] * " + off(i) +
+                   " + [" + off(i) + " LE #<_drillpath_worst>] * #<_drillpath_worst>]";
+    }
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        out << "o<drillpath_r" + n + "_off> if [[" + off(i) + " GT " + tolerance + "] AND [" +
+                   off(i) + " EQ #<_drillpath_worst>]]"
+            << "(ABORT, R" + n + " lies " + off(i) + " " + unit +
+                   " from where the fit of the references puts it, tolerance " +
+                   fixed_text(fit.tolerance, 4) + " " + unit +
+                   ": another hole, a scale, --align-scale, or a mirrored board, --mirror)"
+            << "o<drillpath_r" + n + "_off> endif";
+    }
+}
+
+} // namespace
+
+void add_machine_fit(ProgramText& text, const MachineFit& fit) {
+    Lines out(text.generated);
+    std::vector<Point> file;
+    for (const Reference& ref : fit.references) {
+        file.push_back(written(ref.placed));
+    }
+    const std::size_t count = file.size();
+    out << "(Fitted to the board at the machine: " + std::to_string(count) +
+               " references, each set with o<drillpath_ref> call [n] in MDI)";
+    for (std::size_t i = 0; i < count; ++i) {
+        out << "(R" + std::to_string(i + 1) + ": line " + reference_name(fit.references[i]) +
+                   ", X" + float_text(fit.references[i].placed.x) + " Y" +
+                   float_text(fit.references[i].placed.y) + ")";
+    }
+    out << "o<drillpath_measured> if [#<_task> EQ 0]"
+        << "(The screen's preview: the holes where the file places them)";
+    for (std::size_t i = 0; i < count; ++i) {
+        out << m(i, 'x') + " = " + float_text(fit.references[i].placed.x)
+            << m(i, 'y') + " = " + float_text(fit.references[i].placed.y);
+    }
+    out << "o<drillpath_measured> else"
+        << "#<_drillpath_mm> = 1"
+        << "o<drillpath_inch> if [#<_metric> EQ 0]"
+        << "#<_drillpath_mm> = 25.4"
+        << "o<drillpath_inch> endif";
+    for (std::size_t i = 0; i < count; ++i) {
+        add_reference_checks(out, i, fit.references[i]);
+    }
+    out << "o<drillpath_measured> endif";
+
+    // The same closed form as on the PC: both centres matched, then the turn (and scale). One
+    // term a line: the interpreter reads lines of at most 255 characters.
+    const Point pc = centre_of(file);
+    double spread = 0;
+    const std::string n = std::to_string(count);
+    out << "#<_drillpath_qx> = 0"
+        << "#<_drillpath_qy> = 0";
+    for (std::size_t i = 0; i < count; ++i) {
+        out << "#<_drillpath_qx> = [#<_drillpath_qx> + " + m(i, 'x') + " / " + n + "]"
+            << "#<_drillpath_qy> = [#<_drillpath_qy> + " + m(i, 'y') + " / " + n + "]";
+    }
+    out << "#<_drillpath_along> = 0"
+        << "#<_drillpath_across> = 0";
+    for (std::size_t i = 0; i < count; ++i) {
+        const double px = file[i].x - pc.x;
+        const double py = file[i].y - pc.y;
+        spread += px * px + py * py;
+        const std::string dqx = "[" + m(i, 'x') + " - #<_drillpath_qx>]";
+        const std::string dqy = "[" + m(i, 'y') + " - #<_drillpath_qy>]";
+        out << "#<_drillpath_along> = [#<_drillpath_along> + " + constant(px) + " * " + dqx +
+                   " + " + constant(py) + " * " + dqy + "]"
+            << "#<_drillpath_across> = [#<_drillpath_across> + " + constant(px) + " * " + dqy +
+                   " - " + constant(py) + " * " + dqx + "]";
+    }
+    out << "#<_drillpath_turn> = ATAN[#<_drillpath_across>]/[#<_drillpath_along>]";
+    if (fit.scale) {
+        out << "#<_drillpath_scale> = [SQRT[#<_drillpath_along> ** 2 + #<_drillpath_across> ** "
+               "2] / " +
+                   constant(spread) + "]";
+    } else {
+        out << "#<_drillpath_scale> = 1";
+    }
+    out << "#<_drillpath_c> = [#<_drillpath_scale> * COS[#<_drillpath_turn>]]"
+        << "#<_drillpath_s> = [#<_drillpath_scale> * SIN[#<_drillpath_turn>]]"
+        << "#<_drillpath_dx> = [#<_drillpath_qx> - [#<_drillpath_c> * " + constant(pc.x) +
+               " - #<_drillpath_s> * " + constant(pc.y) + "]]"
+        << "#<_drillpath_dy> = [#<_drillpath_qy> - [#<_drillpath_s> * " + constant(pc.x) +
+               " + #<_drillpath_c> * " + constant(pc.y) + "]]";
+    add_blunder_check(out, fit, file);
+    out << "(DEBUG, drillpath: turned #<_drillpath_turn> degrees, moved X#<_drillpath_dx> "
+           "Y#<_drillpath_dy>, scale #<_drillpath_scale>)"
+        << "";
+}
+
+void append_fitted_coordinate_line(std::string& out, Hole at) {
+    const std::string x = float_text(at.x);
+    const std::string y = float_text(at.y);
+    out += "X[#<_drillpath_c> * " + x + " - #<_drillpath_s> * " + y + " + #<_drillpath_dx>] Y[" +
+           "#<_drillpath_s> * " + x + " + #<_drillpath_c> * " + y + " + #<_drillpath_dy>]\r\n";
+}
+
+void add_machine_fit_end(ProgramText& text, const MachineFit& fit) {
+    Lines out(text.generated);
+    out << "(The references are used: the next board needs new ones)";
+    for (std::size_t i = 0; i < fit.references.size(); ++i) {
+        out << r(i, "fresh") + " = 0";
+    }
+}
+
+} // namespace drillpath

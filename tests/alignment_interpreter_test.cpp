@@ -1,0 +1,347 @@
+// A board that lies turned and moved on the bed, as LinuxCNC's interpreter drills it: fitted on
+// the PC to measured positions, or at the machine from the references o<drillpath_ref> stores.
+#include "failure_of.h"
+#include "lying_board.h"
+#include "process.h"
+#include "run/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace drillpath {
+namespace {
+
+using testing::FileHoles;
+using testing::FirstLine;
+using testing::lying;
+using testing::Lying;
+using testing::number;
+using testing::run_program;
+using testing::unmatched;
+using testing::WorkFolder;
+
+const std::filesystem::path Source(DRILLPATH_SOURCE_DIR);
+
+// The X and Y of every feed move below Z0.
+std::vector<Point> cuts_of(const std::string& canonical) {
+    std::vector<Point> cuts;
+    std::istringstream lines(canonical);
+    std::string line;
+    const std::string feed = "STRAIGHT_FEED(";
+    while (std::getline(lines, line)) {
+        if (const auto f = line.find(feed); f != std::string::npos) {
+            Point p;
+            double z = 0;
+            std::sscanf(line.c_str() + f + feed.size(), "%lf, %lf, %lf", &p.x, &p.y, &z);
+            if (z < 0) {
+                cuts.push_back(p);
+            }
+        }
+    }
+    return cuts;
+}
+
+// The board file with the example snippets; the finisher without M2, so that a test can run a
+// program twice in one interpreter.
+class LyingBoard : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::system("command -v rs274 >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+        }
+        for (const char* name : {"Starter.cfg", "Drill.cfg"}) {
+            std::filesystem::copy_file(Source / "examples" / name, name);
+        }
+        testing::write_file("Finisher.cfg", "G0 Z20\nM5\n");
+        testing::write_file("board.drl", testing::lying_board_file());
+        testing::write_file("sim.ini",
+                            "[RS274NGC]\nSUBROUTINE_PATH = " + (Source / "examples").string() +
+                                ":" + folder_.path().string() + "\n");
+    }
+
+    RunResult convert(const Alignment& alignment, Placement placement = {}) {
+        RunRequest request;
+        request.drill_list = "board.drl";
+        request.from_file = true;
+        request.factor = 1.0f;
+        request.order = DrillOrder::ShortestPath;
+        request.placement = placement;
+        request.alignment = alignment;
+        return run_conversion(request);
+    }
+
+    // The program after `prelude`, in the interpreter: as the task runs it (`task`) or as the
+    // screen previews it.
+    // With `runs` above 1 the program runs as a subroutine, once after the other.
+    testing::Finished interpret(const std::string& prelude, bool task, int runs = 1) {
+        std::string program = prelude;
+        if (runs == 1) {
+            program += testing::read_file("board.ngc");
+        } else {
+            testing::write_file("board_run.ngc", "o<board_run> sub\n" +
+                                                     testing::read_file("board.ngc") +
+                                                     "o<board_run> endsub\nM2\n");
+            for (int i = 0; i < runs; ++i) {
+                program += "o<board_run> call\n";
+            }
+        }
+        testing::write_file("run.ngc", program + "M2\n");
+        std::vector<std::string> words{"rs274", "-g", "-i", "sim.ini"};
+        if (task) {
+            words.insert(words.begin() + 1, "-T");
+        }
+        words.push_back("run.ngc");
+        return run_program(words);
+    }
+
+  private:
+    WorkFolder folder_;
+};
+
+// The operator's MDI: the drill over each reference in turn, then the subroutine.
+std::string measuring(const std::vector<Point>& at, const std::string& unit_word = "G21",
+                      double per_unit = 1) {
+    std::string lines = unit_word + "\n";
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        lines += "G0 X" + number(at[i].x / per_unit) + " Y" + number(at[i].y / per_unit) +
+                 "\no<drillpath_ref> call [" + std::to_string(i + 1) + "]\n";
+    }
+    return lines;
+}
+
+std::vector<Point> file_points(const std::vector<std::size_t>& lines) {
+    std::vector<Point> points;
+    for (const std::size_t line : lines) {
+        points.push_back(FileHoles[line - FirstLine]);
+    }
+    return points;
+}
+
+Alignment by_lines(const std::vector<std::size_t>& lines, bool scale = false) {
+    Alignment alignment;
+    for (const std::size_t line : lines) {
+        alignment.holes.push_back(std::to_string(line));
+    }
+    alignment.scale = scale;
+    return alignment;
+}
+
+struct FitCase {
+    const char* name;
+    std::vector<std::size_t> lines;
+    double scale;
+    friend void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Fitted : public LyingBoard, public ::testing::WithParamInterface<FitCase> {};
+
+// Every plunge within 1 µm of the lying board's hole: fitted on the PC, fitted at the machine,
+// and at the file's own places in the screen's preview.
+TEST_P(Fitted, PlungesWhereTheLyingBoardsHolesAre) {
+    const FitCase& c = GetParam();
+    const Lying board{c.scale};
+    const auto measured = lying(file_points(c.lines), board);
+    const auto expected = lying(FileHoles, board);
+
+    auto on_pc = by_lines(c.lines, c.scale != 1);
+    on_pc.measured = measured;
+    convert(on_pc);
+    auto done = interpret("", false);
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    EXPECT_EQ(unmatched(cuts_of(done.out), expected, 1e-3), "");
+
+    const RunResult at_machine = convert(by_lines(c.lines, c.scale != 1));
+    ASSERT_EQ(at_machine.references.size(), c.lines.size());
+    done = interpret(measuring(measured), true);
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    EXPECT_EQ(unmatched(cuts_of(done.out), expected, 1e-3), "");
+    EXPECT_NE(done.out.find("scale " + number(c.scale)), std::string::npos) << done.out;
+
+    done = interpret("", false);
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    EXPECT_EQ(unmatched(cuts_of(done.out), FileHoles, 1e-4), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, Fitted,
+                         ::testing::Values(FitCase{"two", {6, 8}, 1},
+                                           FitCase{"three", {6, 7, 8}, 1},
+                                           FitCase{"four", {6, 7, 8, 9}, 1},
+                                           FitCase{"shrunk_two", {6, 8}, 0.997},
+                                           FitCase{"shrunk_four", {6, 7, 8, 9}, 0.997}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Measured in inches for a millimetre program: the subroutine keeps millimetres.
+TEST_F(LyingBoard, TakesReferencesMeasuredInInches) {
+    const auto measured = lying(file_points({6, 7, 8}), {});
+    convert(by_lines({6, 7, 8}));
+    const auto done = interpret(measuring(measured, "G20", 25.4), true);
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    EXPECT_EQ(unmatched(cuts_of(done.out), lying(FileHoles, {}), 1e-3), "");
+}
+
+// The chosen references are those the result names, and the ones to measure.
+TEST_F(LyingBoard, FitsToTheReferencesItChose) {
+    Alignment alignment;
+    alignment.count = 4;
+    const RunResult run = convert(alignment);
+    std::vector<Point> measured;
+    for (const Reference& ref : run.references) {
+        measured.push_back(Lying{}.at({ref.placed.x, ref.placed.y}));
+    }
+    const auto done = interpret(measuring(measured), true);
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    EXPECT_EQ(unmatched(cuts_of(done.out), lying(FileHoles, {}), 1e-3), "");
+}
+
+// The last measurement moved by `off`, and `farther` away from the first along their line.
+void misread(std::vector<Point>& measured, Point off, double farther) {
+    Point& last = measured.back();
+    const double d = std::hypot(last.x - measured[0].x, last.y - measured[0].y);
+    last.x += off.x + farther * (last.x - measured[0].x) / d;
+    last.y += off.y + farther * (last.y - measured[0].y) / d;
+}
+
+struct Refused {
+    const char* name;
+    std::vector<std::size_t> lines;
+    bool mirrored;
+    Point off;                  ///< added to the last reference's measurement
+    double farther;             ///< the last reference measured this much farther from R1
+    std::string before, after;  ///< around the measuring lines
+    std::size_t measured_count; ///< how many references are measured; 0 for all
+    const char* says;
+    friend void PrintTo(const Refused& c, std::ostream* out) { *out << c.name; }
+};
+
+class RefusedAtTheMachine : public LyingBoard, public ::testing::WithParamInterface<Refused> {};
+
+// Stopped before the first hole, with a message that names the reference and the cause.
+TEST_P(RefusedAtTheMachine, StopsBeforeAnyHole) {
+    const Refused& c = GetParam();
+    auto file = file_points(c.lines);
+    if (c.mirrored) {
+        for (Point& p : file) {
+            p.x = 256.6 - p.x;
+        }
+    }
+    auto measured = lying(file, {});
+    misread(measured, c.off, c.farther);
+    if (c.measured_count != 0) {
+        measured.resize(c.measured_count);
+    }
+    convert(by_lines(c.lines));
+    const auto done = interpret(c.before + measuring(measured) + c.after, true);
+    EXPECT_NE(done.status, 0);
+    EXPECT_EQ(cuts_of(done.out).size(), 0u);
+    EXPECT_NE((done.out + done.err).find(c.says), std::string::npos) << done.out << done.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedAtTheMachine,
+    ::testing::Values(
+        Refused{"one_mm_farther",
+                {6, 8},
+                false,
+                {},
+                1,
+                "",
+                "",
+                0,
+                "R2 is 1.000000 mm farther from R1 than in the file's 120.97 mm"},
+        Refused{
+            "one_mm_nearer", {6, 8}, false, {}, -1, "", "", 0, "R2 is 1.000000 mm nearer to R1"},
+        Refused{"one_mm_off_of_three", {6, 7, 8}, false, {1, 0}, 0, "", "", 0, "R3 lies"},
+        Refused{"mirrored", {6, 7, 8}, true, {}, 0, "", "", 0, "mirrored board"},
+        Refused{"stale",
+                {6, 7, 8},
+                false,
+                {},
+                0,
+                "",
+                "#<_drillpath_r2_fresh> = 0\n",
+                0,
+                "R2, line 7, is stale"},
+        Refused{"missing", {6, 7, 8}, false, {}, 0, "", "", 2, "R3, line 8, is not measured"},
+        Refused{
+            "other_work_offset", {6, 7, 8}, false, {}, 0, "G55\n", "G54\n", 0, "coordinate system"},
+        Refused{"with_g92", {6, 7, 8}, false, {}, 0, "G92 X0 Y0\n", "G92.1\n", 0, "with G92"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The references serve one board: a second run needs them measured again.
+TEST_F(LyingBoard, UsesTheReferencesOnce) {
+    const auto measured = lying(file_points({6, 7, 8}), {});
+    convert(by_lines({6, 7, 8}));
+    const auto done = interpret(measuring(measured), true, 2);
+    EXPECT_NE(done.status, 0);
+    EXPECT_EQ(cuts_of(done.out).size(), FileHoles.size());
+    EXPECT_NE((done.out + done.err).find("R1, line 6, is stale"), std::string::npos) << done.out;
+}
+
+// On the PC the same faults fail the run, naming the reference, and write no program.
+TEST_F(LyingBoard, RefusesAPoorFitOnThePc) {
+    struct Case {
+        std::vector<std::size_t> lines;
+        bool mirrored;
+        Point off;
+        double farther;
+        const char* says;
+    };
+    for (const Case& c : {Case{{6, 8},
+                               false,
+                               {},
+                               1.37,
+                               "R2 is 1.37 mm farther from R1 than in the file's 120.97 mm"},
+                          Case{{6, 7, 8}, true, {}, 0, "mirrored board"},
+                          Case{{6, 7, 8, 9}, false, {0, 1}, 0, "R4 lies"}}) {
+        auto file = file_points(c.lines);
+        for (Point& p : file) {
+            p.x = c.mirrored ? 256.6 - p.x : p.x;
+        }
+        auto alignment = by_lines(c.lines);
+        alignment.measured = lying(file, {});
+        misread(*alignment.measured, c.off, c.farther);
+        const auto failure = testing::failure_of([&] { convert(alignment); });
+        ASSERT_TRUE(failure) << c.says;
+        EXPECT_NE(std::string(failure->what()).find(c.says), std::string::npos) << failure->what();
+        EXPECT_FALSE(std::filesystem::exists("board.ngc"));
+    }
+}
+
+// Mirror and origin move every hole exactly, as the interpreter reads them.
+TEST_F(LyingBoard, MirrorsAndMovesToTheOriginExactly) {
+    struct Case {
+        Placement placement;
+        Point (*placed)(Point);
+    };
+    for (const Case& c : {Case{{Origin::LowerLeft, Mirror::None},
+                               [](Point p) {
+                                   return Point{p.x - 78.3, p.y + 128.27};
+                               }},
+                          Case{{Origin::File, Mirror::LeftRight},
+                               [](Point p) {
+                                   return Point{-p.x, p.y};
+                               }},
+                          Case{{Origin::LowerLeft, Mirror::LeftRight},
+                               [](Point p) {
+                                   return Point{178.3 - p.x, p.y + 128.27};
+                               }},
+                          Case{{Origin::LowerLeft, Mirror::TopBottom}, [](Point p) {
+                                   return Point{p.x - 78.3, -p.y - 60.2};
+                               }}}) {
+        convert({}, c.placement);
+        const auto done = interpret("", false);
+        ASSERT_EQ(done.status, 0) << done.out << done.err;
+        std::vector<Point> expected;
+        for (const Point& p : FileHoles) {
+            expected.push_back(c.placed(p));
+        }
+        EXPECT_EQ(unmatched(cuts_of(done.out), expected, 5e-5), "");
+        EXPECT_NE(testing::read_file("board.ngc").find("(Placement: "), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace drillpath

@@ -1,0 +1,99 @@
+#include "form1.h"
+
+#include "pane_text.h"
+#include "remembered_choices.h"
+#include "run/defaults.h"
+#include "snippet_folder.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+const auto FolderKey = QStringLiteral("folder");
+const auto FileKey = QStringLiteral("file");
+const auto SnippetFolderKey = QStringLiteral("snippet_folder");
+const auto GeometryKey = QStringLiteral("window/geometry");
+const auto PageKey = QStringLiteral("window/page");
+
+} // namespace
+
+Form1::~Form1() = default;
+
+void Form1::restore(const QString& drill_file) {
+    choices_ = std::make_unique<RememberedChoices>(settings_);
+    choices_->add(QStringLiteral("unit"), Unit);
+    choices_->add(QStringLiteral("multiplier"), Multiplier);
+    choices_->add(QStringLiteral("sign"), Invert);
+    choices_->add(QStringLiteral("order"), Order);
+    choices_->add(QStringLiteral("tool_by_tool"), ToolByTool);
+    choices_->restore();
+    // Kept choices that no longer make a factor give way to the defaults, without a word.
+    if (!compose_factor()) {
+        Invert->setCurrentText(pane_text(drillpath::DefaultSign));
+        Init_Defaults();
+    }
+    show_factor();
+
+    snippet_folder_ =
+        start_snippet_folder(QDir::currentPath(), settings_.value(SnippetFolderKey).toString(),
+                             own_snippet_folder(), installed_snippet_folder());
+    SnippetFolder->setText(QDir::toNativeSeparators(snippet_folder_));
+
+    QString folder = settings_.value(FolderKey).toString();
+    QString file = settings_.value(FileKey).toString();
+    if (!drill_file.isEmpty()) {
+        file = QFileInfo(drill_file).absoluteFilePath();
+        folder = QFileInfo(file).absolutePath();
+    } else if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QDir::currentPath();
+        file.clear();
+    }
+    build_lists(folder);
+    if (!drill_file.isEmpty()) {
+        choose_drill_file(file);
+    } else {
+        InputFile->setText(!file.isEmpty() ? file
+                                           : folder + QLatin1Char('/') +
+                                                 pane_text(drillpath::DefaultInputName));
+    }
+
+    if (!restoreGeometry(settings_.value(GeometryKey).toByteArray())) {
+        place_on_screen();
+    }
+    Pages->setCurrentIndex(settings_.value(PageKey, 0).toInt());
+}
+
+void Form1::remember() {
+    choices_->save();
+    settings_.setValue(FolderKey, dir_path_);
+    settings_.setValue(FileKey, InputFile->text());
+    settings_.setValue(GeometryKey, saveGeometry());
+    settings_.setValue(PageKey, Pages->currentIndex());
+    settings_.sync();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    remember();
+    QWidget::closeEvent(event);
+}
+
+void Form1::choose_snippet_folder(const QString& folder) {
+    snippet_folder_ = folder;
+    SnippetFolder->setText(QDir::toNativeSeparators(folder));
+    settings_.setValue(SnippetFolderKey, folder);
+}
+
+void Form1::ask_for_snippet_folder() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Choose the snippet folder"), snippet_folder_);
+    if (!folder.isEmpty()) {
+        choose_snippet_folder(folder);
+    }
+}
