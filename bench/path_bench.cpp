@@ -10,8 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -86,6 +91,22 @@ BENCHMARK_CAPTURE(BM_PublishedBoard, sensor_board, "sensor-board.xln", 428.457)
 BENCHMARK_CAPTURE(BM_PublishedBoard, motor_train, "motor-train.xln", 489.366)
     ->Unit(benchmark::kMillisecond);
 
+// The drilling problems of the public TSP benchmark library beside the best tours known for this
+// objective (the benchmarks' own README gives them).
+void BM_TsplibBoard(benchmark::State& state, const char* file, double best_known) {
+    const auto board = drillpath::bench::board_holes(drillpath::bench::tsplib_boards() / file);
+    if (!board) {
+        state.SkipWithError("the TSPLIB drilling boards are not beside the project");
+        return;
+    }
+    report(state, file, *board);
+    state.counters["best_known_mm"] = best_known;
+    state.counters["over_best_pct"] = 100 * (state.counters["travel_mm"] / best_known - 1);
+}
+BENCHMARK_CAPTURE(BM_TsplibBoard, d198, "d198.drl", 1349.500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibBoard, d657, "d657.drl", 4273.100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibBoard, pcb442, "pcb442.drl", 4767.000)->Unit(benchmark::kMillisecond);
+
 // The KiCad demo boards, without a proven optimum: the gap is over the bound.
 void BM_KicadBoard(benchmark::State& state, const char* file) {
     const auto board = drillpath::bench::board_holes(drillpath::bench::published_boards() / file);
@@ -102,16 +123,18 @@ BENCHMARK_CAPTURE(BM_KicadBoard, stick_hub, "kicad/StickHub-PTH.mm-decimal.drl")
 BENCHMARK_CAPTURE(BM_KicadBoard, video, "kicad/video-PTH.mm-decimal.drl")
     ->Unit(benchmark::kMillisecond);
 
-// One drillpath-convert run in `folder`, started without a shell; true where it succeeded.
-bool convert_shortest(const fs::path& folder) {
+// One drillpath-convert run in `folder` on board.txt, started without a shell; true where it
+// succeeded.
+bool convert_shortest(const fs::path& folder, bool own_format) {
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
-        if (chdir(folder.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) {
+        if (chdir(folder.c_str()) != 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0 ||
+            dup2(null, STDERR_FILENO) < 0) {
             _exit(127);
         }
-        execl(DRILLPATH_CONVERT, DRILLPATH_CONVERT, "--multiplier", "0.001", "--sign", "01",
-              "--order", "shortest", "board.txt", static_cast<char*>(nullptr));
+        execl(DRILLPATH_CONVERT, DRILLPATH_CONVERT, "--multiplier", own_format ? "file" : "0.001",
+              "--sign", "01", "--order", "shortest", "board.txt", static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -119,27 +142,46 @@ bool convert_shortest(const fs::path& folder) {
            WEXITSTATUS(status) == 0;
 }
 
-// The whole command-line run on a published board: start, reading, order, program.
-void BM_ConvertShortest(benchmark::State& state, const char* file) {
-    const fs::path board = drillpath::bench::published_boards() / file;
-    if (!fs::exists(board)) {
-        state.SkipWithError("the published boards are not beside the project");
-        return;
-    }
+// The whole command-line run (start, reading, order, program) on `drill_file`, read by its own
+// format or as a legacy list in micrometres, beside the time it may take: 0.1 s for 1000 holes,
+// at least 50 ms.
+void time_conversion(benchmark::State& state, const std::string& drill_file, bool own_format,
+                     std::size_t holes) {
     const fs::path folder = fs::temp_directory_path() / "drillpath-path-bench";
     fs::create_directories(folder);
     const fs::path examples = fs::path(DRILLPATH_SOURCE_DIR) / "examples";
     for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
         fs::copy_file(examples / name, folder / name, fs::copy_options::overwrite_existing);
     }
-    fs::copy_file(board, folder / "board.txt", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "board.txt", std::ios::binary) << drill_file;
     for (auto _ : state) {
-        if (!convert_shortest(folder)) {
+        if (!convert_shortest(folder, own_format)) {
             state.SkipWithError("drillpath-convert failed");
             break;
         }
     }
     fs::remove_all(folder);
+    state.counters["holes"] = static_cast<double>(holes);
+    state.counters["allowed_ms"] = std::max(50.0, 0.1 * static_cast<double>(holes));
+}
+
+std::optional<std::string> file_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_ConvertShortest(benchmark::State& state, const char* file) {
+    const fs::path path = drillpath::bench::published_boards() / file;
+    const auto bytes = file_bytes(path);
+    const auto board = drillpath::bench::board_holes(path);
+    if (!bytes || !board) {
+        state.SkipWithError("the published boards are not beside the project");
+        return;
+    }
+    time_conversion(state, *bytes, path.extension() != ".xln", board->holes.size());
 }
 BENCHMARK_CAPTURE(BM_ConvertShortest, flight_computer, "flight-computer.xln")
     ->Unit(benchmark::kMillisecond);
@@ -149,6 +191,44 @@ BENCHMARK_CAPTURE(BM_ConvertShortest, sensor_board, "sensor-board.xln")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertShortest, motor_train, "motor-train.xln")
     ->Unit(benchmark::kMillisecond);
+
+void BM_ConvertTsplib(benchmark::State& state, const char* file) {
+    const fs::path path = drillpath::bench::tsplib_boards() / file;
+    const auto bytes = file_bytes(path);
+    const auto board = drillpath::bench::board_holes(path);
+    if (!bytes || !board) {
+        state.SkipWithError("the TSPLIB drilling boards are not beside the project");
+        return;
+    }
+    time_conversion(state, *bytes, true, board->holes.size());
+}
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d198, "d198.drl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d657, "d657.drl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, pcb442, "pcb442.drl")->Unit(benchmark::kMillisecond);
+
+// The made-up boards as legacy lists: their holes lie on the micrometre grid.
+std::string legacy_list(const Board& board) {
+    std::string list;
+    for (const Hole& h : board.holes) {
+        list += "X" + std::to_string(std::lround(h.x * 1000.0)) + "Y" +
+                std::to_string(std::lround(h.y * 1000.0)) + "\n";
+    }
+    return list;
+}
+
+void BM_ConvertClustered(benchmark::State& state) {
+    const Board board = drillpath::bench::clustered_board(2000);
+    time_conversion(state, legacy_list(board), false, board.holes.size());
+}
+BENCHMARK(BM_ConvertClustered)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertUniform(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const Board board =
+        drillpath::bench::uniform_board(count, 1000u + static_cast<unsigned>(count));
+    time_conversion(state, legacy_list(board), false, board.holes.size());
+}
+BENCHMARK(BM_ConvertUniform)->Arg(1000)->Arg(9998)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

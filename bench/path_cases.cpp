@@ -67,6 +67,11 @@ std::filesystem::path published_boards() {
     return std::filesystem::path(DRILLPATH_SOURCE_DIR).parent_path() / "shared" / "boards";
 }
 
+std::filesystem::path tsplib_boards() {
+    return std::filesystem::path(DRILLPATH_SOURCE_DIR).parent_path() / "shared" / "benchmarks" /
+           "tsplib";
+}
+
 Board uniform_board(int count, unsigned seed) {
     Uniform random(seed);
     Board board;

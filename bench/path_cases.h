@@ -22,6 +22,9 @@ std::optional<Board> board_holes(const std::filesystem::path& file);
 /// The published boards' folder beside the project.
 std::filesystem::path published_boards();
 
+/// The TSPLIB drilling problems' folder beside the project.
+std::filesystem::path tsplib_boards();
+
 /// `count` holes spread evenly over 100 × 160 mm, the same for the same seed.
 Board uniform_board(int count, unsigned seed);
 

@@ -10,32 +10,41 @@ namespace drillpath {
 
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
-    "                         [--order serpentine|shortest] [--tools]\n"
-    "                         [--bit-tolerance UNDER,OVER] [--svg FILE] [--output FILE]\n"
+    "                         [--file-format WORDS] [--order serpentine|shortest]\n"
+    "                         [--tools] [--bit-tolerance UNDER,OVER] [--svg FILE]\n"
+    "                         [--output FILE]\n"
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
     "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
     "                         [--align-measured \"X1,Y1 X2,Y2 ...\"] [--align-tolerance D]\n"
-    "                         [--snippets DIR] [--filter] DRILL_LIST [DRILL_FILE...]\n"
+    "                         [--snippets DIR] [--machine FILE] [--filter]\n"
+    "                         DRILL_LIST [DRILL_FILE...]\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
     "(and ToolChange.cfg, Bits.cfg) are read from the current directory or from\n"
-    "--snippets DIR. Several drill files of one board (with --multiplier file) are\n"
-    "drilled in one program, named after the first.\n"
+    "--snippets DIR. Several drill files of one board, each read by its own format,\n"
+    "are drilled in one program, named after the first.\n"
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
-    "  --multiplier TEXT  1000, 100, 10, 1, 0.1 (default), 0.01, 0.001: every digit of\n"
-    "                     the legacy drill list counts, times this; or file: read the\n"
-    "                     drill file (Excellon) by its own unit and number form, in the\n"
-    "                     unit Starter.cfg selects (G21 or G20); --unit stays Unchanged\n"
-    "  --sign TEXT        any number, default -1 (01 keeps the sign; -1 turns the board\n"
-    "                     half a turn about the origin)\n"
+    "  --multiplier TEXT  1000, 100, 10, 1, 0.1, 0.01, 0.001: every digit of the legacy\n"
+    "                     drill list counts, times this; or file: read the drill file\n"
+    "                     (Excellon) by its own unit and number form, in the unit\n"
+    "                     Starter.cfg selects (G21 or G20); --unit stays Unchanged.\n"
+    "                     Default: file where the drill file declares its unit in its\n"
+    "                     header and its number form, else 0.1\n"
+    "  --sign TEXT        any number but 0, default -1 (01 keeps the sign; -1 turns the\n"
+    "                     board half a turn about the origin); from the file 01 or -1,\n"
+    "                     default 01\n"
+    "  --file-format WORDS\n"
+    "                     what the drill file leaves out of its format, in a header's\n"
+    "                     words, comma-separated: INCH or METRIC, LZ or TZ, digits such\n"
+    "                     as 2:4 or 000.000 (INCH,LZ,2:4); reads the file by its format\n"
     "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
     "                     shortest: a short tour from the last frame corner\n"
-    "  --tools            with --multiplier file: drill size by size, the smallest first,\n"
-    "                     each after the lines of ToolChange.cfg; with Bits.cfg, bit by\n"
-    "                     bit, each size with the nearest bit on hand\n"
+    "  --tools            from the file: drill size by size, the smallest first, each\n"
+    "                     after the lines of ToolChange.cfg; with Bits.cfg, bit by bit,\n"
+    "                     each size with the nearest bit on hand\n"
     "  --bit-tolerance UNDER,OVER\n"
     "                     how much smaller and larger than a hole its bit may be, in the\n"
     "                     program's unit; default 0.05,0.15 (inches: 0.002,0.006)\n"
@@ -54,6 +63,9 @@ const char* const Usage =
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  --output FILE      write the program to FILE (through a link) instead\n"
     "  --snippets DIR     read the snippet files from DIR\n"
+    "  --machine FILE     estimate the run time for the machine of this LinuxCNC INI\n"
+    "                     file, in the summary, the picture and a comment after the\n"
+    "                     starter lines of the program\n"
     "  --filter           a program filter for LinuxCNC: the program goes to standard\n"
     "                     output, nothing is written beside the drill list, progress\n"
     "                     (FILTER_PROGRESS=N) and a short summary go to standard error\n"
@@ -176,9 +188,10 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         constexpr std::string_view valued[] = {
-            "--unit",     "--multiplier",  "--sign",           "--order",          "--svg",
-            "--snippets", "--output",      "--bit-tolerance",  "--origin",         "--mirror",
-            "--align",    "--align-holes", "--align-measured", "--align-tolerance"};
+            "--unit",       "--multiplier",  "--sign",           "--order",           "--svg",
+            "--snippets",   "--output",      "--bit-tolerance",  "--origin",          "--mirror",
+            "--align",      "--align-holes", "--align-measured", "--align-tolerance", "--machine",
+            "--file-format"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -192,6 +205,9 @@ Options parse_options(const std::vector<std::string>& args) {
             options.unit = unit_text(*value);
         } else if (name == "--multiplier") {
             options.multiplier = multiplier_text(*value);
+            options.multiplier_given = true;
+        } else if (name == "--file-format") {
+            options.file_format = *value;
         } else if (name == "--order") {
             options.order = order_of(*value);
         } else if (name == "--svg") {
@@ -223,9 +239,29 @@ Options parse_options(const std::vector<std::string>& args) {
             if (!(*options.alignment.tolerance > 0)) {
                 throw UsageError{"--align-tolerance: \"" + *value + "\" is not above zero"};
             }
+        } else if (name == "--machine") {
+            options.machine = *value;
         } else {
             options.sign = *value;
+            options.sign_given = true;
         }
+    }
+    const bool legacy = options.multiplier_given && options.multiplier != FromTheFile;
+    if (legacy && !options.file_format.empty()) {
+        throw UsageError{"--file-format reads the drill file by its format; it cannot go with "
+                         "the multiplier " +
+                         options.multiplier};
+    }
+    if (legacy && options.tools) {
+        throw UsageError{"--tools drills the sizes a drill file read by its format names; a "
+                         "legacy list read with the multiplier " +
+                         options.multiplier + " names none"};
+    }
+    if (!options.file_format.empty()) {
+        options.multiplier = std::string(FromTheFile);
+    }
+    if (options.multiplier == FromTheFile && !options.sign_given) {
+        options.sign = "01";
     }
     if (options.help || options.version) {
         return options;
@@ -233,9 +269,10 @@ Options parse_options(const std::vector<std::string>& args) {
     if (operands.empty()) {
         throw UsageError{"no drill list given"};
     }
-    if (operands.size() > 1 && options.multiplier != FromTheFile) {
-        throw UsageError{"several drill files are drilled as one board only with --multiplier "
-                         "file: a legacy drill list is converted alone"};
+    if (operands.size() > 1 && (legacy || options.unit != DefaultUnit)) {
+        throw UsageError{"several drill files are drilled as one board only when each is read "
+                         "by its own format (--multiplier file): a legacy drill list is "
+                         "converted alone"};
     }
     if (!options.output.empty() && options.filter) {
         throw UsageError{"--output and --filter: the filter writes the program to standard "

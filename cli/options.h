@@ -17,6 +17,9 @@ struct Options {
     std::string unit{DefaultUnit};
     std::string multiplier{DefaultMultiplier};
     std::string sign{DefaultSign};
+    bool multiplier_given = false;
+    bool sign_given = false;
+    std::string file_format; ///< the words of --file-format; empty when not given
     DrillOrder order = DrillOrder::Serpentine;
     Placement placement;
     Alignment alignment;
@@ -24,6 +27,7 @@ struct Options {
     bool tools = false;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
     std::string snippets; ///< the folder of the snippet files; empty for the current one
+    std::string machine;  ///< the LinuxCNC INI file to estimate the run time for, if any
     std::string drill_list;
     std::vector<std::string> more_drill_lists; ///< the board's other drill files
     std::string output;                        ///< the program's path; empty: after the first

@@ -38,3 +38,9 @@ install(FILES
   examples/board.drl
   examples/drillpath_ref.ngc
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES
+  examples/inch/Starter.cfg
+  examples/inch/Drill.cfg
+  examples/inch/Finisher.cfg
+  examples/inch/ToolChange.cfg
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/inch)

@@ -21,7 +21,23 @@ constexpr double LargestKey = 999909999.0;
 constexpr std::string_view TooManyHoles =
     "a hole beyond the first 9998; at most 9998 can be drilled in one run: split the drill list";
 
-// The value of one coordinate: the digits to the nearest float, times the factor rounded once.
+// The longest line LinuxCNC reads, without its line end.
+constexpr std::size_t LongestLine = 251;
+
+// The value the controller reads from the seven significant digits of `value`.
+double written_value(float value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6e", static_cast<double>(value));
+    return std::strtod(text, nullptr);
+}
+
+// Seven significant digits keep `read` within half of its last digit, and within `floor`.
+bool written_as_read(double read, float value, double last_digit, double floor) {
+    return std::fabs(written_value(value) - read) <= std::max(last_digit / 2, floor);
+}
+
+// The value of one coordinate: the digits to the nearest float, times the factor rounded once;
+// refused where seven digits cannot write it as read.
 std::optional<ErrorKind> coordinate(const std::string& digits, bool negative, float factor,
                                     float& value) {
     if (digits.empty()) {
@@ -35,8 +51,23 @@ std::optional<ErrorKind> coordinate(const std::string& digits, bool negative, fl
     if (std::isinf(scaled)) {
         return ErrorKind::Overflow;
     }
+    const double exact = std::strtod(digits.c_str(), nullptr) * static_cast<double>(factor);
+    if (!written_as_read(exact, scaled, std::fabs(static_cast<double>(factor)), 1e-4)) {
+        return ErrorKind::Overflow;
+    }
     value = negative ? -scaled : scaled;
     return std::nullopt;
+}
+
+// The first content line of a snippet file longer than LinuxCNC reads: its number, or 0.
+std::size_t long_line(std::string_view snippet) {
+    const auto lines = split_lines(snippet);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].size() > LongestLine && lines[n].front() != '\'') {
+            return n + 1;
+        }
+    }
+    return 0;
 }
 
 std::optional<ErrorKind> scan(const std::string& line, float factor, ReadHole& hole) {
@@ -147,13 +178,23 @@ std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& mo
     }
     const LengthUnit program = *in.starter_unit;
     const int fraction = file.form.fraction_digits;
+    // The value of a last digit in the program's unit, and the least difference kept: 0.1 µm.
+    const auto last_digit = [&](int digits) {
+        const double value = std::pow(10.0, -static_cast<double>(digits));
+        return file.form.unit == program           ? value
+               : program == LengthUnit::Millimetre ? value * 25.4
+                                                   : value / 25.4;
+    };
+    const double floor = program == LengthUnit::Inch ? 1e-4 / 25.4 : 1e-4;
     for (const WrittenHole& hole : file.holes) {
         const double sign = in.factor;
-        const auto x =
-            static_cast<float>(length_in(hole.x, fraction, file.form.unit, program) * sign);
-        const auto y =
-            static_cast<float>(length_in(hole.y, fraction, file.form.unit, program) * sign);
-        if (std::isinf(x) || std::isinf(y)) {
+        const double exact_x = length_in(hole.x, fraction, file.form.unit, program) * sign;
+        const double exact_y = length_in(hole.y, fraction, file.form.unit, program) * sign;
+        const auto x = static_cast<float>(exact_x);
+        const auto y = static_cast<float>(exact_y);
+        if (std::isinf(x) || std::isinf(y) ||
+            !written_as_read(exact_x, x, last_digit(hole.x_fraction), floor) ||
+            !written_as_read(exact_y, y, last_digit(hole.y_fraction), floor)) {
             return Failure{ErrorKind::Overflow, line_place(in, hole.line, index), ""};
         }
         model.holes.push_back({x, y, hole.line, 0, model.holes.size(), index});
@@ -398,6 +439,10 @@ void after_holes(const Inputs& in, Model& model) {
         model.failure = Failure{ErrorKind::FileNotFound, std::string(FinisherName), "",
                                 snippet_folder_shown(in)};
         model.reached = Reached::Holes;
+    } else if (const std::size_t line = long_line(in.finisher)) {
+        model.failure = Failure{ErrorKind::InvalidArgument,
+                                std::string(FinisherName) + " line " + std::to_string(line), ""};
+        model.reached = Reached::Holes;
     } else if (in.picture_at == PictureAt::Folder) {
         model.failure = Failure{ErrorKind::AccessDenied, in.picture, ""};
         model.reached = Reached::Finisher;
@@ -479,6 +524,12 @@ Model expected_run(const Inputs& in) {
         return fail(ErrorKind::FileNotFound, StarterName, Reached::Nothing,
                     snippet_folder_shown(in));
     }
+    const auto too_long = [](std::string_view name, std::size_t line) {
+        return std::string(name) + " line " + std::to_string(line);
+    };
+    if (const std::size_t line = long_line(in.starter)) {
+        return fail(ErrorKind::InvalidArgument, too_long(StarterName, line), Reached::Nothing);
+    }
     if (in.from_file && !in.starter_unit) {
         return fail(ErrorKind::InvalidArgument, StarterName, Reached::Nothing);
     }
@@ -487,6 +538,9 @@ Model expected_run(const Inputs& in) {
     }
     if (in.missing == 1) {
         return fail(ErrorKind::FileNotFound, DrillName, Reached::Starter, snippet_folder_shown(in));
+    }
+    if (const std::size_t line = long_line(in.drill)) {
+        return fail(ErrorKind::InvalidArgument, too_long(DrillName, line), Reached::Starter);
     }
     if (model.by_tool && in.missing == 4) {
         return fail(ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,

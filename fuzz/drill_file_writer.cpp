@@ -88,15 +88,17 @@ enum class StepKind {
     Deselect,
     SelectUndefined,
     Slot,
-    Route
+    Route,
+    Repeat
 };
 
-// Out of 32: mostly holes, a tool selected now and then, rarely T0 or a tool the header never
+// Out of 34: mostly holes, a tool selected now and then, rarely T0 or a tool the header never
 // defines, so that drilling tool by tool gets through often enough.
 constexpr std::pair<StepKind, int> StepShares[] = {
     {StepKind::Hole, 18},           {StepKind::KeepX, 2},  {StepKind::KeepY, 2},
     {StepKind::HoleWithPoint, 2},   {StepKind::Select, 4}, {StepKind::Deselect, 1},
     {StepKind::SelectUndefined, 1}, {StepKind::Slot, 1},   {StepKind::Route, 1},
+    {StepKind::Repeat, 2},
 };
 
 StepKind step_kind(int choice) {
@@ -113,7 +115,8 @@ StepKind step_kind(int choice) {
 struct Step {
     StepKind kind = StepKind::Hole;
     long long x = 0, y = 0, x2 = 0, y2 = 0;
-    int tool = 0; // Select: an index into the defined tools; SelectUndefined: a number
+    int tool = 0;  // Select: an index into the defined tools; SelectUndefined: a number
+    int count = 0; // Repeat: the holes more
 };
 
 class FileWriter {
@@ -150,20 +153,29 @@ class FileWriter {
         switch (step.kind) {
         case StepKind::Hole:
         case StepKind::HoleWithPoint:
-            hole(step.x, step.y, xy(step.x, step.y, step.kind == StepKind::HoleWithPoint));
+            new_hole(step.x, step.y, step.kind == StepKind::HoleWithPoint);
             break;
         case StepKind::KeepX:
             if (at_) {
-                hole(at_->first, step.y, "Y" + number(step.y, false));
+                const std::string y = number(step.y, false);
+                hole(at_->first, step.y, "Y" + y, at_fraction_.first, fraction_of(y));
             } else {
-                hole(step.x, step.y, xy(step.x, step.y, false));
+                new_hole(step.x, step.y, false);
             }
             break;
         case StepKind::KeepY:
             if (at_) {
-                hole(step.x, at_->second, "X" + number(step.x, false));
+                const std::string x = number(step.x, false);
+                hole(step.x, at_->second, "X" + x, fraction_of(x), at_fraction_.second);
             } else {
-                hole(step.x, step.y, xy(step.x, step.y, false));
+                new_hole(step.x, step.y, false);
+            }
+            break;
+        case StepKind::Repeat:
+            if (at_hole_) {
+                repeat(step);
+            } else {
+                new_hole(step.x, step.y, false);
             }
             break;
         case StepKind::Select:
@@ -180,18 +192,16 @@ class FileWriter {
             select(step.tool);
             break;
         case StepKind::Slot:
-            line(xy(step.x, step.y, false) + "G85" + xy(step.x2, step.y2, false));
+            line(xy(step.x, step.y, false) + "G85" + end_xy(step.x2, step.y2));
             file_.slot_lines.push_back(lines_);
-            at_ = {step.x2, step.y2};
             break;
         case StepKind::Route:
             line("G00" + xy(step.x, step.y, false));
             file_.slot_lines.push_back(lines_);
             line("M15");
-            line("G01" + xy(step.x2, step.y2, false));
+            line("G01" + end_xy(step.x2, step.y2));
             line("M16");
-            line("G05");
-            at_ = {step.x2, step.y2};
+            line(file_.format1 ? "G81" : "G05");
             break;
         }
     }
@@ -203,14 +213,59 @@ class FileWriter {
     std::string xy(long long x, long long y, bool point) {
         return "X" + number(x, point) + "Y" + number(y, point);
     }
+    // The end of a slot or route, where the next line's kept coordinate comes from.
+    std::string end_xy(long long x, long long y) {
+        const std::string x_text = number(x, false);
+        const std::string y_text = number(y, false);
+        at_ = {x, y};
+        at_fraction_ = {fraction_of(x_text), fraction_of(y_text)};
+        at_hole_ = false;
+        return "X" + x_text + "Y" + y_text;
+    }
 
-    void hole(long long x, long long y, const std::string& text) {
+    // The digits after the point of a number as written, or that its form implies.
+    int fraction_of(const std::string& text) const {
+        const std::size_t point = text.find('.');
+        if (point != std::string::npos) {
+            return static_cast<int>(text.size() - point - 1);
+        }
+        return file_.form.style.zeros == Zeros::Whole ? 0 : file_.form.fraction_digits;
+    }
+
+    void new_hole(long long x, long long y, bool point) {
+        const std::string x_text = number(x, point);
+        const std::string y_text = number(y, point);
+        hole(x, y, "X" + x_text + "Y" + y_text, fraction_of(x_text), fraction_of(y_text));
+    }
+
+    void hole(long long x, long long y, const std::string& text, int x_fraction, int y_fraction) {
         line(text);
-        file_.holes.push_back({x, y, tool_, lines_});
+        add_hole(x, y, x_fraction, y_fraction);
+    }
+
+    void add_hole(long long x, long long y, int x_fraction, int y_fraction) {
+        file_.holes.push_back({x, y, tool_, lines_, x_fraction, y_fraction});
         if (tool_ != 0) {
             ++file_.tools[index_].holes;
         }
         at_ = {x, y};
+        at_fraction_ = {x_fraction, y_fraction};
+        at_hole_ = true;
+    }
+
+    // R<n>X<dx>Y<dy>: n more holes, each offset from the one before; the offsets kept small.
+    void repeat(const Step& step) {
+        const long long dx = step.x / 8;
+        const long long dy = step.y / 8;
+        const std::string x_text = number(dx, false);
+        const std::string y_text = number(dy, false);
+        line("R" + std::to_string(step.count) + "X" + x_text + "Y" + y_text);
+        const auto [x, y] = *at_;
+        const auto [x_fraction, y_fraction] = at_fraction_;
+        for (int k = 1; k <= step.count; ++k) {
+            add_hole(x + k * dx, y + k * dy, std::min(x_fraction, fraction_of(x_text)),
+                     std::min(y_fraction, fraction_of(y_text)));
+        }
     }
 
     std::size_t tool_index(int number) {
@@ -231,6 +286,8 @@ class FileWriter {
     int tool_ = 0;
     std::size_t index_ = 0;
     std::optional<std::pair<long long, long long>> at_;
+    std::pair<int, int> at_fraction_;
+    bool at_hole_ = false;
 };
 
 std::string unit_word(LengthUnit unit) {
@@ -269,8 +326,9 @@ constexpr UnitAt UnitPlaces[] = {UnitAt::HeaderLine, UnitAt::HeaderLine, UnitAt:
                                  UnitAt::BodyCode};
 
 void declare_unit(FileWriter& writer, DrillFile& file, bool code, bool in_header) {
+    const char* inch = file.format1 ? "M70" : "M72";
     const std::string text =
-        code ? (file.form.unit == LengthUnit::Inch ? "M72" : "M71") : unit_line_text(file.form);
+        code ? (file.form.unit == LengthUnit::Inch ? inch : "M71") : unit_line_text(file.form);
     writer.line(text);
     file.unit_declared = true;
     file.unit_from = std::string(in_header ? "header line " : "line ") +
@@ -278,6 +336,26 @@ void declare_unit(FileWriter& writer, DrillFile& file, bool code, bool in_header
 }
 
 constexpr long long Diameters[] = {3000, 8000, 8000, 10000, 10160, 32000};
+
+// A tool the header defines, as chosen.
+struct Definition {
+    int number;
+    long long diameter;
+    bool given;
+};
+
+// The words that state what a file without a header leaves out.
+std::string stated_words(const FileForm& form) {
+    std::string words = unit_word(form.unit);
+    if (form.style.zeros == Zeros::Leading || form.style.zeros == Zeros::Trailing) {
+        words += form.style.zeros == Zeros::Leading ? ",lz" : ",tz";
+    }
+    if (form.style.digits != DigitsFrom::Usual) {
+        words +=
+            "," + std::to_string(form.integer_digits) + ":" + std::to_string(form.fraction_digits);
+    }
+    return words;
+}
 
 } // namespace
 
@@ -315,17 +393,7 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
     constexpr std::string_view ends[] = {"\r\n", "\n", "\r", "\r\n"};
     FileWriter writer(file, ends[(look >> 5) & 3], (look & 128) != 0 ? " " : "", (look & 8) != 0);
 
-    writer.line("M48");
-    if (form.style.digits == DigitsFrom::Kicad) {
-        writer.line(kicad_comment(form));
-    } else if (form.style.digits == DigitsFrom::FileFormat) {
-        writer.line(";FILE_FORMAT=" + std::to_string(form.integer_digits) + ":" +
-                    std::to_string(form.fraction_digits));
-    }
-    if (unit_at == UnitAt::HeaderLine || unit_at == UnitAt::HeaderCode) {
-        declare_unit(writer, file, unit_at == UnitAt::HeaderCode, true);
-    }
-    std::vector<int> defined;
+    std::vector<Definition> definitions;
     const int tools = provider.ConsumeIntegralInRange(0, 6);
     for (int i = 0; i < tools; ++i) {
         const int choice = provider.ConsumeIntegralInRange(0, 20);
@@ -335,15 +403,7 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
                                    : size <= std::size(Diameters)
                                        ? Diameters[size - 1]
                                        : provider.ConsumeIntegralInRange<long long>(0, 99999);
-        if (std::find(defined.begin(), defined.end(), number) == defined.end()) {
-            defined.push_back(number);
-            writer.define(number, diameter, size != 0, (look & 16) != 0);
-        }
-    }
-    writer.line("%");
-    file.header = file.text;
-    if (unit_at == UnitAt::BodyCode) {
-        declare_unit(writer, file, true, false);
+        definitions.push_back({number, diameter, size != 0});
     }
 
     std::vector<Step> steps(provider.ConsumeIntegralInRange<std::size_t>(0, 255));
@@ -367,24 +427,81 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
             }
         }
     }
-    if (!defined.empty() && !provider.ConsumeBool()) {
+    const bool select_first = !provider.ConsumeBool();
+    const int ending = provider.ConsumeIntegralInRange(0, 2);
+    // Chosen last, so that the inputs from before these forms keep their meaning: 0 to 7 write
+    // today's form; then repeat codes, Format 1, both, and files without a header.
+    const int variant = provider.ConsumeIntegralInRange(0, 15);
+    const bool repeats =
+        variant == 8 || variant == 9 || variant == 12 || variant == 13 || variant == 15;
+    file.format1 = variant >= 10 && variant <= 13;
+    const bool headerless = variant >= 14;
+    if (repeats) {
+        // Every fourth hole is a repeat code instead, offset by a part of its own place.
+        for (std::size_t i = 3; i < steps.size(); i += 4) {
+            if (steps[i].kind == StepKind::Hole) {
+                steps[i].kind = StepKind::Repeat;
+                steps[i].count =
+                    static_cast<int>((steps[i].y < 0 ? -steps[i].y : steps[i].y) % 3) + 1;
+            }
+        }
+    }
+
+    std::vector<int> defined;
+    if (headerless) {
+        if (form.style.zeros == Zeros::Whole) {
+            form.style = {Zeros::Points, false, DigitsFrom::Usual};
+        }
+        file.stated = stated_words(form);
+        file.unit_declared = true;
+        file.unit_from = "the stated file format: " + unit_word(form.unit);
+    } else {
+        writer.line("M48");
+        if (file.format1) {
+            writer.line("FMAT,1");
+        }
+        if (form.style.digits == DigitsFrom::Kicad) {
+            writer.line(kicad_comment(form));
+        } else if (form.style.digits == DigitsFrom::FileFormat) {
+            writer.line(";FILE_FORMAT=" + std::to_string(form.integer_digits) + ":" +
+                        std::to_string(form.fraction_digits));
+        }
+        if (unit_at == UnitAt::HeaderLine || unit_at == UnitAt::HeaderCode) {
+            declare_unit(writer, file, unit_at == UnitAt::HeaderCode, true);
+        }
+        for (const Definition& definition : definitions) {
+            if (std::find(defined.begin(), defined.end(), definition.number) == defined.end()) {
+                defined.push_back(definition.number);
+                writer.define(definition.number, definition.diameter, definition.given,
+                              (look & 16) != 0);
+            }
+        }
+        writer.line("%");
+        file.header = file.text;
+        if (unit_at == UnitAt::BodyCode) {
+            declare_unit(writer, file, true, false);
+        }
+    }
+
+    if (!defined.empty() && select_first) {
         writer.select(defined.front());
     }
     do {
         for (const Step& step : steps) {
-            if (holes_wanted != 0 && file.holes.size() == holes_wanted) {
+            if (holes_wanted != 0 && file.holes.size() >= holes_wanted) {
                 break;
             }
             writer.step(step, defined);
         }
     } while (holes_wanted != 0 && !file.holes.empty() && file.holes.size() < holes_wanted);
-    switch (provider.ConsumeIntegralInRange(0, 2)) {
+    const char* end = file.format1 ? "M02" : "M30";
+    switch (ending) {
     case 0:
-        writer.line("M30");
+        writer.line(end);
         break;
     case 1:
         writer.select(0);
-        writer.line("M30");
+        writer.line(end);
         break;
     default:
         break;

@@ -53,6 +53,9 @@ struct WrittenHole {
     long long y;
     int tool; // 0: none selected
     std::size_t line;
+    // The digits after the point of the numbers that placed it: the value of their last digit.
+    int x_fraction = 0;
+    int y_fraction = 0;
 };
 
 struct WrittenTool {
@@ -66,6 +69,9 @@ struct DrillFile {
     std::string text;
     FileForm form;
     bool unit_declared = false;
+    // Written without a header: the words that state its format instead.
+    std::string stated;
+    bool format1 = false;  // FMAT,1: Format 1's codes
     std::string unit_from; // "header line 3: INCH,LZ", as the report names it
     std::vector<WrittenHole> holes;
     std::vector<WrittenTool> tools; // as the file first names them

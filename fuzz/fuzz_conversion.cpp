@@ -161,7 +161,23 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
     const auto gap = rest.find(' ');
     REQUIRE(gap != std::string::npos);
     REQUIRE(shows(rest.substr(0, gap), static_cast<float>(group.diameter)));
-    REQUIRE(rest.substr(gap + 1) == std::to_string(group.count) + " " + group.file_tools);
+    const std::string count = std::to_string(group.count) + " ";
+    const std::string tools = rest.substr(gap + 1);
+    if (tools != count + group.file_tools) {
+        // Too long for LinuxCNC whole: the first tools, then how many more there are.
+        REQUIRE(marker.size() <= 251);
+        REQUIRE(marker.size() - tools.size() + count.size() + group.file_tools.size() > 251);
+        REQUIRE(tools.starts_with(count) && tools.ends_with(" more"));
+        const std::string shortened = tools.substr(count.size());
+        const std::size_t and_at = shortened.rfind(" and ");
+        const std::string kept = and_at == std::string::npos ? "" : shortened.substr(0, and_at);
+        const std::string more = shortened.substr(kept.empty() ? 0 : and_at + 5);
+        REQUIRE(group.file_tools.starts_with(kept + " "));
+        const auto words = [](const std::string& text) {
+            return text.empty() ? 0 : std::count(text.begin(), text.end(), ' ') + 1;
+        };
+        REQUIRE(more == std::to_string(words(group.file_tools) - words(kept)) + " more");
+    }
     program.expect(stop_lines(in.stop, std::to_string(number)));
 }
 
@@ -471,8 +487,6 @@ bool tells_figure(const std::string& line, const std::string& head, float value,
            shows(line.substr(head.size(), line.size() - head.size() - tail.size()), value);
 }
 
-// What the run says it understood: the unit and where it was declared, the number form, every
-// tool with its size and holes, the slots left out, and each tool change.
 // One written file's lines of the report from `at` on: its unit, number form, every tool with
 // its size and holes, the slots left out. Returns where the lines after them begin.
 std::size_t check_file_report(const std::vector<std::string>& report, std::size_t at,
@@ -510,8 +524,11 @@ std::size_t check_file_report(const std::vector<std::string>& report, std::size_
 }
 
 // What the run says it understood: each file (with two, after the line that names it), the
-// second file's holes that the first holds too, each file tool's bit, each tool change.
-void check_report(const std::vector<std::string>& report, const Inputs& in, const Model& model) {
+// second file's holes that the first holds too, each file tool's bit, each tool change; then
+// the run time.
+void check_report(const std::vector<std::string>& lines, const Inputs& in, const Model& model) {
+    REQUIRE(!lines.empty() && starts_with(lines.back(), "run time about "));
+    const std::vector<std::string> report(lines.begin(), lines.end() - 1);
     if (!in.from_file) {
         REQUIRE(report.empty());
         return;
@@ -707,6 +724,9 @@ Outcome run_once(const Inputs& in) {
     request.picture = in.picture;
     request.snippet_folder = in.snippet_folder;
     request.program_file = in.program_file;
+    if (in.file) {
+        request.file_format = excellon::stated_format(in.file->stated);
+    }
     std::optional<RunResult> result;
     std::optional<RunFailure> failure;
     try {
@@ -749,7 +769,8 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
         REQUIRE(std::isfinite(factor));
         return factor;
     } catch (const ConversionError& error) {
-        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow);
+        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow ||
+                (error.kind() == ErrorKind::InvalidArgument && error.place() == "sign"));
         REQUIRE(error.place() == "sign" || error.place() == "scale factor");
         REQUIRE(std::string_view(error.what()).find(kind_text(error.kind())) != std::string::npos);
     }
@@ -760,10 +781,12 @@ float factor_of(std::string_view unit, std::string_view multiplier, const std::s
 float sign_of(const std::string& sign) {
     try {
         const Scaling scaling = compose_scaling(UnitTexts[0], FromTheFile, sign);
-        REQUIRE(scaling.from_file && std::isfinite(scaling.factor));
+        // From the file the sign only turns the board.
+        REQUIRE(scaling.from_file && (scaling.factor == 1.0f || scaling.factor == -1.0f));
         return scaling.factor;
     } catch (const ConversionError& error) {
-        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow);
+        REQUIRE(error.kind() == ErrorKind::TypeMismatch || error.kind() == ErrorKind::Overflow ||
+                error.kind() == ErrorKind::InvalidArgument);
         REQUIRE(error.place() == "sign" || error.place() == "scale factor");
     }
     return -1.0f;

@@ -36,10 +36,10 @@ struct Outcome {
     std::optional<ConversionError> error;
 };
 
-Outcome read(std::string_view text, LengthUnit unit) {
+Outcome read(std::string_view text, LengthUnit unit, const excellon::StatedFormat& stated = {}) {
     Outcome outcome;
     try {
-        outcome.reading = read_excellon(text, Name, unit);
+        outcome.reading = read_excellon(text, Name, unit, stated);
     } catch (const ConversionError& error) {
         const std::string& place = error.place();
         REQUIRE(place == Name || place.rfind(Name + " line ", 0) == 0);
@@ -78,7 +78,8 @@ void check_reading(const ExcellonReading& reading, std::size_t lines) {
     }
     std::size_t previous = 0;
     for (const DrillHole& hole : reading.holes) {
-        REQUIRE(hole.line > previous && hole.line <= lines);
+        // A repeat code places several holes from one line.
+        REQUIRE(hole.line >= 1 && hole.line >= previous && hole.line <= lines);
         REQUIRE(std::isfinite(hole.x) && std::isfinite(hole.y));
         REQUIRE(hole.tool == 0 || numbers.count(hole.tool));
         with_tool -= hole.tool != 0 ? 1 : 0;
@@ -157,16 +158,27 @@ struct Point {
     double y = 0;
 };
 
+// The forms a file takes beyond a header of today's kind.
+struct Extras {
+    bool format1 = false;    // FMAT,1: Format 1's codes
+    bool headerless = false; // no header: its format stated as --file-format states it
+    bool repeats = false;    // R<n>X<dx>Y<dy> after holes
+};
+
 class FileWriter {
   public:
-    explicit FileWriter(FuzzedDataProvider& in) : in_(in) {}
+    explicit FileWriter(FuzzedDataProvider& in, Extras extras = {}) : in_(in), extras_(extras) {}
 
     void write() {
         program_ = in_.ConsumeBool() ? In : Mm;
         unit_ = in_.ConsumeBool() ? In : Mm;
         first_unit_ = unit_;
         choose_form();
-        header();
+        if (extras_.headerless) {
+            state_format();
+        } else {
+            header();
+        }
         body();
     }
 
@@ -181,7 +193,7 @@ class FileWriter {
         if (verbose) {
             std::fprintf(stderr, "%s", text.c_str());
         }
-        const Outcome outcome = read(text, program_);
+        const Outcome outcome = read(text, program_, stated_);
         if (failure_) {
             REQUIRE(outcome.error && outcome.error->kind() == failure_->kind);
             REQUIRE(outcome.error->place() == Name + " line " + std::to_string(failure_->line));
@@ -270,6 +282,29 @@ class FileWriter {
         return std::nullopt;
     }
 
+    // Without a header, its unit, zero rule and digits stated in words of either case.
+    void state_format() {
+        form_.kicad_keep = false;
+        std::string words = unit_word();
+        if (!form_.decimal) {
+            if (form_.zeros != Zeros::Full) {
+                words += form_.zeros == Zeros::LeadingKept ? ",LZ" : ",TZ";
+            }
+            words = digits_text() + "," + words;
+        }
+        if (in_.ConsumeBool()) {
+            std::transform(words.begin(), words.end(), words.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(c)); });
+        }
+        stated_ = excellon::stated_format(words);
+        unit_from_ = std::string("the stated file format: ") + unit_word();
+        if (extras_.format1) {
+            add("FMAT,1");
+        }
+    }
+
+    const char* inch_code() const { return extras_.format1 ? "M70" : "M72"; }
+
     void add(std::string line) { lines_.push_back(std::move(line)); }
     std::size_t next_line() const { return lines_.size() + 1; }
 
@@ -282,6 +317,9 @@ class FileWriter {
 
     void header() {
         add("M48");
+        if (extras_.format1) {
+            add("FMAT,1");
+        }
         if (const auto comment = form_comment()) {
             add(*comment);
         }
@@ -300,11 +338,11 @@ class FileWriter {
         }
         add(in_.ConsumeBool() ? "%" : "M95");
         if (where == 2) {
-            declare_unit(unit_ == In ? "M72" : "M71", false);
+            declare_unit(unit_ == In ? inch_code() : "M71", false);
         }
         if (in_.ConsumeBool()) {
             add("G90");
-            add("G05");
+            add(extras_.format1 ? "G81" : "G05");
         }
     }
 
@@ -314,7 +352,7 @@ class FileWriter {
         } else if (where == 0) {
             declare_unit(unit_word(), true);
         } else if (where == 1) {
-            declare_unit(unit_ == In ? "M72" : "M71", true);
+            declare_unit(unit_ == In ? inch_code() : "M71", true);
         }
     }
 
@@ -379,10 +417,16 @@ class FileWriter {
                 routed_slot();
                 break;
             case 8:
-                add("; X1Y1 T1 M30 in a comment");
+                if (extras_.repeats && hole_at_) {
+                    repeat();
+                } else {
+                    add("; X1Y1 T1 M30 in a comment");
+                }
                 break;
             case 9:
-                switch_unit();
+                if (!extras_.headerless) {
+                    switch_unit();
+                }
                 break;
             }
         }
@@ -390,8 +434,32 @@ class FileWriter {
             add("T0");
         }
         if (in_.ConsumeBool()) {
-            add("M30");
+            add(extras_.format1 ? "M02" : "M30");
         }
+    }
+
+    // R<n> and an offset in X, Y or both: n more holes, each offset from the one before.
+    void repeat() {
+        const int count = in_.ConsumeIntegralInRange(1, 4);
+        const int axes = in_.ConsumeIntegralInRange(1, 3);
+        Point offset;
+        std::string line = "R" + std::to_string(count);
+        if (axes & 1) {
+            line += "X" + number(offset.x);
+        }
+        if (axes & 2) {
+            line += "Y" + number(offset.y);
+        }
+        const Point first = *at_;
+        for (int k = 1; k <= count; ++k) {
+            const Point at{first.x + k * offset.x, first.y + k * offset.y};
+            holes_.push_back(DrillHole{at.x, at.y, tool_number(), next_line()});
+            if (tool_ != 0) {
+                ++tools_[tool_ - 1].holes;
+            }
+            at_ = at;
+        }
+        add(line);
     }
 
     void select_tool() {
@@ -417,7 +485,7 @@ class FileWriter {
         const LengthUnit unit = in_.ConsumeBool() ? In : Mm;
         const bool code = in_.ConsumeBool();
         const std::string line =
-            code ? (unit == In ? "M72" : "M71") : (unit == In ? "INCH" : "METRIC");
+            code ? (unit == In ? inch_code() : "M71") : (unit == In ? "INCH" : "METRIC");
         if (unit != unit_) {
             unit_ = unit;
             declare_unit(line, false);
@@ -513,6 +581,7 @@ class FileWriter {
             ++tools_[tool_ - 1].holes;
         }
         at_ = at;
+        hole_at_ = true;
         add(line);
     }
 
@@ -530,6 +599,7 @@ class FileWriter {
         line += "G85" + coordinates(start, end);
         slot_lines_.push_back(next_line());
         at_ = end;
+        hole_at_ = false;
         add(line);
     }
 
@@ -546,8 +616,9 @@ class FileWriter {
             at = next;
         }
         add(in_.ConsumeBool() ? "M16" : "M17");
-        add("G05");
+        add(extras_.format1 ? "G81" : "G05");
         at_ = at;
+        hole_at_ = false;
     }
 
     std::string number_form() const {
@@ -571,6 +642,9 @@ class FileWriter {
     }
 
     FuzzedDataProvider& in_;
+    Extras extras_;
+    excellon::StatedFormat stated_;
+    bool hole_at_ = false; // the position is the last hole's, which a repeat code repeats
     LengthUnit program_ = Mm;
     LengthUnit unit_ = Mm;
     LengthUnit first_unit_ = Mm;
@@ -608,5 +682,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileWriter writer(provider);
     writer.write();
     writer.check();
+    // What is left writes a second file in the forms beyond today's header, so that the
+    // inputs from before them keep their meaning.
+    if (provider.remaining_bytes() > 0) {
+        const auto forms = provider.ConsumeIntegralInRange(1, 7);
+        FileWriter more(provider, {(forms & 1) != 0, (forms & 2) != 0, (forms & 4) != 0});
+        more.write();
+        more.check();
+    }
     return 0;
 }

@@ -270,6 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"with_g92", {6, 7, 8}, false, {}, 0, "G92 X0 Y0\n", "G92.1\n", 0, "with G92"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Its moves are expressions only the machine can work out: the estimate takes the file's places.
+TEST_F(LyingBoard, IsEstimatedAtTheFilesPositionsWhenFittedAtTheMachine) {
+    const RunResult plain = convert({});
+    const RunResult fitted = convert(by_lines({6, 7, 8}));
+    EXPECT_GT(plain.run_time.seconds, 10);
+    EXPECT_EQ(fitted.run_time_line, plain.run_time_line);
+}
+
 // The references serve one board: a second run needs them measured again.
 TEST_F(LyingBoard, UsesTheReferencesOnce) {
     const auto measured = lying(file_points({6, 7, 8}), {});

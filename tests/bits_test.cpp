@@ -242,7 +242,9 @@ TEST_F(BitByBit, DrillsEachSizeWithItsBitAndSaysSo) {
                                        "(T2 0.80 mm, 2 holes → bit T11 0.8 mm, ±0.00)",
                                        "(T3 1.10 mm, 1 hole → bit T12 1.2 mm, +0.10)"})),
               std::string::npos);
-    const std::vector<std::string> tail(result->report.end() - 6, result->report.end());
+    ASSERT_GE(result->report.size(), 7u);
+    // Before the run time, the report's last line.
+    const std::vector<std::string> tail(result->report.end() - 7, result->report.end() - 1);
     EXPECT_EQ(tail,
               (std::vector<std::string>{
                   "bits from Bits.cfg: each size drilled with the nearest from 0.05 mm "

@@ -72,7 +72,7 @@ TEST_F(Cli, ChoicesComposeTheFactor) {
 TEST_F(Cli, ShortestOrderTravelsLessAndDrawsThePath) {
     const Finished done = convert({"--order", "shortest", "--svg", "path.svg", "EMC_CNC.TXT"});
     ASSERT_EQ(done.status, 0) << done.err;
-    EXPECT_NE(done.out.find("travel 357.702 straight, 341.700 by the longer axis\n"),
+    EXPECT_NE(done.out.find("travel 358.171 straight, 341.700 by the longer axis\n"),
               std::string::npos)
         << done.out;
     const std::string svg = read_file("path.svg");
@@ -167,9 +167,18 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
     };
     for (const Case& c : {
              Case{{}, "drillpath-convert: no drill list given\n"},
-             Case{{"a.txt", "b.txt"},
-                  "drillpath-convert: several drill files are drilled as one board only with "
-                  "--multiplier file: a legacy drill list is converted alone\n"},
+             Case{{"--multiplier", "1", "a.txt", "b.txt"},
+                  "drillpath-convert: several drill files are drilled as one board only when "
+                  "each is read by its own format (--multiplier file): a legacy drill list is "
+                  "converted alone\n"},
+             Case{{"--unit", "metric-to-imperial", "a.txt", "b.txt"},
+                  "drillpath-convert: several drill files are drilled as one board only when "
+                  "each is read by its own format"},
+             // With no multiplier chosen it declares too little to be read by its format.
+             Case{{"EMC_CNC.TXT", "EMC_CNC.TXT"},
+                  "drillpath-convert: EMC_CNC.TXT: several drill files are drilled as one board "
+                  "only when each is read by its own format, and this one declares none "
+                  "cleanly: choose --multiplier file (and --file-format)\nTry "},
              Case{{"--multiplier", "file", "--filter", "--output", "a.ngc", "EMC_CNC.TXT"},
                   "drillpath-convert: --output and --filter: the filter writes the program to "
                   "standard output\n"},
@@ -198,6 +207,19 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --order: \"random\" is neither serpentine nor shortest\n"},
              Case{{"--sign", "minus", "EMC_CNC.TXT"},
                   "drillpath-convert: sign: type mismatch: \"minus\" is not a number\n"},
+             Case{{"--sign", "0", "EMC_CNC.TXT"},
+                  "drillpath-convert: sign: invalid argument: \"0\" is zero: it would put every "
+                  "hole on the origin; choose 01 or -1\n"},
+             Case{{"--multiplier", "file", "--sign", "2", "EMC_CNC.TXT"},
+                  "drillpath-convert: sign: invalid argument: \"2\" with \"From the file\""},
+             Case{{"--tools", "--multiplier", "0.1", "EMC_CNC.TXT"},
+                  "drillpath-convert: --tools drills the sizes a drill file read by its format "
+                  "names; a legacy list read with the multiplier 0.1 names none\n"},
+             Case{{"--file-format", "INCH", "--multiplier", "1", "EMC_CNC.TXT"},
+                  "drillpath-convert: --file-format reads the drill file by its format; it "
+                  "cannot go with the multiplier 1\n"},
+             Case{{"--file-format", "INCH,MM", "EMC_CNC.TXT"},
+                  "drillpath-convert: file format: invalid argument: \"MM\": none of INCH"},
              Case{{"--mirror", "up-down", "EMC_CNC.TXT"},
                   "drillpath-convert: --mirror: \"up-down\" is neither left-right nor "
                   "top-bottom\n"},
@@ -278,6 +300,31 @@ TEST_F(Cli, FailedConversionExitsOneWithTheCause) {
     EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
 }
 
+// The run time goes into the summary, the picture and the program only for a machine named.
+TEST_F(Cli, AMachineGetsTheRunTimeIntoSummaryPictureAndProgram) {
+    testing::write_file("mill.ini", "[TRAJ]\nLINEAR_UNITS = mm\n"
+                                    "[AXIS_X]\nMAX_VELOCITY = 40\nMAX_ACCELERATION = 400\n"
+                                    "[AXIS_Y]\nMAX_VELOCITY = 40\nMAX_ACCELERATION = 400\n"
+                                    "[AXIS_Z]\nMAX_VELOCITY = 20\nMAX_ACCELERATION = 200\n");
+    const Finished done = convert({"--machine", "mill.ini", "--svg", "path.svg", "EMC_CNC.TXT"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    const std::string line = "run time about 1 min 42 s, plus 5 stops (estimated for mill.ini)";
+    EXPECT_EQ(done.out, "41 holes, X 4 to 56, Y 4 to 36.2, factor -0.1\n"
+                        "travel 531.710 straight, 526.700 by the longer axis\n" +
+                            line + "\nwrote EMC_CNC.ngc\n");
+    EXPECT_NE(read_file("path.svg").find(">" + line + "</tspan>"), std::string::npos);
+    EXPECT_NE(read_file("EMC_CNC.ngc")
+                  .find("G0 (the coordinate lines that follow are rapid moves)\r\n"
+                        "(run time about 1 min 42 s, plus 5 stops [estimated for mill.ini])\r\n"
+                        "\r\n(X-Min Y-Min)\r\n"),
+              std::string::npos);
+
+    const Finished missing = convert({"--machine", "none.ini", "EMC_CNC.TXT"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.starts_with("drillpath-convert: none.ini: file not found"))
+        << missing.err;
+}
+
 TEST_F(Cli, SnippetsComeFromTheFolderGiven) {
     std::filesystem::create_directory("frame");
     std::filesystem::rename("Starter.cfg", "frame/Starter.cfg");
@@ -314,6 +361,43 @@ TEST_F(Cli, DrillFileReadByItsFormatOrWithAHint) {
                           "(--multiplier file)\n");
     EXPECT_EQ(chosen.out.find("read as"), std::string::npos);
     EXPECT_NE(chosen.out.find("\nwrote board.ngc\n"), std::string::npos);
+}
+
+// Without a multiplier a file that declares its format is read by it, in its orientation;
+// with "file" and no sign too; --file-format states what a file leaves out.
+TEST_F(Cli, DefaultsReadADeclaredFileByItsFormat) {
+    std::filesystem::copy_file(Examples / "board.drl", "board.drl");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"board.drl"}, {"--multiplier", "file", "board.drl"}}) {
+        const Finished done = convert(args);
+        ASSERT_EQ(done.status, 0) << done.err;
+        EXPECT_EQ(done.err, "");
+        EXPECT_TRUE(done.out.starts_with("32 holes, X 4 to 66, Y -46 to -4, factor file ×1\n"))
+            << done.out;
+    }
+    testing::write_file("bare.drl", "T01\r\nX0123Y0456\r\nX015Y-0025\r\nM30\r\n");
+    const Finished bare = convert({"--file-format", "inch,LZ", "bare.drl"});
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    EXPECT_NE(bare.out.find("(the stated file format: INCH)"), std::string::npos) << bare.out;
+    EXPECT_NE(read_file("bare.ngc").find("X31.242 Y115.824\r\n"), std::string::npos);
+    const Finished refused = convert({"--multiplier", "file", "bare.drl"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("--file-format INCH or METRIC"), std::string::npos) << refused.err;
+}
+
+// A program filter's standard error carries the hint and the warnings too.
+TEST_F(Cli, FilterTellsTheHintAndTheWarnings) {
+    std::filesystem::copy_file(Examples / "board.drl", "board.drl");
+    testing::write_file("Starter.cfg", "G20\r\n");
+    const Finished done = convert({"--filter", "--multiplier", "0.001", "board.drl"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_NE(done.err.find("\ndrillpath-convert: hint: board.drl declares its own format"),
+              std::string::npos)
+        << done.err;
+    EXPECT_NE(done.err.find("\ndrillpath-convert: warning: Drill.cfg: \"G1 Z-1.8 F120\""),
+              std::string::npos)
+        << done.err;
+    EXPECT_FALSE(std::filesystem::exists("board.ngc"));
 }
 
 TEST_F(Cli, DoubleDashEndsOptions) {

@@ -417,7 +417,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorKind::TypeMismatch,
                     "board.drl line 5",
                     "\"X7643Y048548\": X has 4 digits where the number form 3:3 without "
-                    "suppressed zeros asks for 6: the decimal point cannot be placed safely"},
+                    "suppressed zeros asks for 6: the decimal point cannot be placed safely; "
+                    "state the zero rule: --file-format TZ (leading zeros left out) or LZ "
+                    "(trailing zeros left out)"},
         RefusedCase{"long_number_under_kicad_keep_zeros",
                     {"M48", KicadKeep, "METRIC", "%", "X142290Y-0810000"},
                     ErrorKind::TypeMismatch,
@@ -444,11 +446,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorKind::InvalidArgument,
                     "board.drl line 1",
                     "\"; FORMAT={3:3/ incremental / metric / keep zeros}\"" + Incremental},
-        RefusedCase{"repeat",
-                    {"M48", "METRIC", "%", "X1.0Y1.0", "R5X1.0"},
-                    ErrorKind::InvalidArgument,
-                    "board.drl line 5",
-                    "\"R5X1.0\": a repeat (R) is not read" + Again},
         RefusedCase{"offset",
                     {"M48", "METRIC", "%", "G93X1.0Y1.0", "X1.0Y1.0"},
                     ErrorKind::InvalidArgument,
@@ -499,8 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorKind::InvalidArgument,
                     "board.drl",
                     "no unit declared (METRIC or INCH in the header, or M71 or M72): the tool "
-                    "cannot promise where the holes go; choose a multiplier instead of reading "
-                    "the unit from the file"},
+                    "cannot promise where the holes go; state the unit (--file-format INCH or "
+                    "METRIC) or choose a multiplier"},
         RefusedCase{"unit_after_the_first_coordinate",
                     {"X1.0Y1.0", "M71", "X2.0Y2.0"},
                     ErrorKind::InvalidArgument,
@@ -593,7 +590,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "board.drl line 4",
                     "\"X1" + std::string(58, '0') +
                         "\" (408 characters, cut): X: a number beyond the range the tool can "
-                        "hold"}),
+                        "hold"},
+        RefusedCase{"number_too_small",
+                    {"M48", "METRIC", "%", "X1.0Y-0." + std::string(400, '0') + "1"},
+                    ErrorKind::Overflow,
+                    "board.drl line 4",
+                    "\"X1.0Y-0." + std::string(52, '0') +
+                        "\" (409 characters, cut): Y: a number too small to hold, nearer to zero "
+                        "than the tool can tell"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

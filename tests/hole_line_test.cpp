@@ -33,23 +33,24 @@ TEST_P(HoleLine, GivesItsOwnScaledHole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, HoleLine,
-    ::testing::Values(
-        GoodLine{"normal_form", "X1250Y-300D32", 0.1f, 125.0f, -30.0f},
-        GoodLine{"negative_factor", "X1250Y-300D32", -0.1f, -125.0f, 30.0f},
-        GoodLine{"factor_one", "X1250Y-300D32", 1.0f, 1250.0f, -300.0f},
-        GoodLine{"no_d_ends_at_line_end", "X1250Y-300", 1.0f, 1250.0f, -300.0f},
-        GoodLine{"minus_among_digits", "X12-50Y300D", 1.0f, -1250.0f, 300.0f},
-        GoodLine{"minus_does_not_carry_into_y", "X-5Y5D", 1.0f, -5.0f, 5.0f},
-        GoodLine{"skipped_characters_join_digits", "X12.50Y+3.0D", 1.0f, 1250.0f, 30.0f},
-        GoodLine{"blanks_skipped", "X 1250 Y -300 D", 1.0f, 1250.0f, -300.0f},
-        GoodLine{"leading_zeros", "X0125Y0030D", 1.0f, 125.0f, 30.0f},
-        GoodLine{"rest_after_d_never_looked_at", "X1Y2DYY--", 1.0f, 1.0f, 2.0f},
-        GoodLine{"lower_case_letters_skipped", "X1y0Y2dD", 1.0f, 10.0f, 2.0f},
-        GoodLine{"rounded_once_after_exact_product", "X6220Y-34170", 0.001f,
-                 static_cast<float>(6220.0 * static_cast<double>(0.001f)),
-                 static_cast<float>(-34170.0 * static_cast<double>(0.001f))},
-        GoodLine{"rounded_to_float_before_scaling", "X16777217Y0", 1.0f, 16777216.0f, 0.0f},
-        GoodLine{"zero_by_negative_factor", "X0Y0", -0.1f, -0.0f, -0.0f}),
+    ::testing::Values(GoodLine{"normal_form", "X1250Y-300D32", 0.1f, 125.0f, -30.0f},
+                      GoodLine{"negative_factor", "X1250Y-300D32", -0.1f, -125.0f, 30.0f},
+                      GoodLine{"factor_one", "X1250Y-300D32", 1.0f, 1250.0f, -300.0f},
+                      GoodLine{"no_d_ends_at_line_end", "X1250Y-300", 1.0f, 1250.0f, -300.0f},
+                      GoodLine{"minus_among_digits", "X12-50Y300D", 1.0f, -1250.0f, 300.0f},
+                      GoodLine{"minus_does_not_carry_into_y", "X-5Y5D", 1.0f, -5.0f, 5.0f},
+                      GoodLine{"skipped_characters_join_digits", "X12.50Y+3.0D", 1.0f, 1250.0f,
+                               30.0f},
+                      GoodLine{"blanks_skipped", "X 1250 Y -300 D", 1.0f, 1250.0f, -300.0f},
+                      GoodLine{"leading_zeros", "X0125Y0030D", 1.0f, 125.0f, 30.0f},
+                      GoodLine{"rest_after_d_never_looked_at", "X1Y2DYY--", 1.0f, 1.0f, 2.0f},
+                      GoodLine{"lower_case_letters_skipped", "X1y0Y2dD", 1.0f, 10.0f, 2.0f},
+                      GoodLine{"rounded_once_after_exact_product", "X6220Y-34170", 0.001f,
+                               static_cast<float>(6220.0 * static_cast<double>(0.001f)),
+                               static_cast<float>(-34170.0 * static_cast<double>(0.001f))},
+                      GoodLine{"rounded_to_float_before_scaling", "X1677721Y0", 0.1f,
+                               static_cast<float>(1677721.0 * static_cast<double>(0.1f)), 0.0f},
+                      GoodLine{"zero_by_negative_factor", "X0Y0", -0.1f, -0.0f, -0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadLine {
@@ -90,7 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"number_beyond_float", "X" + std::string(40, '9') + "Y1", ErrorKind::Overflow,
                 "a coordinate beyond the range of numbers"},
         BadLine{"million_characters", "X" + std::string(1000000, '1') + "Y1", ErrorKind::Overflow,
-                "a coordinate beyond the range of numbers"}),
+                "a coordinate beyond the range of numbers"},
+        BadLine{"more_digits_than_the_program_writes", "X16777217Y0", ErrorKind::Overflow,
+                "a coordinate that cannot be written as read: the digits times the factor give "
+                "16777217.0000, which seven significant digits write as 16777220; choose a "
+                "smaller multiplier"},
+        BadLine{"long_number_not_written_as_read", "X1.2345678901234567890123Y-0",
+                ErrorKind::Overflow,
+                "a coordinate that cannot be written as read: the digits times the factor give "
+                "12345678901234567741440.0000, which seven significant digits write as "
+                "12345680000000000000000; choose a smaller multiplier"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HoleLine, ScaledBeyondFloatRangeIsOverflow) {
@@ -103,12 +113,10 @@ TEST(HoleLine, ScaledBeyondFloatRangeIsOverflow) {
 
 // Beyond 19 digits the number no longer fits in 64 bits and is read again from its text.
 TEST(HoleLine, LongNumbersRoundOnceToTheNearestFloat) {
-    const std::string long_x = "123456789012345678901";
-    const Hole hole = scan_hole_line("X" + long_x + "Y" + std::string(30, '0') + "16777217", 1.0f);
+    const std::string long_x = "123456700000000000000";
+    const Hole hole = scan_hole_line("X" + long_x + "Y" + std::string(30, '0') + "1677721", 1.0f);
     EXPECT_EQ(hole.x, std::strtof(long_x.c_str(), nullptr));
-    EXPECT_EQ(hole.y, 16777216.0f);
-    EXPECT_EQ(scan_hole_line("X1.2345678901234567890123Y-0", 1.0f).x,
-              std::strtof("12345678901234567890123", nullptr));
+    EXPECT_EQ(hole.y, 1677721.0f);
 }
 
 TEST(HoleLine, MillionCharacterLineOfSkippedCharactersScans) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -384,6 +385,90 @@ INSTANTIATE_TEST_SUITE_P(Boards, DrillFileProgram,
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              }
                              return name +
+                                    (std::get<1>(info.param) == LengthUnit::Inch ? "_in" : "_mm");
+                         });
+
+// The forms of drill file that PCB tools write beyond a clean header, each read "From the
+// file" into a program in millimetres and one in inches: the interpreter cuts at exactly the
+// holes the file places.
+struct FormFixture {
+    const char* name;
+    std::string text;
+    const char* stated;       ///< the file format stated
+    std::vector<Point> holes; ///< in millimetres
+};
+
+const FormFixture FormFixtures[] = {
+    {"no_header",
+     "T01\r\nX0123Y0456\r\nX015Y-0025\r\nM30\r\n",
+     "INCH,LZ,2:4",
+     {{31.242, 115.824}, {38.1, -6.35}}},
+    {"allegro_repeats",
+     ";T01 Holesize 1. = 12.000000 Tolerance = +0.000000/-0.000000 PLATED MILS Quantity = 4\r\n"
+     "%\r\nT01\r\nX001000Y002000\r\nR3X000500\r\nM30\r\n",
+     "INCH,TZ,2:4",
+     {{2.54, 5.08}, {3.81, 5.08}, {5.08, 5.08}, {6.35, 5.08}}},
+    {"format_1",
+     "M48\r\nFMAT,1\r\nINCH\r\nT1C0.04\r\n%\r\nM70\r\nG81\r\nT1\r\nX1.0Y2.0\r\n"
+     "M00\r\nX1.5Y2.0\r\nM02\r\n",
+     "",
+     {{25.4, 50.8}, {38.1, 50.8}}},
+    {"header_words_elsewhere",
+     "\xEF\xBB\xBF% M48 INCH,LZ\r\nG93X0Y0\r\nT1C0.02\r\n%\r\nX01Y02\r\nM72,LZ\r\nX015\r\n",
+     "",
+     {{25.4, 50.8}, {38.1, 50.8}}},
+    {"eagle_before_9",
+     "%\r\nM48\r\nM72\r\nT01C0.0236\r\n%\r\nT01\r\nX7003Y2682\r\nX6003Y-268\r\n",
+     "",
+     {{17.78762, 6.81228}, {15.24762, -0.68072}}},
+};
+
+class DrillFileForm : public Interpreter,
+                      public ::testing::WithParamInterface<std::tuple<FormFixture, LengthUnit>> {};
+
+TEST_P(DrillFileForm, IsCutWhereTheFilePlacesItsHoles) {
+    const auto& [form, unit] = GetParam();
+    WorkFolder folder;
+    const std::filesystem::path snippets =
+        Source / "examples" / (unit == LengthUnit::Inch ? "inch" : "");
+    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
+        std::filesystem::copy_file(snippets / name, name);
+    }
+    testing::write_file("board.drl", form.text);
+    RunRequest request;
+    request.drill_list = "board.drl";
+    request.from_file = true;
+    request.factor = 1.0f;
+    request.file_format = excellon::stated_format(form.stated);
+    const RunResult run = run_conversion(request);
+    EXPECT_TRUE(run.warnings.empty());
+
+    const auto done = run_program({"rs274", "-g", run.program_name});
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    const double to_mm = unit == LengthUnit::Inch ? 25.4 : 1.0;
+    auto cuts = feeds_below_zero(done.out);
+    ASSERT_EQ(cuts.size(), form.holes.size());
+    auto expected = form.holes;
+    const auto by_place = [](const Point& a, const Point& b) {
+        return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+    };
+    for (Point& cut : cuts) {
+        cut = {cut.x * to_mm, cut.y * to_mm};
+    }
+    std::sort(cuts.begin(), cuts.end(), by_place);
+    std::sort(expected.begin(), expected.end(), by_place);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        EXPECT_NEAR(cuts[i].x, expected[i].x, 2e-4) << "hole " << i + 1;
+        EXPECT_NEAR(cuts[i].y, expected[i].y, 2e-4) << "hole " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DrillFileForm,
+                         ::testing::Combine(::testing::ValuesIn(FormFixtures),
+                                            ::testing::Values(LengthUnit::Millimetre,
+                                                              LengthUnit::Inch)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == LengthUnit::Inch ? "_in" : "_mm");
                          });
 

@@ -76,7 +76,9 @@ TEST(ComposeScaling, FromTheFileKeepsOnlyTheSign) {
              Case{"Metric to Imperial", "1", "01", false, "2.54"},
              Case{"Unchanged", "From the file", "-1", true, "file ×-1"},
              Case{"Unchanged", "From the file", "01", true, "file ×1"},
-             Case{"Unchanged", "From the file", "2", true, "file ×2"},
+             Case{"Unchanged", "From the file", "-01", true, "file ×-1"},
+             Case{"Unchanged", "From the file", "1.0", true, "file ×1"},
+             Case{"Unchanged", "From the file", "+1", true, "file ×1"},
          }) {
         const Scaling scaling = compose_scaling(c.unit, c.multiplier, c.sign);
         EXPECT_EQ(scaling.from_file, c.from_file) << c.shown;
@@ -92,6 +94,25 @@ TEST(ComposeScaling, FromTheFileRefusesAUnitConversion) {
                                 "file\": the file's own unit decides the conversion; choose "
                                 "Unchanged");
     EXPECT_TRUE(failure_of([] { compose_scaling("Unchanged", "From the file", "x"); }));
+}
+
+// A sign of 0 puts every hole on one point; from the file the sign only turns the board.
+TEST(ComposeScaling, SignIsNeverZeroAndFromTheFileOnlyOneOrMinusOne) {
+    for (const char* multiplier : {"0.1", "1", "From the file"}) {
+        for (const char* sign : {"0", "-0", "0.0", "+0e5"}) {
+            const auto error = failure_of([&] { compose_scaling("Unchanged", multiplier, sign); });
+            ASSERT_TRUE(error) << multiplier << " " << sign;
+            EXPECT_EQ(error->kind(), ErrorKind::InvalidArgument);
+            EXPECT_EQ(error->place(), "sign");
+        }
+    }
+    for (const char* sign : {"2", "0.5", "-1.01"}) {
+        const auto error =
+            failure_of([sign] { compose_scaling("Unchanged", "From the file", sign); });
+        ASSERT_TRUE(error) << sign;
+        EXPECT_EQ(error->place(), "sign");
+        EXPECT_NO_THROW(compose_scaling("Unchanged", "1", sign));
+    }
 }
 
 } // namespace

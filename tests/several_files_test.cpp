@@ -112,6 +112,26 @@ TEST_F(SeveralFiles, FailuresNameTheFileAndItsLine) {
                   "board-NPTH.drl: invalid argument: several drill files are drilled as one "
                   "board only when each is read by its own format: choose the multiplier \"From "
                   "the file\""},
+             Case{"with no multiplier chosen, a second file that declares no number form",
+                  [this] {
+                      request.from_file = false;
+                      request.from_file_where_declared = true;
+                      write_file("board-NPTH.drl",
+                                 crlf_lines({"M48", "METRIC", "T1C1.0", "%", "T1", "X1Y1"}));
+                  },
+                  "board-NPTH.drl: invalid argument: several drill files are drilled as one "
+                  "board only when each is read by its own format, and this one does not "
+                  "declare its format cleanly"},
+             Case{"with no multiplier chosen, a first file that declares no number form",
+                  [this] {
+                      request.from_file = false;
+                      request.from_file_where_declared = true;
+                      write_file("board-PTH.drl",
+                                 crlf_lines({"M48", "METRIC", "T1C1.0", "%", "T1", "X1Y1"}));
+                  },
+                  "board-PTH.drl: invalid argument: several drill files are drilled as one "
+                  "board only when each is read by its own format, and this one does not "
+                  "declare its format cleanly"},
              Case{"a hole with no tool in the second file, tool by tool",
                   [this] {
                       request.tool_by_tool = true;
@@ -138,6 +158,39 @@ TEST_F(SeveralFiles, FailuresNameTheFileAndItsLine) {
         EXPECT_EQ(read_file("board-PTH.ngc"), "earlier\r\n") << c.name;
         EXPECT_EQ(read_file("board-NPTH.drl").substr(0, 3), "M48") << c.name;
     }
+}
+
+// With no multiplier chosen, files that declare their format are one board, as one file would
+// be read alone.
+TEST_F(SeveralFiles, WithNoMultiplierChosenFilesThatDeclareTheirFormatAreOneBoard) {
+    request.from_file = false;
+    request.factor = 0.1f;
+    request.from_file_where_declared = true;
+    request.file_sign = 1.0f;
+    ASSERT_FALSE(run());
+    EXPECT_TRUE(result->from_file);
+    EXPECT_EQ(result->path.holes.size(), 5u);
+}
+
+// References may lie in any of the files, named with their file; a bare line is no name once
+// there are several files.
+TEST_F(SeveralFiles, ReferencesAreNamedInAnyOfTheFiles) {
+    request.alignment.holes = {"board-PTH.drl:7", "board-NPTH.drl:9"};
+    request.alignment.measured = {{{10, 10}, {25.4, 12.7}}};
+    ASSERT_FALSE(run());
+    ASSERT_EQ(result->references.size(), 2u);
+    EXPECT_EQ(result->references[1].placed, (Hole{25.4f, 12.7f}));
+    EXPECT_EQ(reference_name(result->references[1]), "board-NPTH.drl:9");
+    EXPECT_NE(std::find(result->report.begin(), result->report.end(),
+                        "reference R2: line board-NPTH.drl:9, X25.4 Y12.7 as placed"),
+              result->report.end());
+
+    request.alignment.holes = {"7", "board-NPTH.drl:9"};
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(std::string(failure->what()).find("names no line of board-PTH.drl or board-NPTH.drl"),
+              std::string::npos)
+        << failure->what();
 }
 
 // A program asked for by name goes there; through a link it replaces what the link leads to.

@@ -111,6 +111,18 @@ LargeBoard grid() {
     return board;
 }
 
+// 10 × 40 holes at one pitch from the top left corner and one hole 30 pitches left of the bottom
+// left: 399 steps, the rows swept so that the last ends beside the far hole, then 30. Drilled
+// anywhere but last, the far hole costs its way there and back; the columns swept from the
+// start end 39 away from it.
+LargeBoard far_hole() {
+    LargeBoard board{"far_hole", {{-30, 0}}, {0, 39}, 429};
+    for (int i = 0; i < 400; ++i) {
+        board.holes.push_back({static_cast<float>(i % 10), static_cast<float>(i / 10)});
+    }
+    return board;
+}
+
 // Holes on a line from its left end: the far end must be reached, and that is all.
 LargeBoard line() {
     LargeBoard board{"line", {}, {0, 7}, 0};
@@ -172,8 +184,8 @@ TEST_P(LargeBoardOrder, DrillsEveryHoleOnceTheSameWayEachTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, LargeBoardOrder,
-                         ::testing::Values(grid(), line(), repeated_places(), rounding_noise(),
-                                           huge_span()),
+                         ::testing::Values(grid(), far_hole(), line(), repeated_places(),
+                                           rounding_noise(), huge_span()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Scaled by a power of two every cost scales exactly, so the search must decide alike: no

@@ -1,6 +1,7 @@
 // Drilling tool by tool: one group a drill size, the smallest first, each after its tool change.
 #include "run_fixture.h"
 #include "write/program_writer.h"
+#include "write/snippets.h"
 #include "write/tool_change_check.h"
 
 #include <filesystem>
@@ -70,10 +71,11 @@ TEST_F(ToolByTool, DrillsSizeBySizeAfterEachToolChange) {
     ASSERT_EQ(result->path.groups.size(), 2u);
     EXPECT_EQ(result->path.groups[0].count, 3u);
     EXPECT_EQ(result->path.groups[1].file_tools, "T1");
-    EXPECT_EQ(result->report.end()[-2], "tool change 2: 1 mm (T1), 1 hole");
-    EXPECT_EQ(result->report.back(),
+    ASSERT_GE(result->report.size(), 3u);
+    EXPECT_EQ(result->report.end()[-3], "tool change 2: 1 mm (T1), 1 hole");
+    EXPECT_EQ(result->report.end()[-2],
               "the stop for each tool change relies on the machine's manual tool change: "
-              "ToolChange.cfg stops at M6 only, not at M0 or M60");
+              "ToolChange.cfg stops at M6 only, not at M0 or M60"); // before the run time
 }
 
 // The shortest path of each size starts where the size before ended.
@@ -187,6 +189,12 @@ TEST(ToolChangeCheck, UnknownFieldsAndMissingStopsAreRefused) {
              Case{"M0 in a comment", "G0 Z20 (then M0)\n' M0\n", 4,
                   "ToolChange.cfg: invalid argument: no line stops", ""},
              Case{"M600 is not M60", "M600\nM0.5\n", 2,
+                  "ToolChange.cfg: invalid argument: no line stops", ""},
+             Case{"M0 as LinuxCNC reads it", "n10 m 0 0\n", 2, "", ""},
+             Case{"M0 on a block-delete line may be skipped", "/M0\nM6 T{tool}\n", 2, "", m6_note},
+             Case{"M0 in a parameter's name is none", "#<m0> = 1\nG0 Z#<m0>\n", 2,
+                  "ToolChange.cfg: invalid argument: no line stops", ""},
+             Case{"M by a parameter is none", "M#1\n", 2,
                   "ToolChange.cfg: invalid argument: no line stops", ""},
              Case{"unknown field, lines counted with comments", "' comment\nM0\n(MSG, {tools})\n",
                   1,

@@ -89,8 +89,9 @@ void Form1::show_report(const drillpath::RunResult* done) {
     for (const std::string& line : done->report) {
         lines << QString::fromStdString(line);
     }
-    if (lines.isEmpty()) {
-        lines << QLatin1String(ReadAsList);
+    // The run time alone: a legacy list, whose reading has nothing to report.
+    if (lines.size() == 1) {
+        lines.prepend(QLatin1String(ReadAsList));
     }
     if (!done->hint.empty()) {
         lines << QString() << QStringLiteral("Hint: ") + QString::fromStdString(done->hint) + ".";

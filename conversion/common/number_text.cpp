@@ -135,6 +135,23 @@ std::string float_text(float value) {
     return out;
 }
 
+double written_value(float value) {
+    const std::string text = float_text(value);
+    double written = 0;
+    std::from_chars(text.data(), text.data() + text.size(), written);
+    return written;
+}
+
+bool written_differs(double read, float value, double step, double floor) {
+    const double tolerance = std::max(step / 2, floor);
+    // Seven digits are off by at most half a unit of the seventh, 5e-7 of the value, and the
+    // float by a unit in its last place: within the tolerance, no text is needed to tell.
+    if (std::fabs(static_cast<double>(value)) * 7e-7 <= tolerance) {
+        return false;
+    }
+    return std::fabs(written_value(value) - read) > tolerance;
+}
+
 std::string fixed_text(double value, int decimals) {
     char text[64];
     const auto done =

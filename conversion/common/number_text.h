@@ -13,6 +13,11 @@ namespace drillpath {
 std::string float_text(float value);
 /// float_text() appended to `out`.
 void append_float_text(std::string& out, float value);
+/// The value the controller reads from float_text(value).
+double written_value(float value);
+/// Where `read` cannot be written as read: the value float_text() writes for it differs by
+/// more than half of `step` (the value of the last digit read) and at least `floor`.
+bool written_differs(double read, float value, double step, double floor);
 
 /// A figure for people (travel, drawing coordinates): fixed decimals, "." whatever the locale.
 std::string fixed_text(double value, int decimals);

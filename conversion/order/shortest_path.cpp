@@ -16,10 +16,29 @@ double move_cost(Hole from, Hole to) {
 
 namespace {
 
-// A kick a point: small boards get a few hundred, which brings them to their optimum or close
-// to it; past some thousands more kicks gain little for their time.
+// Five kicks for four points: small boards get some hundreds, which their time allows; past
+// some thousands more kicks gain little for their time.
 int kick_budget(std::size_t points) {
-    return static_cast<int>(std::clamp<std::size_t>(points, 250, 6000));
+    return static_cast<int>(std::clamp<std::size_t>(points * 5 / 4, 500, 12000));
+}
+
+// The share of the kicks that each end gets before the shorter of the two is chosen: enough for
+// the kicks to settle the tour near each end.
+constexpr int ChoiceShare = 8;
+
+// The greedy tour that ends at the hole farthest from all others (the lower index on a tie): a
+// search can seldom move the end of a path across the board, and a hole far off costs its way
+// there and back anywhere but at the end.
+std::vector<int> far_hole_last(const std::vector<Hole>& points, Hole start) {
+    const auto nearest = neighbour_lists(points, 1);
+    int far = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (move_cost(points[i], points[nearest[i][0]]) >
+            move_cost(points[far], points[nearest[far][0]])) {
+            far = static_cast<int>(i);
+        }
+    }
+    return greedy_tour(points, start, far);
 }
 
 } // namespace
@@ -46,9 +65,18 @@ std::vector<int> shortest_order(const std::vector<Hole>& holes, Hole start) {
         return {};
     }
 
-    std::vector<int> tour = nearest_neighbour_tour(points, start);
+    std::vector<int> tour = greedy_tour(points, start);
     if (points.size() > 2) {
-        tour = improved_tour(points, start, tour, kick_budget(points.size()));
+        // A free end and the far hole last get some kicks each; the shorter (the free end on a
+        // tie) gets the rest.
+        const int kicks = kick_budget(points.size());
+        TourSearch free_end(points, start, tour, PathEnd::Free);
+        TourSearch far_end(points, start, far_hole_last(points, start), PathEnd::Fixed);
+        free_end.kick(kicks / ChoiceShare);
+        far_end.kick(kicks / ChoiceShare);
+        TourSearch& best = far_end.travel() < free_end.travel() ? far_end : free_end;
+        best.kick(kicks - kicks / ChoiceShare);
+        tour = best.order();
     }
     std::vector<int> order;
     order.reserve(holes.size());

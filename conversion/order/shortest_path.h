@@ -10,11 +10,11 @@ namespace drillpath {
 /// the time of a move.
 double move_cost(Hole from, Hole to);
 
-/// An open tour over `holes` that starts at `start` and is short in move_cost: nearest
-/// neighbour, then Lin–Kernighan, Or-3opt and Or-opt moves and kicks, a fixed number for the
-/// number of places. Gives the visiting order as indices into `holes`. The same input gives the
-/// same order on every machine; holes at the same place are visited one after the other, in
-/// the order they have in `holes`.
+/// An open tour over `holes` that starts at `start` and is short in move_cost: greedy links,
+/// then Lin–Kernighan and Or-opt moves and kicks, a fixed number for the number of places,
+/// once as the links leave the end and once with the hole farthest from the others last. Gives the
+/// visiting order as indices into `holes`. The same input gives the same order on every machine;
+/// holes at the same place are visited one after the other, in the order they have in `holes`.
 std::vector<int> shortest_order(const std::vector<Hole>& holes, Hole start);
 
 } // namespace drillpath

@@ -1,5 +1,6 @@
 #include "order/tour_search.h"
 
+#include "order/shortest_path.h"
 #include "order/tour_cycle.h"
 #include "order/tour_grid.h"
 
@@ -13,7 +14,10 @@
 namespace drillpath {
 namespace {
 
+// The near points of a point: its nearest, and the nearest in each quadrant about it within
+// this many times as far, so that a pin in a row of a part has a way out of the part.
 constexpr std::size_t Neighbours = 8;
+constexpr double QuadrantReach = 3;
 // Lin–Kernighan: the alternatives tried for the first two added edges, one after that, and
 // the most links of a chain.
 constexpr std::array<std::size_t, 2> Breadth = {5, 3};
@@ -57,28 +61,35 @@ bool holds(const std::vector<Edge>& edges, int a, int b) {
     return std::find(edges.begin(), edges.end(), edge(a, b)) != edges.end();
 }
 
-// The open path as a cycle: after the points come the start and an end node that every point
-// reaches at no cost. The edge from the start to the end never changes, so the cycle read
-// from the start away from the end is the path.
+// The open path as a cycle: after the points comes the start, and where the end is free an
+// end node that every point reaches at no cost; else the cycle closes at the path's last point.
+// The edge from the start to the end never changes, so the cycle read from the start away from
+// the end is the path.
 class Search {
   public:
-    Search(const std::vector<Hole>& points, Hole start, const std::vector<int>& order)
-        : start_(static_cast<int>(points.size())), end_(start_ + 1),
-          cycle_(cycle_nodes(order, start_, end_)), queued_(end_ + 1, 0) {
+    Search(const std::vector<Hole>& points, Hole start, const std::vector<int>& order, PathEnd end)
+        : free_end_(end == PathEnd::Free), start_(static_cast<int>(points.size())),
+          end_(free_end_ ? start_ + 1 : order.back()), cycle_(cycle_nodes(order, start_, end_)),
+          queued_(cycle_.size(), 0) {
         std::vector<Hole> nodes = points;
         nodes.push_back(start);
         for (const Hole& p : nodes) {
             places_.push_back({p.x, p.y});
         }
-        // The end first: it costs nothing from anywhere, so a chain may end the path anywhere.
-        for (const auto& list : neighbour_lists(nodes, Neighbours)) {
+        for (const auto& list : quadrant_lists(nodes, Neighbours, QuadrantReach)) {
             near_begin_.push_back(static_cast<int>(near_.size()));
-            near_.push_back(end_);
+            // A free end first: it costs nothing from anywhere, so a chain may end the path
+            // anywhere.
+            if (free_end_) {
+                near_.push_back(end_);
+            }
             near_.insert(near_.end(), list.begin(), list.end());
         }
         near_begin_.push_back(static_cast<int>(near_.size()));
-        near_begin_.push_back(static_cast<int>(near_.size())); // the end's own: none
-        for (int v = 0; v <= end_; ++v) {
+        if (free_end_) {
+            near_begin_.push_back(static_cast<int>(near_.size())); // the end's own: none
+        }
+        for (int v = 0; v < cycle_.size(); ++v) {
             for (const int w : near(v)) {
                 near_cost_.push_back(cost(v, w));
             }
@@ -95,7 +106,7 @@ class Search {
             queue_.pop_front();
             queued_[node] = 0;
             const std::size_t first = journal_.size();
-            if (!lin_kernighan(node) && !or_three_opt(node) && !or_opt(node)) {
+            if (!lin_kernighan(node) && !or_opt(node)) {
                 continue;
             }
             for (std::size_t i = first; i < journal_.size(); ++i) {
@@ -109,10 +120,12 @@ class Search {
         }
     }
 
-    // Each kick is kept only where it and the moves after it shorten the tour.
+    // Each kick is kept where it and the moves after it leave the tour no longer: on boards of a
+    // grid many tours are as short, and the search moves among them to find shorter ones.
     void kick(int kicks) {
         keep_journal_ = true;
-        for (int k = 0; k < kicks; ++k) {
+        for (const int end = kicks_ + kicks; kicks_ < end; ++kicks_) {
+            const int k = kicks_;
             journal_.clear();
             removed_ = 0;
             added_ = 0;
@@ -120,7 +133,7 @@ class Search {
                 continue;
             }
             descend();
-            if (!gains(added_, removed_)) {
+            if (gains(removed_, added_)) {
                 while (!journal_.empty()) {
                     undo();
                 }
@@ -134,18 +147,23 @@ class Search {
         for (int node = cycle_.next(start_, dir); node != end_; node = cycle_.next(node, dir)) {
             order.push_back(node);
         }
+        if (!free_end_) {
+            order.push_back(end_);
+        }
         return order;
     }
 
   private:
-    static std::vector<int> cycle_nodes(std::vector<int> order, int start, int end) {
+    std::vector<int> cycle_nodes(std::vector<int> order, int start, int end) const {
         order.insert(order.begin(), start);
-        order.push_back(end);
+        if (free_end_) {
+            order.push_back(end);
+        }
         return order;
     }
 
     double cost(int a, int b) const {
-        if (a == end_ || b == end_) {
+        if (free_end_ && (a == end_ || b == end_)) {
             return 0.0;
         }
         return std::max(std::fabs(places_[a].x - places_[b].x),
@@ -207,7 +225,7 @@ class Search {
             int t3;
             int t4;
         };
-        std::array<Link, Neighbours + 1> links;
+        std::array<Link, Neighbours + 4 + 1> links; // the end, the nearest and the quadrants
         std::size_t count = 0;
         const auto list = near(t2);
         const double* joins = near_cost_.data() + near_begin_[t2];
@@ -274,67 +292,6 @@ class Search {
         bool turned = false;
         double gain() const { return removed - added; }
     };
-
-    // t1 t2..t5 t6..t3 t4 in one direction becomes t1 t6..t3 t2..t5 t4, or t1 t6..t3 t5..t2 t4:
-    // a segment of any length moves, which no chain of 2-opt moves that gains at every link
-    // makes.
-    bool or_three_opt(int t1) {
-        Insertion best;
-        const int n = cycle_.size();
-        for (const int dir : {1, -1}) {
-            const int t2 = cycle_.next(t1, dir);
-            if (fixed(t1, t2)) {
-                continue;
-            }
-            // Places along the tour from t2 in direction dir.
-            auto along = [&](int v) {
-                return ((cycle_.place(v) - cycle_.place(t2)) * dir + n) % n;
-            };
-            const double first = cost(t1, t2);
-            for (const bool turned : {false, true}) {
-                for (const int joined : near(t2)) {
-                    const double g1 = first - cost(t2, joined);
-                    if (!(g1 > 0)) {
-                        break;
-                    }
-                    // Joined to t3 the segment keeps its way, joined to t4 it turns.
-                    const int t3 = turned ? cycle_.next(joined, -dir) : joined;
-                    const int t4 = turned ? joined : cycle_.next(t3, dir);
-                    if (t3 == t1 || t4 == t2 || t3 == t2 || fixed(t3, t4)) {
-                        continue;
-                    }
-                    const double g2 = g1 + cost(t3, t4);
-                    const int beyond = along(t3);
-                    const int other = turned ? t3 : t4;
-                    for (const int t5 : near(other)) {
-                        if (!(g2 - cost(other, t5) > 0)) {
-                            break;
-                        }
-                        if (along(t5) >= beyond) {
-                            continue; // t5 must lie between t2 and t3
-                        }
-                        const int t6 = cycle_.next(t5, dir);
-                        if (fixed(t5, t6)) {
-                            continue;
-                        }
-                        const Insertion move{first + cost(t3, t4) + cost(t5, t6),
-                                             cost(t2, joined) + cost(other, t5) + cost(t6, t1),
-                                             t1,
-                                             t2,
-                                             t5,
-                                             t6,
-                                             t3,
-                                             t4,
-                                             turned};
-                        if (gains(move.added, move.removed) && move.gain() > best.gain()) {
-                            best = move;
-                        }
-                    }
-                }
-            }
-        }
-        return best.gain() > 0 && insert(best);
-    }
 
     // Moves the segment of one to three nodes that begins at `a`, either way along the tour,
     // next to a node near one of its ends, turned round or not: the best such move.
@@ -420,6 +377,9 @@ class Search {
         // A tenth of the tour at most: on a small board longer segments cost repairs and find
         // no more. A tiny one still gets up to three, or its few kicks would all be alike.
         const int longest = std::min(KickSegment, std::max((n - 2) / 10, std::min(3, (n - 2) / 3)));
+        if (longest < 1) {
+            return false; // three points and the start: no room for three segments
+        }
         const double turn = std::fmod(0.6180339887498949 * k, 1.0);
         const int first = std::min(static_cast<int>(turn * n), n - 1);
         const int lengths[] = {1 + generator_.below(longest), 1 + generator_.below(longest),
@@ -453,6 +413,7 @@ class Search {
         double y;
     };
 
+    bool free_end_;
     int start_;
     int end_;
     std::vector<Place> places_;
@@ -468,6 +429,7 @@ class Search {
     std::vector<std::array<int, 4>> journal_;
     bool keep_journal_ = false;
     Generator generator_;
+    int kicks_ = 0;
     // The edges the moves since the last kick removed and added.
     double removed_ = 0;
     double added_ = 0;
@@ -479,12 +441,36 @@ class Search {
 
 } // namespace
 
-std::vector<int> improved_tour(const std::vector<Hole>& points, Hole start,
-                               const std::vector<int>& order, int kicks) {
-    Search search(points, start, order);
-    search.descend();
-    search.kick(kicks);
-    return search.order();
+struct TourSearch::State {
+    State(const std::vector<Hole>& points, Hole start, const std::vector<int>& order, PathEnd end)
+        : search(points, start, order, end) {}
+    Search search; // in place: it holds views of itself
+};
+
+TourSearch::TourSearch(const std::vector<Hole>& points, Hole start, const std::vector<int>& order,
+                       PathEnd end)
+    : points_(points), start_(start), state_(std::make_unique<State>(points, start, order, end)) {
+    state_->search.descend();
+}
+
+TourSearch::~TourSearch() = default;
+
+void TourSearch::kick(int kicks) {
+    state_->search.kick(kicks);
+}
+
+std::vector<int> TourSearch::order() const {
+    return state_->search.order();
+}
+
+double TourSearch::travel() const {
+    double cost = 0;
+    Hole at = start_;
+    for (const int i : order()) {
+        cost += move_cost(at, points_[i]);
+        at = points_[i];
+    }
+    return cost;
 }
 
 } // namespace drillpath

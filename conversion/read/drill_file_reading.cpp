@@ -16,11 +16,15 @@ namespace {
 // Whether an M48 header names a unit, as the reader reads its lines: a quick look, so that a
 // legacy list costs no second reading.
 bool header_names_unit(std::string_view bytes) {
-    TextLines lines(bytes);
+    TextLines lines(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
     bool in_header = false;
     while (const auto raw = lines.next()) {
         const std::string_view line = excellon::trimmed(*raw);
-        if (line == "M48") {
+        if (line == "M48" || line.starts_with("M48 ") || line.starts_with("% M48")) {
+            if (line != "M48" &&
+                excellon::names_unit(excellon::trimmed(line.substr(line.find("M48") + 3)))) {
+                return true;
+            }
             in_header = true;
         } else if (in_header && (line == "%" || line == "M95")) {
             return false;
@@ -33,11 +37,28 @@ bool header_names_unit(std::string_view bytes) {
     return false;
 }
 
+// The smallest difference the program's numbers need not keep: 0.1 µm.
+double floor_in(LengthUnit unit) {
+    return unit == LengthUnit::Inch ? 1e-4 / 25.4 : 1e-4;
+}
+
+void check_written(double read, float value, double step, LengthUnit program, char letter,
+                   const std::string& place) {
+    if (written_differs(read, value, step, floor_in(program))) {
+        throw ConversionError(ErrorKind::Overflow, place,
+                              std::string(1, letter) + " " + fixed_text(read, 6) + " " +
+                                  std::string(unit_symbol(program)) +
+                                  " cannot be written as read: seven significant digits make "
+                                  "it " +
+                                  float_text(value));
+    }
+}
+
 } // namespace
 
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign) {
-    ExcellonReading reading = read_excellon(bytes, name, program);
+                          float sign, const excellon::StatedFormat& stated) {
+    ExcellonReading reading = read_excellon(bytes, name, program, stated);
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
     }
@@ -50,6 +71,8 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
             throw ConversionError(ErrorKind::Overflow, line_place(name, hole.line),
                                   "a coordinate that the sign takes beyond the range of numbers");
         }
+        check_written(hole.x * sign, *x, hole.x_step, program, 'X', line_place(name, hole.line));
+        check_written(hole.y * sign, *y, hole.y_step, program, 'Y', line_place(name, hole.line));
         read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
     }
     for (const DrillTool& tool : reading.report.tools) {
@@ -58,6 +81,18 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     read.report = report_lines(reading.report, program);
     read.comments = slot_comments(reading.report);
     return read;
+}
+
+bool declares_format_cleanly(std::string_view bytes, const std::string& name, LengthUnit program) {
+    if (!header_names_unit(bytes)) {
+        return false;
+    }
+    try {
+        const ExcellonReport report = read_excellon(bytes, name, program).report;
+        return report.unit_in_header && report.form_declared && report.assumptions.empty();
+    } catch (const ConversionError&) {
+        return false;
+    }
 }
 
 std::string format_hint(std::string_view bytes, const std::string& name,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace drillpath::excellon {
 
@@ -95,7 +97,111 @@ std::optional<FormatComment> kicad_format(std::string_view inner) {
     return format;
 }
 
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return result;
+}
+
+[[noreturn]] void bad_word(std::string_view word, const std::string& why) {
+    throw ConversionError(ErrorKind::InvalidArgument, "file format",
+                          quoted_excerpt(word) + ": " + why);
+}
+
+// The blank-separated words of a comment, up to `count`.
+std::vector<std::string_view> blank_words(std::string_view text, std::size_t count) {
+    std::vector<std::string_view> found;
+    std::size_t pos = 0;
+    while (found.size() < count) {
+        pos = text.find_first_not_of(" \t", pos);
+        if (pos == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(text.find_first_of(" \t", pos), text.size());
+        found.push_back(text.substr(pos, end - pos));
+        pos = end;
+    }
+    return found;
+}
+
 } // namespace
+
+StatedFormat stated_format(std::string_view words) {
+    StatedFormat stated;
+    std::string_view rest = words;
+    while (!rest.empty()) {
+        const std::string_view word = trimmed(take(rest, ','));
+        const std::string name = upper(word);
+        if (word.empty()) {
+            if (!trimmed(words).empty()) {
+                bad_word(words, "an empty word between commas");
+            }
+            continue;
+        }
+        const auto once = [&word](bool given) {
+            if (given) {
+                bad_word(word, "given twice, or with another word of its kind");
+            }
+        };
+        if (name == "INCH" || name == "METRIC") {
+            once(stated.unit.has_value());
+            stated.unit = name == "INCH" ? LengthUnit::Inch : LengthUnit::Millimetre;
+            stated.unit_word = name;
+        } else if (name == "LZ" || name == "TZ") {
+            once(stated.zeros.has_value());
+            stated.zeros = name == "LZ" ? ZeroRule::LeadingKept : ZeroRule::TrailingKept;
+            stated.zeros_word = name;
+        } else if (const auto digits = word.find(':') != std::string_view::npos
+                                           ? digits_pair(word)
+                                           : digit_pattern(word)) {
+            once(stated.digits.has_value());
+            stated.digits = digits;
+            stated.digits_word = std::string(word);
+        } else {
+            bad_word(word, "none of INCH, METRIC, LZ (leading zeros kept), TZ (trailing zeros "
+                           "kept), digits such as 2:4 or a pattern such as 000.000");
+        }
+    }
+    return stated;
+}
+
+std::optional<CommentTool> comment_tool(std::string_view comment) {
+    const auto found = blank_words(comment, 40);
+    if (found.size() < 5 || found[0].size() < 2 || found[0][0] != 'T' ||
+        !all_digits(found[0].substr(1)) || found[0].size() > 7 || found[1] != "Holesize") {
+        return std::nullopt;
+    }
+    CommentTool tool;
+    for (const char digit : found[0].substr(1)) {
+        tool.number = tool.number * 10 + (digit - '0');
+    }
+    std::size_t equals = 2;
+    while (equals < found.size() && found[equals] != "=") {
+        ++equals;
+    }
+    if (equals + 1 >= found.size()) {
+        return std::nullopt;
+    }
+    tool.size = found[equals + 1];
+    for (std::size_t i = equals + 2; i < found.size(); ++i) {
+        if (found[i] == "MILS" || found[i] == "MIL") {
+            tool.mils = true;
+            return tool;
+        }
+        if (found[i] == "MM") {
+            tool.unit = LengthUnit::Millimetre;
+            return tool;
+        }
+        if (found[i] == "INCH" || found[i] == "INCHES") {
+            return tool;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -109,14 +215,11 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::optional<UnitLine> unit_line(std::string_view line) {
-    if (line == "M71" || line == "M72") {
-        return UnitLine{line == "M71" ? LengthUnit::Millimetre : LengthUnit::Inch, {}, {}};
-    }
     const std::string_view name = line.substr(0, line.find(','));
     UnitLine declared;
-    if (name == "INCH") {
+    if (name == "INCH" || name == "M72") {
         declared.unit = LengthUnit::Inch;
-    } else if (name != "METRIC") {
+    } else if (name != "METRIC" && name != "M71") {
         return std::nullopt;
     }
     for (std::size_t pos = name.size(); pos < line.size();) {

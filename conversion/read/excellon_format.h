@@ -3,6 +3,7 @@
 #include "read/excellon_number.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace drillpath::excellon {
@@ -17,8 +18,8 @@ struct Digits {
     friend bool operator==(const Digits&, const Digits&) = default;
 };
 
-/// A unit line: METRIC or INCH, then optionally LZ or TZ and a pattern such as 000.000; or M71
-/// (millimetres) or M72 (inches) alone.
+/// A unit line: METRIC or INCH (or M71, millimetres, or M72, inches), then optionally LZ or TZ
+/// and a pattern such as 000.000.
 struct UnitLine {
     LengthUnit unit = LengthUnit::Millimetre;
     std::optional<ZeroRule> zeros;
@@ -30,6 +31,32 @@ struct UnitLine {
 std::optional<UnitLine> unit_line(std::string_view line);
 /// Whether `line` is a unit line, one with options not understood too.
 bool names_unit(std::string_view line);
+
+/// What the user states of a file's format that the file leaves out, in a header's words.
+struct StatedFormat {
+    std::optional<LengthUnit> unit;
+    std::optional<ZeroRule> zeros;
+    std::optional<Digits> digits;
+    std::string unit_word, zeros_word, digits_word; ///< as written, for the report
+
+    bool empty() const { return !unit && !zeros && !digits; }
+};
+
+/// The words of a stated file format: comma-separated, in any order and letter case, INCH or
+/// METRIC, LZ or TZ, and digits as "2:4" or a pattern such as "000.000" ("INCH,LZ,2:4",
+/// "3:5"). Blank words give nothing. Throws ConversionError (place "file format") for a word
+/// not understood or a kind given twice.
+StatedFormat stated_format(std::string_view words);
+
+/// A diameter that a comment gives for a tool that the header defines none for, as Allegro
+/// writes it: ";T01 Holesize 1. = 12.000000 Tolerance = … PLATED MILS Quantity = 8".
+struct CommentTool {
+    int number = 0;
+    std::string_view size; ///< the number as written
+    LengthUnit unit = LengthUnit::Inch;
+    bool mils = false; ///< the size is in thousandths of an inch
+};
+std::optional<CommentTool> comment_tool(std::string_view comment);
 
 /// What an editor's comment says about the number form.
 struct FormatComment {

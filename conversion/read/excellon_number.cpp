@@ -101,7 +101,10 @@ double value_of(const Written& written, std::size_t zeros, std::size_t fraction,
     double value = 0;
     const auto [stop, error] = std::from_chars(room.begin(), end, value);
     if (error != std::errc{} || stop != end) {
-        reject(ErrorKind::Overflow, letter, ": a number beyond the range the tool can hold");
+        const bool small = written.integer.find_first_not_of('0') == std::string_view::npos;
+        reject(ErrorKind::Overflow, letter,
+               small ? ": a number too small to hold, nearer to zero than the tool can tell"
+                     : ": a number beyond the range the tool can hold");
     }
     if (file == LengthUnit::Millimetre && program == LengthUnit::Inch) {
         value /= 25.4;

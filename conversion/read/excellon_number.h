@@ -1,6 +1,6 @@
 #pragma once
 
-#include "read/excellon_reader.h"
+#include "common/length_unit.h"
 
 #include <string_view>
 

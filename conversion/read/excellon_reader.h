@@ -1,10 +1,13 @@
 #pragma once
 
 #include "common/length_unit.h"
+#include "cut/tool_path.h"
+#include "read/excellon_format.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace drillpath {
@@ -22,7 +25,11 @@ struct DrillHole {
     double x = 0, y = 0;  ///< in the program's unit, exactly as the file says (no sign change)
     int tool = 0;         ///< the file's tool number in force; 0 = none selected
     std::size_t line = 0; ///< the line it came from, from 1
-    friend bool operator==(const DrillHole&, const DrillHole&) = default;
+    /// The value of the last digit written of x and of y, in the program's unit.
+    double x_step = 0, y_step = 0;
+    friend bool operator==(const DrillHole& a, const DrillHole& b) {
+        return a.x == b.x && a.y == b.y && a.tool == b.tool && a.line == b.line;
+    }
 };
 
 /// What was understood, for people.
@@ -32,20 +39,39 @@ struct ExcellonReport {
     std::string number_form;                  ///< "decimal points", "implied digits 3:3, …"
     std::string form_from;                    ///< where the number form was declared
     bool unit_in_header = false;              ///< the unit was declared inside an M48 header
-    std::vector<DrillTool> tools;             ///< in the order of definition / first selection
-    std::vector<std::size_t> slot_lines;      ///< the first line of every slot left out
+    /// Every unit in force in turn, with where it was declared: more than one in a file that
+    /// changes its unit.
+    std::vector<std::pair<LengthUnit, std::string>> unit_sections;
+    /// The file itself declares how its numbers are written: decimal points throughout, or a
+    /// zero rule or digits in its header or a comment.
+    bool form_declared = false;
+    bool stated = false;                  ///< words of a stated file format were used
+    std::vector<std::string> assumptions; ///< what was assumed where the file says nothing
+    std::vector<DrillTool> tools;         ///< in the order of definition / first selection
+    std::vector<std::size_t> slot_lines;  ///< the first line of every slot left out
+};
+
+/// A slot (G85) or a route (M15 … M16) that the holes leave out: the centre line of its tool.
+struct DrillSlot {
+    ToolPath path;        ///< in the program's unit, exactly as the file says (no sign change)
+    int tool = 0;         ///< the file's tool number in force; 0 = none selected
+    std::size_t line = 0; ///< its first line, as in the report's slot_lines
+    friend bool operator==(const DrillSlot&, const DrillSlot&) = default;
 };
 
 struct ExcellonReading {
     std::vector<DrillHole> holes; ///< in file order
     ExcellonReport report;
+    std::vector<DrillSlot> slots; ///< in file order, one for each of the report's slot_lines
 };
 
 /// Reads an Excellon drill file; coordinates and diameters come out in `program_unit`.
 /// Numbers are the nearest doubles to the decimals written; inches become millimetres by the
 /// exact product with 25.4, millimetres become inches by one division by 25.4.
-/// Throws ConversionError naming "NAME line N" (or NAME) for anything it cannot read safely.
+/// `stated` gives what the file leaves out; a declaration of the file that contradicts it is an
+/// error. Throws ConversionError naming "NAME line N" (or NAME) for anything it cannot read
+/// safely.
 ExcellonReading read_excellon(std::string_view text, const std::string& name,
-                              LengthUnit program_unit);
+                              LengthUnit program_unit, const excellon::StatedFormat& stated = {});
 
 } // namespace drillpath

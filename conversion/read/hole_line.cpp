@@ -4,6 +4,8 @@
 #include "common/digits.h"
 #include "common/number_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +45,7 @@ float coordinate(std::string_view line, const Number& number, std::size_t end, f
         reject("a coordinate without digits");
     }
     std::optional<float> read = static_cast<float>(number.whole);
+    double exact = static_cast<double>(number.whole);
     if (number.significant > 19) {
         std::string digits;
         for (std::size_t pos = number.begin; pos < end; ++pos) {
@@ -51,6 +54,7 @@ float coordinate(std::string_view line, const Number& number, std::size_t end, f
             }
         }
         read = digits_to_float(digits);
+        std::from_chars(digits.data(), digits.data() + digits.size(), exact);
     }
     if (!read) {
         throw ConversionError(ErrorKind::Overflow, "", "a coordinate beyond the range of numbers");
@@ -60,6 +64,17 @@ float coordinate(std::string_view line, const Number& number, std::size_t end, f
     if (!scaled) {
         throw ConversionError(ErrorKind::Overflow, "",
                               "a coordinate that the factor takes beyond the range of numbers");
+    }
+    // Seven significant digits hold a coordinate to within half of its last digit.
+    exact *= static_cast<double>(factor);
+    if (written_differs(exact, *scaled, std::fabs(static_cast<double>(factor)), 1e-4)) {
+        throw ConversionError(ErrorKind::Overflow, "",
+                              "a coordinate that cannot be written as read: the digits times "
+                              "the factor give " +
+                                  fixed_text(number.negative ? -exact : exact, 4) +
+                                  ", which seven significant digits write as " +
+                                  float_text(number.negative ? -*scaled : *scaled) +
+                                  "; choose a smaller multiplier");
     }
     return number.negative ? -*scaled : *scaled;
 }

@@ -23,7 +23,18 @@ std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit p
     lines.push_back("read as an Excellon drill file in " + std::string(unit_name(report.unit)) +
                     " (" + report.unit_from + "); the program runs in " +
                     std::string(unit_name(program)));
+    if (report.unit_sections.size() > 1) {
+        std::string sections = "units section by section:";
+        for (const auto& [unit, from] : report.unit_sections) {
+            sections += (sections.back() == ':' ? " " : ", then ") + std::string(unit_name(unit)) +
+                        " (" + from + ")";
+        }
+        lines.push_back(sections);
+    }
     lines.push_back("numbers: " + report.number_form + "; from " + report.form_from);
+    for (const std::string& assumed : report.assumptions) {
+        lines.push_back("assumed: " + assumed);
+    }
     for (const DrillTool& tool : report.tools) {
         std::string line = "tool T" + std::to_string(tool.number) + ": ";
         line += tool.diameter > 0 ? float_text(static_cast<float>(tool.diameter)) + " " +

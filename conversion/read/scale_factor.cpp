@@ -39,6 +39,12 @@ float compose_factor(std::string_view unit, std::string_view multiplier, std::st
                                   " is none of Unchanged, Metric to Imperial, Imperial to Metric");
     }
     const double s = number_from_text(sign, "sign");
+    if (s == 0) {
+        throw ConversionError(ErrorKind::InvalidArgument, "sign",
+                              quoted_excerpt(sign) +
+                                  " is zero: it would put every hole on the origin; choose 01 or "
+                                  "-1");
+    }
     return single_or_overflow(s * static_cast<double>(factor), "the sign");
 }
 
@@ -52,7 +58,15 @@ Scaling compose_scaling(std::string_view unit, std::string_view multiplier, std:
                                   " with \"From the file\": the file's own unit decides the "
                                   "conversion; choose Unchanged");
     }
-    return {true, single_or_overflow(number_from_text(sign, "sign"), "the sign")};
+    const double s = number_from_text(sign, "sign");
+    if (s != 1 && s != -1) {
+        throw ConversionError(ErrorKind::InvalidArgument, "sign",
+                              quoted_excerpt(sign) + " with \"From the file\": the file's own "
+                                                     "numbers give the size, so the sign is "
+                                                     "01 (as the file says) or -1 (turned "
+                                                     "half a turn)");
+    }
+    return {true, static_cast<float>(s)};
 }
 
 std::string scaling_text(const Scaling& scaling) {

@@ -37,25 +37,49 @@ std::string temp_name(const std::string& path, unsigned attempt) {
     return folder + name;
 }
 
+// The file a chain of symbolic links ends at (the path itself where it is none), so that a
+// program linked into the controller's folder is replaced there, not the link.
+std::string link_target(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return target;
+        }
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4095) + 1,
+                         '\0');
+        const ssize_t size = ::readlink(target.c_str(), link.data(), link.size());
+        if (size < 0 || static_cast<std::size_t>(size) == link.size()) {
+            return target;
+        }
+        link.resize(static_cast<std::size_t>(size));
+        const std::size_t name = file_name_begin(target);
+        target = link.front() == '/' || name == 0 ? link : target.substr(0, name) + link;
+    }
+    throw ConversionError(ErrorKind::AccessDenied, path,
+                          "too many symbolic links on the way to the file");
+}
+
 } // namespace
 
-AtomicFile::AtomicFile(std::string path, std::string_view what) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, std::string_view what)
+    : path_(std::move(path)), target_(link_target(path_)) {
     struct stat existing {};
-    const bool exists = ::stat(path_.c_str(), &existing) == 0;
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
         throw ConversionError(ErrorKind::AccessDenied, path_,
                               "a folder stands where the " + std::string(what) +
                                   " is to be written");
     }
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-        temp_path_ = temp_name(path_, attempt);
+        temp_path_ = temp_name(target_, attempt);
         fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             const int error = errno;
             temp_path_.clear();
             if (error == ENOENT || error == ENOTDIR) {
                 throw ConversionError(ErrorKind::FileNotFound, path_,
-                                      "the folder " + folder_of(path_) + " does not exist");
+                                      "the folder " + folder_of(target_) + " does not exist");
             }
             throw ConversionError(error == EACCES || error == EPERM ? ErrorKind::AccessDenied
                                                                     : ErrorKind::WriteError,
@@ -111,7 +135,7 @@ void AtomicFile::commit() {
     if (::close(fd) != 0) {
         fail(errno);
     }
-    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    if (::rename(temp_path_.c_str(), target_.c_str()) != 0) {
         fail(errno);
     }
     temp_path_.clear();

@@ -10,8 +10,8 @@ namespace drillpath {
 /// behind.
 class AtomicFile {
   public:
-    /// Creates the temporary file in the folder of `path`; `what` names the file's kind in
-    /// messages ("program").
+    /// Creates the temporary file in the folder of `path`, or of the file it links to: a link
+    /// stays and its target is replaced. `what` names the file's kind in messages ("program").
     AtomicFile(std::string path, std::string_view what);
     /// Without commit() the temporary file is removed.
     ~AtomicFile();
@@ -27,6 +27,7 @@ class AtomicFile {
     void discard() noexcept;
 
     std::string path_;
+    std::string target_; ///< the file that a symbolic link `path_` ends at, else `path_`
     std::string temp_path_;
     int fd_ = -1;
 };

@@ -2,6 +2,8 @@
 
 #include "common/number_text.h"
 #include "describe/describe_path.h"
+#include "estimate/machine.h"
+#include "estimate/run_time.h"
 #include "order/same_holes.h"
 #include "order/tool_groups.h"
 #include "place/board_placement.h"
@@ -57,40 +59,74 @@ class Run {
     RunResult operator()(const std::string& program_name) {
         report_progress(0);
         const auto starter = read_snippet(StarterFile);
-        const auto unit = selected_unit(starter);
-        if (request_.from_file && !unit) {
-            throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
-                                  "selects no unit, so the holes of a drill file read by its own "
-                                  "format have none: add G21 or G20 to Starter.cfg");
+        std::optional<LengthUnit> unit;
+        try {
+            unit = selected_unit(starter);
+        } catch (const ConversionError& unknown) {
+            // Only the holes of a drill file read by its own format need the unit.
+            unknowable_ = unknown;
+        }
+        from_file_ = request_.from_file;
+        factor_ = request_.factor;
+        if (from_file_) {
+            require_unit(unit);
         }
         std::optional<AtomicFile> program_file;
         if (request_.program_file) {
             program_file.emplace(program_name, "program");
         }
+        const Machine machine = read_machine_file();
         add_starter(text_, starter);
+        const std::size_t starter_end = text_.generated.size() - 2; // before its empty line
         shown_.header = crlf_text(starter);
 
         const auto drill = read_snippet(DrillFile);
         shown_.drill = crlf_text(drill);
-        const bool by_tool = request_.tool_by_tool && request_.from_file;
+        const bool by_tool =
+            request_.tool_by_tool && (from_file_ || request_.from_file_where_declared);
         const std::string tool_change_text = by_tool ? read_snippet_text(ToolChangeFile) : "";
+        check_line_lengths(tool_change_text, ToolChangeFile);
         const auto tool_change = snippet_lines(tool_change_text);
-        const auto bits = by_tool ? read_bits_if_there() : std::nullopt;
 
-        const std::string bytes = read_file(request_.drill_list, request_.drill_list);
+        const std::string& name = request_.drill_list;
+        const std::string bytes = read_file(name, name);
         report_progress(10);
-        ReadHoles read = request_.from_file ? read_board(bytes, *unit) : read_legacy(bytes);
+        if (!from_file_ && request_.from_file_where_declared &&
+            declares_format_cleanly(bytes, name, unit.value_or(LengthUnit::Millimetre))) {
+            from_file_ = true;
+            factor_ = request_.file_sign;
+            require_unit(unit);
+        }
+        if (!from_file_ && !request_.more_drill_lists.empty()) {
+            throw several_need_own_format(name);
+        }
+        if (by_tool && !from_file_) {
+            throw ConversionError(ErrorKind::InvalidArgument, name,
+                                  "drilled tool by tool, but the file does not declare its "
+                                  "format cleanly, so it is read as a legacy list, which names "
+                                  "no sizes; choose \"" +
+                                      std::string(FromTheFile) + "\"");
+        }
+        const auto bits = by_tool ? read_bits_if_there() : std::nullopt;
+        if (unit) {
+            for (const auto& [file, lines] :
+                 {std::pair{StarterFile, &starter}, std::pair{DrillFile, &drill},
+                  std::pair{ToolChangeFile, &tool_change}}) {
+                const auto found = height_warnings(*lines, file, *unit);
+                warnings_.insert(warnings_.end(), found.begin(), found.end());
+            }
+        }
+        ReadHoles read = from_file_ ? read_board(bytes, *unit) : read_legacy(bytes);
         report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
         if (read.holes.empty()) {
-            throw ConversionError(ErrorKind::SubscriptOutOfRange, request_.drill_list,
+            throw ConversionError(ErrorKind::SubscriptOutOfRange, name,
                                   "no holes: no line of the drill list begins with X");
         }
 
-        PlacedBoard board = place_board(read.holes, request_.placement, request_.alignment, unit,
-                                        request_.drill_list);
-        const LengthUnit program_unit = unit.value_or(LengthUnit::Millimetre);
-        DrillPath path = ordered_path(read, by_tool, bits, program_unit);
+        PlacedBoard board =
+            place_board(read.holes, request_.placement, request_.alignment, unit, names_);
+        DrillPath path = ordered_path(read, by_tool, bits, unit.value_or(LengthUnit::Millimetre));
         if (board.fit) {
             path = fitted_path(path, *board.fit);
         }
@@ -118,25 +154,48 @@ class Run {
         if (!read.comments.empty()) {
             add_comments(text_, read.comments);
         }
-        std::optional<MachineFit> machine;
+        std::optional<MachineFit> machine_fit;
         if (request_.alignment.on() && !board.fit) {
-            machine = MachineFit{board.references, request_.alignment.scale, board.tolerance, unit};
-            add_machine_fit(text_, *machine);
+            machine_fit =
+                MachineFit{board.references, request_.alignment.scale, board.tolerance, unit};
+            add_machine_fit(text_, *machine_fit);
         }
         add_holes(text_, path, drill, tool_change,
-                  machine ? Coordinates::MachineFit : Coordinates::Plain);
-        if (machine) {
-            add_machine_fit_end(text_, *machine);
+                  machine_fit ? Coordinates::MachineFit : Coordinates::Plain);
+        if (machine_fit) {
+            add_machine_fit_end(text_, *machine_fit);
         }
 
         const auto finisher = read_snippet(FinisherFile);
+        if (unit) {
+            const auto found = height_warnings(finisher, FinisherFile, *unit);
+            warnings_.insert(warnings_.end(), found.begin(), found.end());
+        }
         add_finisher(text_, finisher);
         shown_.footer = crlf_text(finisher);
+
+        // A program fitted at the machine moves by expressions of its references, which only
+        // the machine knows: it is estimated at the file's positions.
+        ProgramText estimated;
+        if (machine_fit) {
+            add_starter(estimated, starter);
+            add_holes(estimated, path, drill, tool_change, Coordinates::Plain);
+            add_finisher(estimated, finisher);
+        }
+        const RunTime run_time =
+            estimate_run_time(program_of(machine_fit ? estimated : text_), machine);
+        const std::string run_time_line = drillpath::run_time_line(run_time, machine);
+        read.report.push_back(run_time_line);
+        const bool machine_given = !request_.machine.empty();
+        if (machine_given) {
+            run_time_comment_ = "(" + comment_text(run_time_line) + ")\r\n";
+            text_.comments.insert(text_.comments.begin(), {starter_end, run_time_comment_});
+        }
 
         std::optional<AtomicFile> picture;
         if (!request_.picture.empty()) {
             picture.emplace(request_.picture, "picture");
-            picture->write(path_svg(path));
+            picture->write(path_svg(path, machine_given ? run_time_line : std::string()));
         }
         if (program_file) {
             for_each_program_piece(
@@ -149,13 +208,21 @@ class Run {
         report_progress(100);
         std::string handed_back = request_.program_file ? std::string() : program_of(text_);
         shown_.generated = std::move(text_.generated);
-        RunResult result{std::move(shown_),          std::move(path),
-                         std::move(handed_back),     program_name,
-                         std::move(read.report),     {},
-                         std::move(board.references)};
-        if (!request_.from_file) {
-            result.hint = format_hint(bytes, request_.drill_list, unit);
+        RunResult result;
+        result.shown = std::move(shown_);
+        result.path = std::move(path);
+        result.program = std::move(handed_back);
+        result.program_name = program_name;
+        result.report = std::move(read.report);
+        result.run_time = run_time;
+        result.run_time_line = run_time_line;
+        result.references = std::move(board.references);
+        if (!from_file_) {
+            result.hint = format_hint(bytes, name, unit);
         }
+        result.from_file = from_file_;
+        result.factor = factor_;
+        result.warnings = std::move(warnings_);
         return result;
     }
 
@@ -166,17 +233,35 @@ class Run {
     }
 
   private:
+    void require_unit(const std::optional<LengthUnit>& unit) const {
+        if (unknowable_) {
+            throw *unknowable_;
+        }
+        if (!unit) {
+            throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
+                                  "selects no unit, so the holes of a drill file read by its own "
+                                  "format have none: add G21 or G20 to Starter.cfg");
+        }
+    }
+
+    // A legacy list among several drill files, which are one board only where each is read by
+    // its own format.
+    static ConversionError several_need_own_format(const std::string& name) {
+        return ConversionError(ErrorKind::InvalidArgument, name,
+                               "several drill files are drilled as one board only when each is "
+                               "read by its own format, and this one does not declare its "
+                               "format cleanly: choose the multiplier \"" +
+                                   std::string(FromTheFile) + "\"");
+    }
+
     std::string read_snippet_text(std::string_view file) const {
         return read_file(snippet_path(request_.snippet_folder, file), std::string(file));
     }
-    std::vector<std::string> read_snippet(std::string_view file) const {
-        return snippet_lines(read_snippet_text(file));
-    }
 
-    void report_progress(int percent) const {
-        if (request_.progress) {
-            request_.progress(percent);
-        }
+    std::vector<std::string> read_snippet(std::string_view file) const {
+        const std::string text = read_snippet_text(file);
+        check_line_lengths(text, file);
+        return snippet_lines(text);
     }
 
     // Bits.cfg's bits, or nothing where there is no such file.
@@ -191,6 +276,27 @@ class Run {
             throw;
         }
         return read_bits(text, std::string(BitsFile));
+    }
+
+    Machine read_machine_file() const {
+        if (request_.machine.empty()) {
+            return default_machine();
+        }
+        return read_machine(read_file(request_.machine, request_.machine), request_.machine);
+    }
+
+    // A line as the text of a G-code comment, which ends at the first ')' and cannot hold a '('.
+    static std::string comment_text(std::string text) {
+        for (char& c : text) {
+            c = c == '(' ? '[' : c == ')' ? ']' : c;
+        }
+        return text;
+    }
+
+    void report_progress(int percent) const {
+        if (request_.progress) {
+            request_.progress(percent);
+        }
     }
 
     // The holes in drilling order, size by size when drilled tool by tool, with the bits on
@@ -238,7 +344,7 @@ class Run {
     }
 
     ReadHoles read_legacy(const std::string& bytes) {
-        DrillList list = read_drill_list(bytes, request_.factor, request_.drill_list);
+        DrillList list = read_drill_list(bytes, factor_, request_.drill_list);
         shown_.received = std::move(list.received);
         if (list.failure) {
             throw *list.failure;
@@ -260,7 +366,14 @@ class Run {
             const std::string bytes = file == 0 ? first_bytes : read_file(name, name);
             // The pane shows the files' own text, whatever the reader makes of it.
             shown_.received = shown_.received.value_or("") + received_text(bytes);
-            ReadHoles read = read_own_format(bytes, name, unit, request_.factor);
+            if (file > 0 && !request_.from_file && !declares_format_cleanly(bytes, name, unit)) {
+                // With no multiplier chosen this file alone would be read as a legacy list.
+                throw several_need_own_format(name);
+            }
+            // A stated format is the drill list's: the board's other files declare their own.
+            ReadHoles read =
+                read_own_format(bytes, name, unit, factor_,
+                                file == 0 ? request_.file_format : excellon::StatedFormat{});
             for (ListedHole& hole : read.holes) {
                 hole.file = static_cast<std::uint32_t>(file);
             }
@@ -294,9 +407,37 @@ class Run {
     std::vector<std::map<int, double>> diameters_; ///< each file's tools
     RunShown shown_;
     ProgramText text_;
+    std::string run_time_comment_; // the program's comments are views
+    bool from_file_ = false;
+    float factor_ = 0.0f;
+    std::vector<std::string> warnings_;
+    std::optional<ConversionError> unknowable_;
 };
 
 } // namespace
+
+bool drill_file_declares_format(const std::string& path) {
+    try {
+        return declares_format_cleanly(read_file(path, path), path);
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+std::string legacy_drill_file(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::string bytes;
+        try {
+            bytes = read_file(path, path);
+        } catch (const ConversionError&) {
+            continue; // the run names what keeps it from the file
+        }
+        if (!declares_format_cleanly(bytes, path)) {
+            return path;
+        }
+    }
+    return {};
+}
 
 RunResult run_conversion(const RunRequest& request) {
     std::string program_name;
@@ -304,15 +445,15 @@ RunResult run_conversion(const RunRequest& request) {
         std::vector<std::string> drill_files = {request.drill_list};
         drill_files.insert(drill_files.end(), request.more_drill_lists.begin(),
                            request.more_drill_lists.end());
-        if (drill_files.size() > 1 && !request.from_file) {
+        if (drill_files.size() > 1 && !request.from_file && !request.from_file_where_declared) {
             throw ConversionError(ErrorKind::InvalidArgument, request.more_drill_lists.front(),
                                   "several drill files are drilled as one board only when each "
                                   "is read by its own format: choose the multiplier \"" +
                                       std::string(FromTheFile) + "\"");
         }
         if (request.program_file) {
-            program_name = request.output.empty() ? checked_program_name(request.drill_list)
-                                                  : through_links(request.output);
+            program_name =
+                request.output.empty() ? checked_program_name(request.drill_list) : request.output;
             check_program_path(program_name, drill_files, request.snippet_folder);
         }
         if (!request.picture.empty()) {

@@ -113,19 +113,6 @@ read_files(const std::vector<std::string>& drill_files, const std::string& snipp
 
 } // namespace
 
-std::string through_links(const std::string& path) {
-    std::filesystem::path at = path;
-    std::error_code error;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(at, error); ++hops) {
-        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
-        if (error) {
-            break;
-        }
-        at = target.is_absolute() ? target : at.parent_path() / target;
-    }
-    return at.string();
-}
-
 void check_program_path(const std::string& program, const std::vector<std::string>& drill_files,
                         const std::string& snippet_folder) {
     for (const auto& [path, what] : read_files(drill_files, snippet_folder)) {

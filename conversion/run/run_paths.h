@@ -18,10 +18,6 @@ std::string checked_program_name(const std::string& drill_list);
 /// A snippet file's path in `folder`; the bare name for the working directory (empty).
 std::string snippet_path(const std::string& folder, std::string_view file);
 
-/// The file a link leads to, through every link on the way; the path itself where it is no
-/// link. A program asked for by name is written through links.
-std::string through_links(const std::string& path);
-
 /// Throws ConversionError (invalid argument) where the program would replace one of the drill
 /// files or a snippet file.
 void check_program_path(const std::string& program, const std::vector<std::string>& drill_files,

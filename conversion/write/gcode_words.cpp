@@ -2,57 +2,119 @@
 
 #include "common/digits.h"
 
-#include <cctype>
 #include <charconv>
-#include <optional>
+#include <string>
 
 namespace drillpath {
 
 namespace {
 
-// The word's number that starts at `pos`, where it is whole.
-std::optional<int> whole_number(std::string_view line, std::size_t pos) {
-    while (pos < line.size() && line[pos] == ' ') {
-        ++pos;
-    }
-    int whole = 0;
-    const char* end = line.data() + line.size();
-    const auto [rest, error] = std::from_chars(line.data() + pos, end, whole);
-    if (error != std::errc() || rest == line.data() + pos) {
-        return std::nullopt;
-    }
-    if (rest < end && *rest == '.') {
-        for (const char* digit = rest + 1; digit < end && is_digit(*digit); ++digit) {
-            if (*digit != '0') {
-                return std::nullopt;
-            }
-        }
-    }
-    return whole;
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-} // namespace
-
-std::vector<int> whole_words(std::string_view line, char letter) {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    std::vector<int> numbers;
+// The line without its comments and blanks, in upper case.
+std::string cleaned(std::string_view line) {
+    std::string text;
     bool in_comment = false;
-    for (std::size_t pos = 0; pos < line.size(); ++pos) {
-        const char c = line[pos];
+    for (const char c : line) {
         if (in_comment) {
             in_comment = c != ')';
         } else if (c == '(') {
             in_comment = true;
         } else if (c == ';') {
             break;
-        } else if (c == upper || c == lower) {
-            if (const auto number = whole_number(line, pos + 1)) {
-                numbers.push_back(*number);
-            }
+        } else if (c != ' ' && c != '\t') {
+            text += upper(c);
         }
     }
-    return numbers;
+    return text;
+}
+
+// Past the bracketed expression that begins at `pos`.
+std::size_t past_expression(const std::string& text, std::size_t pos) {
+    int depth = 0;
+    for (; pos < text.size(); ++pos) {
+        depth += text[pos] == '[' ? 1 : text[pos] == ']' ? -1 : 0;
+        if (depth == 0) {
+            return pos + 1;
+        }
+    }
+    return pos;
+}
+
+// Past the parameter that begins at `pos` ("#12", "#<name>", "##1").
+std::size_t past_parameter(const std::string& text, std::size_t pos) {
+    while (pos < text.size() && text[pos] == '#') {
+        ++pos;
+    }
+    if (pos < text.size() && text[pos] == '<') {
+        const std::size_t end = text.find('>', pos);
+        return end == std::string::npos ? text.size() : end + 1;
+    }
+    if (pos < text.size() && text[pos] == '[') {
+        return past_expression(text, pos);
+    }
+    while (pos < text.size() && (is_digit(text[pos]) || text[pos] == '.')) {
+        ++pos;
+    }
+    return pos;
+}
+
+} // namespace
+
+GcodeLine gcode_words(std::string_view raw) {
+    GcodeLine line;
+    const std::string text = cleaned(raw);
+    std::size_t pos = 0;
+    if (pos < text.size() && text[pos] == '/') {
+        line.block_delete = true;
+        ++pos;
+    }
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '#') {
+            pos = past_parameter(text, pos);
+        } else if (c == '[') {
+            pos = past_expression(text, pos);
+        } else if (c == 'O') {
+            // An O-word line holds no other words.
+            line.words.clear();
+            return line;
+        } else if (c >= 'A' && c <= 'Z') {
+            GcodeWord word{c, std::nullopt};
+            ++pos;
+            if (pos < text.size() && (text[pos] == '[' || text[pos] == '#')) {
+                pos = text[pos] == '[' ? past_expression(text, pos) : past_parameter(text, pos);
+            } else {
+                std::size_t end = pos;
+                if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
+                    ++end;
+                }
+                while (end < text.size() && (is_digit(text[end]) || text[end] == '.')) {
+                    ++end;
+                }
+                const char* begin = text.data() + pos;
+                if (begin < text.data() + end && *begin == '+') {
+                    ++begin;
+                }
+                double value = 0;
+                const auto [stop, error] = std::from_chars(begin, text.data() + end, value);
+                if (error == std::errc{} && stop == text.data() + end) {
+                    word.value = value;
+                } else {
+                    // A letter without a number: nothing LinuxCNC would read as a word.
+                    pos = end;
+                    continue;
+                }
+                pos = end;
+            }
+            line.words.push_back(word);
+        } else {
+            ++pos;
+        }
+    }
+    return line;
 }
 
 } // namespace drillpath

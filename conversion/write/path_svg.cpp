@@ -16,10 +16,20 @@ constexpr double DrawingSize = 800; // the longer side of the board, in pixels
 constexpr double Margin = 80;
 constexpr double NumberRoom = 16;    // pixels between holes that leave room for a number
 constexpr double FiguresHeight = 46; // below the board: the two lines of the summary
+constexpr double FiguresLine = 16;   // and the run time below them, where given
 constexpr double LegendLine = 16;    // below those, a line for each drill size
 
 std::string px(double value) {
     return fixed_text(value, 2);
+}
+
+// A text of the user's, such as a file name, as SVG text.
+std::string xml_text(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    }
+    return out;
 }
 
 class Canvas {
@@ -83,10 +93,11 @@ std::vector<bool> room_for_numbers(const DrillPath& path, const Canvas& canvas) 
 
 } // namespace
 
-std::string path_svg(const DrillPath& path) {
+std::string path_svg(const DrillPath& path, const std::string& run_time) {
     const Canvas canvas(path);
+    const double figures = FiguresHeight + (run_time.empty() ? 0 : FiguresLine);
     const double height =
-        canvas.height() + FiguresHeight + LegendLine * static_cast<double>(path.groups.size());
+        canvas.height() + figures + LegendLine * static_cast<double>(path.groups.size());
     std::string svg;
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(canvas.width()) +
            "\" height=\"" + px(height) + "\" viewBox=\"0 0 " + px(canvas.width()) + " " +
@@ -170,9 +181,13 @@ std::string path_svg(const DrillPath& path) {
            "stroke-width=\"2\"><title>start point</title></circle>\n";
     svg += "<text class=\"travel\" x=\"10\" y=\"" + px(canvas.height() + 20) +
            "\" font-family=\"sans-serif\" font-size=\"13\"><tspan x=\"10\">" + holes_summary(path) +
-           "</tspan><tspan x=\"10\" dy=\"16\">" + travel_summary(path) + "</tspan></text>\n";
+           "</tspan><tspan x=\"10\" dy=\"16\">" + travel_summary(path) + "</tspan>";
+    if (!run_time.empty()) {
+        svg += "<tspan x=\"10\" dy=\"16\">" + xml_text(run_time) + "</tspan>";
+    }
+    svg += "</text>\n";
     for (std::size_t g = 0; g < path.groups.size(); ++g) {
-        const double y = canvas.height() + FiguresHeight + LegendLine * static_cast<double>(g + 1);
+        const double y = canvas.height() + figures + LegendLine * static_cast<double>(g + 1);
         svg += "<g class=\"legend\"><circle cx=\"16\" cy=\"" + px(y - 4) + "\" r=\"4\" fill=\"" +
                std::string(group_colour(g)) + "\"/><text x=\"26\" y=\"" + px(y) +
                "\" font-family=\"sans-serif\" font-size=\"12\">" + group_legend(path, g) +

@@ -1,5 +1,6 @@
 #include "write/program_writer.h"
 
+#include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "write/machine_fit.h"
 #include "write/snippets.h"
@@ -41,6 +42,7 @@ namespace {
 
 using Fields = std::vector<std::pair<std::string_view, std::string>>;
 
+// `line` with every field replaced by its value.
 std::string filled_in(const std::string& line, const Fields& fields) {
     std::string filled;
     for (std::size_t pos = 0; pos < line.size();) {
@@ -60,57 +62,64 @@ std::string filled_in(const std::string& line, const Fields& fields) {
     return filled;
 }
 
-// "T1 T2 and 5 more": the first `shown` of the tools, then how many are left out.
-std::string tools_cut(const std::vector<std::string_view>& tools, std::size_t shown) {
-    if (shown == 0) {
-        return std::to_string(tools.size()) + " tools";
+// As many of the tools "T1 T2 …" as fit in `room` characters, then how many more there are.
+std::string shortened(const std::string& tools, std::size_t room) {
+    std::size_t total = 1;
+    for (const char c : tools) {
+        total += c == ' ';
     }
-    std::string text;
-    for (std::size_t i = 0; i < shown; ++i) {
-        text += tools[i];
-        text += ' ';
-    }
-    return text + "and " + std::to_string(tools.size() - shown) + " more";
-}
-
-// The line with {file_tools} cut after the tools that fit, where the whole list would make it
-// longer than a controller reads.
-std::string filled_within_limit(const std::string& line, Fields fields) {
-    const std::size_t tools_at = fields.size() - 1;
-    std::string filled = filled_in(line, fields);
-    if (filled.size() <= MaxProgramLine || line.find(fields[tools_at].first) == std::string::npos) {
-        return filled;
-    }
-    std::vector<std::string_view> tools;
-    const std::string all = fields[tools_at].second;
-    for (std::size_t begin = 0; begin < all.size();) {
-        const std::size_t end = std::min(all.find(' ', begin), all.size());
-        tools.push_back(std::string_view(all).substr(begin, end - begin));
-        begin = end + 1;
-    }
-    for (std::size_t shown = tools.size(); shown-- > 0;) {
-        fields[tools_at].second = tools_cut(tools, shown);
-        filled = filled_in(line, fields);
-        if (filled.size() <= MaxProgramLine) {
+    std::string kept;
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while (pos < tools.size()) {
+        const std::size_t end = std::min(tools.find(' ', pos), tools.size());
+        const std::string next = (kept.empty() ? "" : " ") + tools.substr(pos, end - pos);
+        const std::string more = " and " + std::to_string(total - count - 1) + " more";
+        if (kept.size() + next.size() + more.size() > room) {
             break;
         }
+        kept += next;
+        ++count;
+        pos = end + 1;
     }
-    return filled;
+    return kept + (kept.empty() ? "" : " and ") + std::to_string(total - count) + " more";
 }
 
 } // namespace
 
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
                                            const PathGroup& group, std::string_view unit) {
-    const Fields fields = {{"{tool}", std::to_string(tool)},
-                           {"{diameter}", float_text(static_cast<float>(group.diameter))},
-                           {"{unit}", std::string(unit)},
-                           {"{holes}", std::to_string(group.count)},
-                           {"{file_tools}", group.file_tools}}; // last: the one cut
+    constexpr std::string_view FileTools = "{file_tools}";
+    Fields fields = {{"{tool}", std::to_string(tool)},
+                     {"{diameter}", float_text(static_cast<float>(group.diameter))},
+                     {"{unit}", std::string(unit)},
+                     {"{holes}", std::to_string(group.count)},
+                     {FileTools, group.file_tools}}; // last: the one shortened
     std::vector<std::string> lines;
     lines.reserve(tool_change.size());
     for (const std::string& line : tool_change) {
-        lines.push_back(filled_within_limit(line, fields));
+        std::string filled = filled_in(line, fields);
+        std::size_t uses = 0;
+        for (std::size_t at = line.find(FileTools); at != std::string::npos;
+             at = line.find(FileTools, at + FileTools.size())) {
+            ++uses;
+        }
+        if (filled.size() > MaxProgramLine && uses > 0) {
+            // A long list of the drill file's own tools gives way to the line's other words.
+            const std::size_t others = filled.size() - uses * group.file_tools.size();
+            const std::size_t room = others < MaxProgramLine ? (MaxProgramLine - others) / uses : 0;
+            fields.back().second = shortened(group.file_tools, room);
+            filled = filled_in(line, fields);
+            fields.back().second = group.file_tools;
+        }
+        if (filled.size() > MaxProgramLine) {
+            throw ConversionError(
+                ErrorKind::InvalidArgument, "ToolChange.cfg",
+                quoted_excerpt(line) + ": filled in for tool " + std::to_string(tool) + " it has " +
+                    std::to_string(filled.size()) + " characters, more than the " +
+                    std::to_string(MaxProgramLine) + " of a line LinuxCNC reads: shorten it");
+        }
+        lines.push_back(std::move(filled));
     }
     return lines;
 }

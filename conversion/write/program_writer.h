@@ -55,12 +55,10 @@ void add_holes(ProgramText& text, const DrillPath& path,
 /// The finisher lines.
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
 
-/// The longest line a program holds: LinuxCNC reads no longer ones.
-inline constexpr std::size_t MaxProgramLine = 251;
-
 /// The tool change lines for a group of a path, drilled with the machine's tool `tool`, in a
 /// program in `unit` ("mm", "in"). Where the whole list of file tools would make a line longer
-/// than MaxProgramLine, it ends after the tools that fit with "and N more".
+/// than MaxProgramLine, it ends after the tools that fit with "and N more"; a line still
+/// longer throws ConversionError naming ToolChange.cfg.
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
                                            const PathGroup& group, std::string_view unit);
 

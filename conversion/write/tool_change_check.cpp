@@ -35,6 +35,24 @@ std::string_view unknown_field(std::string_view line) {
     return {};
 }
 
+// The line as the program holds it, near enough for its M words: each field a number, so
+// that the letters of "{tool}" are no words.
+std::string numbers_for_fields(std::string_view line) {
+    std::string text;
+    for (std::size_t pos = 0; pos < line.size();) {
+        const auto field =
+            std::find_if(std::begin(ToolChangeFields), std::end(ToolChangeFields),
+                         [&](std::string_view f) { return line.compare(pos, f.size(), f) == 0; });
+        if (field == std::end(ToolChangeFields)) {
+            text += line[pos++];
+        } else {
+            text += '1';
+            pos += field->size();
+        }
+    }
+    return text;
+}
+
 std::string known_fields() {
     std::string text;
     const std::size_t count = std::size(ToolChangeFields);
@@ -61,9 +79,16 @@ std::string check_tool_change(std::string_view text, const std::string& name, st
                                       " is nothing a tool change fills in; it knows " +
                                       known_fields());
         }
-        for (const int word : whole_words(*line, 'M')) {
-            stops = stops || word == 0 || word == 60;
-            changes_tool = changes_tool || word == 6;
+        const GcodeLine words = gcode_words(numbers_for_fields(*line));
+        // A stop on a block-delete line is skipped where the operator's switch is on.
+        if (words.block_delete) {
+            continue;
+        }
+        for (const GcodeWord& word : words.words) {
+            if (word.letter == 'M' && word.value) {
+                stops = stops || *word.value == 0 || *word.value == 60;
+                changes_tool = changes_tool || *word.value == 6;
+            }
         }
     }
     if (changes < 2 || stops) {

@@ -13,8 +13,8 @@ inline constexpr std::string_view ToolChangeFields[] = {"{tool}", "{diameter}", 
 /// Checks the text of ToolChange.cfg (named `name`) that is to frame `changes` tool changes.
 /// Throws ConversionError naming the line of a {placeholder} it does not fill in, or, with two
 /// or more changes, naming the file where no line stops for the change: M0 or M60, or M6 (M1,
-/// an optional stop, does not count). Gives the report's note where only M6 stops, else
-/// nothing.
+/// an optional stop, and a word on a block-delete line do not count). Gives the report's note where
+/// only M6 stops, else nothing.
 std::string check_tool_change(std::string_view text, const std::string& name, std::size_t changes);
 
 } // namespace drillpath

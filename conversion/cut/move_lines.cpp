@@ -1,0 +1,117 @@
+#include "cut/move_lines.h"
+
+#include "common/conversion_error.h"
+#include "common/number_text.h"
+#include "cut/plane.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace drillpath {
+
+using namespace plane;
+
+namespace {
+
+// A number as the program writes it, and the value the controller reads back from that text.
+struct Written {
+    std::string text;
+    double value = 0;
+};
+
+Written written(double value) {
+    const auto single = to_single(value);
+    if (!single) {
+        throw ConversionError(ErrorKind::Overflow, "a milled cut",
+                              "a coordinate beyond the range of numbers");
+    }
+    Written out{float_text(*single), 0};
+    std::from_chars(out.text.data(), out.text.data() + out.text.size(), out.value);
+    return out;
+}
+
+class MoveWriter {
+  public:
+    MoveWriter(Point start, LengthUnit unit)
+        : ideal_(start), tolerance_(unit == LengthUnit::Millimetre ? 0.001 : 0.001 / 25.4),
+          grain_(unit == LengthUnit::Millimetre ? 1e-6 : 1e-7) {
+        const Written x = written(start.x);
+        const Written y = written(start.y);
+        at_ = {x.value, y.value};
+    }
+
+    void add(const Move& move) {
+        if (move.kind == MoveKind::Line) {
+            line(move.to);
+            return;
+        }
+        const Point centre = ideal_ + move.centre;
+        if (move.to != ideal_) {
+            arc(move.to, centre, move.kind);
+        } else if (length(move.centre) > 0) {
+            arc(centre + (centre - ideal_), centre, move.kind);
+            arc(move.to, centre, move.kind);
+        }
+    }
+
+    std::vector<std::string> take() { return std::move(lines_); }
+
+  private:
+    void line(Point to) {
+        const Written x = written(to.x);
+        const Written y = written(to.y);
+        ideal_ = to;
+        if (Point{x.value, y.value} == at_) {
+            return;
+        }
+        at_ = {x.value, y.value};
+        lines_.push_back("G1 X" + x.text + " Y" + y.text);
+    }
+
+    void arc(Point to, Point centre, MoveKind kind) {
+        const bool clockwise = kind == MoveKind::ClockwiseArc;
+        const Written x = written(to.x);
+        const Written y = written(to.y);
+        const Point end{x.value, y.value};
+        if (end == at_) {
+            ideal_ = to;
+            return;
+        }
+        const Point middle = (at_ + end) * 0.5;
+        const Point across = left_of(unit(end - at_));
+        const Point placed = middle + across * dot(centre - middle, across);
+        const Written i = written(std::round((placed.x - at_.x) / grain_) * grain_);
+        const Written j = written(std::round((placed.y - at_.y) / grain_) * grain_);
+        const Point read_centre = at_ + Point{i.value, j.value};
+        const std::string text =
+            (clockwise ? "G2 X" : "G3 X") + x.text + " Y" + y.text + " I" + i.text + " J" + j.text;
+        const double differ = std::fabs(length(at_ - read_centre) - length(end - read_centre));
+        if (differ > tolerance_) {
+            throw ConversionError(ErrorKind::Overflow, quoted_excerpt(text),
+                                  "an arc too large for seven digits: its radii at its ends "
+                                  "would differ by " +
+                                      fixed_text(differ, 6));
+        }
+        ideal_ = to;
+        at_ = end;
+        lines_.push_back(text);
+    }
+
+    Point ideal_; ///< where the path is, exactly
+    Point at_;    ///< where the controller is, as the text wrote it
+    double tolerance_;
+    double grain_; ///< of the centre offsets, far below the tolerance, so that no noise is written
+    std::vector<std::string> lines_;
+};
+
+} // namespace
+
+std::vector<std::string> move_lines(const ToolPath& path, LengthUnit unit) {
+    MoveWriter writer(path.start, unit);
+    for (const Move& move : path.moves) {
+        writer.add(move);
+    }
+    return writer.take();
+}
+
+} // namespace drillpath

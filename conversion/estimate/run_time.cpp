@@ -1,0 +1,236 @@
+#include "estimate/run_time.h"
+
+#include "common/number_text.h"
+#include "common/text_lines.h"
+#include "estimate/machine.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace drillpath {
+
+namespace {
+
+constexpr double MillimetresAnInch = 25.4;
+constexpr double Unlimited = std::numeric_limits<double>::infinity();
+
+// A line of the program as its words: comments and blanks out, letters in upper case.
+struct Word {
+    char letter;
+    double value;
+};
+
+std::vector<Word> words_of(std::string_view line) {
+    std::string packed;
+    bool in_comment = false;
+    for (const char c : line) {
+        if (in_comment) {
+            in_comment = c != ')';
+        } else if (c == '(') {
+            in_comment = true;
+        } else if (c == ';') {
+            break;
+        } else if (c != ' ' && c != '\t') {
+            packed += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    std::vector<Word> words;
+    for (std::size_t i = 0; i < packed.size();) {
+        const char letter = packed[i++];
+        const char* first = packed.data() + i;
+        const char* last = packed.data() + packed.size();
+        if (first != last && *first == '+') {
+            ++first;
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || !std::isfinite(value) ||
+            !std::isalpha(static_cast<unsigned char>(letter))) {
+            // Expressions, parameters and the like: a word the estimate does not follow.
+            ++i;
+            continue;
+        }
+        words.push_back({letter, value});
+        i = static_cast<std::size_t>(end - packed.data());
+    }
+    return words;
+}
+
+// One code of a word: G0 is 0, G91 91, M6 6; -1 for G38.2 and other codes with decimals, and
+// for numbers no code has.
+int code_of(double value) {
+    const double whole = std::round(value);
+    return std::fabs(value - whole) < 1e-6 && std::fabs(whole) < 1000 ? static_cast<int>(whole)
+                                                                      : -1;
+}
+
+class Estimate {
+  public:
+    explicit Estimate(const Machine& machine)
+        : machine_(machine), inches_(machine.unit == LengthUnit::Inch) {}
+
+    RunTime operator()(std::string_view program) {
+        TextLines lines(program);
+        while (const auto line = lines.next()) {
+            if (!block(words_of(*line))) {
+                break;
+            }
+        }
+        return time_;
+    }
+
+  private:
+    // One line's words; false where the program ends.
+    bool block(const std::vector<Word>& words) {
+        std::array<std::optional<double>, 3> axes;
+        std::optional<double> dwell;
+        bool dwells = false;
+        bool tool_change = false;
+        bool ends = false;
+        for (const Word& w : words) {
+            const int code = code_of(w.value);
+            switch (w.letter) {
+            case 'G':
+                if (code == 0 || code == 1 || code == 2 || code == 3) {
+                    motion_ = code;
+                } else if (code == 4) {
+                    dwells = true;
+                } else if (code == 20 || code == 21) {
+                    inches_ = code == 20;
+                } else if (code == 90 || code == 91) {
+                    incremental_ = code == 91;
+                }
+                break;
+            case 'M':
+                if (code == 0 || code == 1 || code == 60) {
+                    ++time_.stops;
+                } else if (code == 6) {
+                    tool_change = true;
+                } else if (code == 2 || code == 30) {
+                    ends = true;
+                }
+                break;
+            case 'X':
+            case 'Y':
+            case 'Z':
+                axes[static_cast<std::size_t>(w.letter - 'X')] = w.value;
+                break;
+            case 'F':
+                feed_ = w.value;
+                break;
+            case 'P':
+                dwell = w.value;
+                break;
+            default:
+                break;
+            }
+        }
+        // In LinuxCNC's order: the tool change, the dwell, the move.
+        if (tool_change) {
+            ++time_.stops;
+            if (machine_.tool_change) {
+                move_to(*machine_.tool_change, Unlimited);
+            }
+        }
+        if (dwells) {
+            time_.seconds += std::max(0.0, dwell.value_or(0));
+        } else if (std::any_of(axes.begin(), axes.end(), [](auto a) { return a.has_value(); })) {
+            const double scale = to_machine();
+            std::array<double, 3> to = at_;
+            for (std::size_t i = 0; i < to.size(); ++i) {
+                if (axes[i]) {
+                    to[i] = (incremental_ ? at_[i] : 0) + *axes[i] * scale;
+                }
+            }
+            move_to(to, motion_ == 0 ? Unlimited : feed_ / 60 * scale);
+        }
+        return !ends;
+    }
+
+    // Program units to the machine's.
+    double to_machine() const {
+        const bool machine_inches = machine_.unit == LengthUnit::Inch;
+        return inches_ == machine_inches ? 1.0
+               : inches_                 ? MillimetresAnInch
+                                         : 1 / MillimetresAnInch;
+    }
+
+    // A straight move at most at `speed`, from standstill to standstill: the speed and
+    // acceleration along it are what its slowest axis allows. In the machine's unit.
+    void move_to(const std::array<double, 3>& to, double speed) {
+        std::array<double, 3> d{};
+        double length = 0;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            d[i] = std::fabs(to[i] - at_[i]);
+            length += d[i] * d[i];
+        }
+        at_ = to;
+        length = std::sqrt(length);
+        if (!(length > 0)) {
+            return;
+        }
+        double velocity = std::min(speed, machine_.path_velocity.value_or(Unlimited));
+        double acceleration = machine_.path_acceleration.value_or(Unlimited);
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (d[i] > 0) {
+                velocity = std::min(velocity, machine_.axes[i].velocity * length / d[i]);
+                acceleration =
+                    std::min(acceleration, machine_.axes[i].acceleration * length / d[i]);
+            }
+        }
+        if (!(velocity > 0)) {
+            return; // F0: LinuxCNC refuses the program; it takes no time here
+        }
+        // Up to speed and down again, or a triangle where the move is too short for it.
+        const double ramps = velocity * velocity / acceleration;
+        time_.seconds += length >= ramps ? length / velocity + velocity / acceleration
+                                         : 2 * std::sqrt(length / acceleration);
+    }
+
+    const Machine& machine_;
+    RunTime time_;
+    std::array<double, 3> at_{}; // in the machine's unit
+    int motion_ = 0;
+    double feed_ = 0;
+    bool inches_; // the machine's unit until G20 or G21
+    bool incremental_ = false;
+};
+
+} // namespace
+
+RunTime estimate_run_time(std::string_view program, const Machine& machine) {
+    return Estimate(machine)(program);
+}
+
+std::string run_time_text(const RunTime& time) {
+    const auto seconds = static_cast<long long>(std::llround(time.seconds));
+    std::string text = "about ";
+    if (seconds >= 3600) {
+        text += std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
+    } else if (seconds >= 60) {
+        text += std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+    } else {
+        text += std::to_string(seconds) + " s";
+    }
+    if (time.stops > 0) {
+        text += ", plus " + count_of(time.stops, "stop", "stops");
+    }
+    return text;
+}
+
+std::string run_time_line(const RunTime& time, const Machine& machine) {
+    std::string line = "run time " + run_time_text(time);
+    if (machine.name.empty()) {
+        return line + " (estimated for a machine with X, Y and Z at 30 mm/s and 500 mm/s², "
+                      "no LinuxCNC INI file given)";
+    }
+    return line + " (estimated for " + machine.name + ")";
+}
+
+} // namespace drillpath

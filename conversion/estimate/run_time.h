@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace drillpath {
+
+struct Machine;
+
+/// How long a program keeps the machine busy, and how often it stops for the operator.
+struct RunTime {
+    double seconds = 0;
+    /// M0, M1 and M60 pauses and M6 tool changes; the waits are not in `seconds`, a tool
+    /// change's travel to the machine's tool change position is.
+    std::size_t stops = 0;
+};
+
+/// The run time of a program from its own moves, each from standstill to standstill and as
+/// long as its slowest axis needs: G0 (also before any motion is named) at the machine's top
+/// speeds, G1 (G2 and G3 as if straight) at F a minute where the axes allow it, G4 P dwells,
+/// from X0 Y0 Z0 in the program's coordinates, which are taken for the machine's; G20 / G21
+/// (the machine's unit before either) and G90 / G91 followed. Comments and words it does not know
+/// take no time; M2 or M30 ends the program.
+RunTime estimate_run_time(std::string_view program, const Machine& machine);
+
+/// "about 14 min 20 s, plus 18 stops".
+std::string run_time_text(const RunTime& time);
+
+/// "run time about 14 min 20 s, plus 18 stops, for mill.ini": the line of the summaries; the
+/// defaults are named where no INI file was given.
+std::string run_time_line(const RunTime& time, const Machine& machine);
+
+} // namespace drillpath

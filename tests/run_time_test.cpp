@@ -1,0 +1,174 @@
+#include "common/conversion_error.h"
+#include "estimate/machine.h"
+#include "estimate/run_time.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace drillpath {
+namespace {
+
+// 10 mm/s and 100 mm/s² on every axis: a move reaches full speed after 0.5 mm and 0.1 s, so a
+// long one takes its length at full speed and 0.1 s more.
+Machine even_machine() {
+    Machine m;
+    m.name = "even.ini";
+    m.axes.fill({10, 100});
+    return m;
+}
+
+struct Timed {
+    const char* name;
+    std::string program;
+    double seconds;
+    std::size_t stops = 0;
+};
+
+void PrintTo(const Timed& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class KnownTime : public ::testing::TestWithParam<Timed> {};
+
+TEST_P(KnownTime, IsWhatTheMovesTakeByHand) {
+    const Timed& t = GetParam();
+    const RunTime time = estimate_run_time(t.program, even_machine());
+    EXPECT_NEAR(time.seconds, t.seconds, 1e-9);
+    EXPECT_EQ(time.stops, t.stops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, KnownTime,
+    ::testing::Values(
+        // 20 mm at 10 mm/s, 0.1 s of ramps.
+        Timed{"a_long_rapid", "G0 X20\n", 2.1},
+        // Never at full speed: 2 × √(0.25 / 100).
+        Timed{"a_short_rapid", "G0 X0.25\n", 0.1},
+        // 5 mm/s reached after 0.05 s.
+        Timed{"a_feed", "G1 X10 F300\n", 2.05},
+        // F above the axis's top speed: the axis sets it.
+        Timed{"a_feed_the_axis_caps", "G1 X10 F1200\n", 1.1},
+        // Modal G0, absolute: the second move is 10 long.
+        Timed{"moves_from_where_the_last_ended", "G0 X10\nX20\n", 2.2},
+        Timed{"incremental_moves", "G91\nG0 X10\nX10\n", 2.2},
+        // Diagonal: each axis 10 mm, both at once.
+        Timed{"a_diagonal_as_long_as_each_axis", "G0 X10 Y10\n", 1.1},
+        Timed{"a_dwell", "G4 P2.5\n", 2.5},
+        // Pauses take no time of their own; the tool change has no position to go to.
+        Timed{"stops_counted_apart", "M0\nG0 X10\nM1\nM6 T2\nM60\n", 1.1, 4},
+        Timed{"comments_and_unknown_words", "G0 (X100) X10 S3000 ; X50\n(G0 X7)\n", 1.1},
+        Timed{"nothing_after_the_end", "G0 X10\nM2\nG0 X20\n", 1.1},
+        // Inches in the program, millimetres on the machine: 0.5 in is 12.7 mm.
+        Timed{"inches_on_a_millimetre_machine", "G20\nG0 X0.5\nG21\nG0 X22.7\n", 1.37 + 1.1},
+        Timed{"lower_case_and_blanks", "g1 x 1 0 f 3 0 0\n", 2.05}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunTime, TheSlowestAxisSetsTheMove) {
+    Machine m = even_machine();
+    m.axes[1] = {5, 50}; // Y: half the speed and acceleration
+    // Y alone would take 10 / 5 + 5 / 50; X keeps pace.
+    EXPECT_NEAR(estimate_run_time("G0 X10 Y10\n", m).seconds, 2.1, 1e-9);
+    // Feeds too: 1200 mm/min along the diagonal is 14.1 mm/s for Y, which can do 5.
+    EXPECT_NEAR(estimate_run_time("G1 X10 Y10 F1200\n", m).seconds, 2.1, 1e-9);
+}
+
+TEST(RunTime, ThePathLimitsCapEveryMove) {
+    Machine m = even_machine();
+    m.path_velocity = 5;
+    m.path_acceleration = 50;
+    EXPECT_NEAR(estimate_run_time("G0 X10\n", m).seconds, 10.0 / 5 + 5.0 / 50, 1e-9);
+}
+
+TEST(RunTime, AToolChangeGoesToTheToolChangePosition) {
+    Machine m = even_machine();
+    m.tool_change = std::array<double, 3>{0, 0, 50};
+    // From X10 Y0 Z0 up 50 (5.1 s), then back down to Z5 (4.6 s).
+    const RunTime time = estimate_run_time("G0 X10\nM6 T1\nG0 Z5\n", m);
+    EXPECT_NEAR(time.seconds, 1.1 + 5.1 + 4.6, 1e-9);
+    EXPECT_EQ(time.stops, 1u);
+}
+
+TEST(RunTime, AMachineInInchesRunsAMillimetreProgram) {
+    Machine m;
+    m.unit = LengthUnit::Inch;
+    m.axes.fill({1, 10}); // 25.4 mm/s, 254 mm/s²
+    EXPECT_NEAR(estimate_run_time("G21 G0 X50.8\n", m).seconds, 2.1, 1e-9);
+    // Before G20 or G21 the program's numbers are the machine's.
+    EXPECT_NEAR(estimate_run_time("G0 X2\n", m).seconds, 2.1, 1e-9);
+}
+
+TEST(RunTime, TextInMinutesAndStops) {
+    EXPECT_EQ(run_time_text({860.4, 18}), "about 14 min 20 s, plus 18 stops");
+    EXPECT_EQ(run_time_text({59.6, 1}), "about 1 min 0 s, plus 1 stop");
+    EXPECT_EQ(run_time_text({42, 0}), "about 42 s");
+    EXPECT_EQ(run_time_text({3725, 0}), "about 1 h 2 min");
+    EXPECT_EQ(run_time_line({42, 0}, even_machine()),
+              "run time about 42 s (estimated for even.ini)");
+    EXPECT_NE(run_time_line({42, 0}, default_machine()).find("30 mm/s and 500 mm/s²"),
+              std::string::npos);
+}
+
+TEST(MachineFile, ReadsTheLimitsTheEstimateNeeds) {
+    const Machine m = read_machine("# a mill\r\n"
+                                   "[TRAJ]\n"
+                                   "LINEAR_UNITS = inch\n"
+                                   "MAX_LINEAR_VELOCITY = 2\n"
+                                   "[AXIS_X]\n"
+                                   "MAX_VELOCITY = 1.2\n"
+                                   "MAX_ACCELERATION = 20\n"
+                                   "MAX_VELOCITY = 9\n" // LinuxCNC takes the first
+                                   "[axis_y]\n"
+                                   "max_velocity=1.1\n"
+                                   "MAX_ACCELERATION = 15\n"
+                                   "[AXIS_Z]\n"
+                                   "  MAX_VELOCITY = 0.5\n"
+                                   "MAX_ACCELERATION = 10\n"
+                                   "[EMCIO]\n"
+                                   "TOOL_CHANGE_POSITION = 0 -1.5 2\n",
+                                   "mill.ini");
+    EXPECT_EQ(m.name, "mill.ini");
+    EXPECT_EQ(m.unit, LengthUnit::Inch);
+    EXPECT_EQ(m.axes[0].velocity, 1.2);
+    EXPECT_EQ(m.axes[1].velocity, 1.1);
+    EXPECT_EQ(m.axes[2].acceleration, 10);
+    EXPECT_EQ(m.path_velocity, 2);
+    EXPECT_FALSE(m.path_acceleration);
+    ASSERT_TRUE(m.tool_change);
+    EXPECT_EQ((*m.tool_change)[1], -1.5);
+}
+
+TEST(MachineFile, NamesWhatIsWrongOrMissing) {
+    const std::string axes = "[AXIS_X]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 1\n"
+                             "[AXIS_Y]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 1\n"
+                             "[AXIS_Z]\nMAX_VELOCITY = 1\nMAX_ACCELERATION = 1\n";
+    const struct {
+        std::string ini;
+        const char* message;
+    } cases[] = {
+        {axes, "mill.ini: invalid argument: the machine's [TRAJ] LINEAR_UNITS is missing"},
+        {"[TRAJ]\nLINEAR_UNITS = furlong\n" + axes,
+         "mill.ini line 2: invalid argument: [TRAJ] LINEAR_UNITS \"furlong\" is neither mm nor "
+         "inch"},
+        {"[TRAJ]\nLINEAR_UNITS = mm\n[AXIS_X]\nMAX_VELOCITY = fast\n",
+         "mill.ini line 4: type mismatch"},
+        {"[TRAJ]\nLINEAR_UNITS = mm\n[AXIS_X]\nMAX_VELOCITY = 0\n",
+         "mill.ini line 4: invalid argument: [AXIS_X] MAX_VELOCITY must be above zero"},
+        {"[TRAJ]\nLINEAR_UNITS = mm\n[AXIS_X]\nMAX_VELOCITY = 1\n",
+         "mill.ini: invalid argument: the machine's [AXIS_X] MAX_ACCELERATION is missing"},
+        {"[TRAJ]\nLINEAR_UNITS = mm\n" + axes + "[EMCIO]\nTOOL_CHANGE_POSITION = 0 0\n",
+         "invalid argument: [EMCIO] TOOL_CHANGE_POSITION needs X, Y and Z"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_machine(c.ini, "mill.ini");
+            ADD_FAILURE() << c.message;
+        } catch (const ConversionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace drillpath
