@@ -79,6 +79,9 @@ struct Inputs {
     float factor;
     DrillOrder order;
     bool from_file = false;
+    /// From the file, asked as no multiplier chosen: read by the file's format only where every
+    /// drill file declares it cleanly.
+    bool no_multiplier = false;
     bool tool_by_tool = false;
     bool program_file = true;
     std::string snippet_folder; // empty: the working directory

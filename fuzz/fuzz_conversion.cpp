@@ -11,6 +11,7 @@
 #include "describe/describe_path.h"
 #include "drill_file_writer.h"
 #include "invariant.h"
+#include "read/drill_file_reading.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
 #include "run/defaults.h"
@@ -709,6 +710,19 @@ struct Outcome {
     std::optional<std::string> program;
 };
 
+// Whether the run asked with no multiplier reads every drill file by its format, as the
+// model's run from the file does: the starter gives the unit, nothing is stated, and each file
+// declares its format cleanly.
+bool declared_by_every_file(const Inputs& in) {
+    if (!in.no_multiplier || !in.starter_unit || (in.file && !in.file->stated.empty())) {
+        return false;
+    }
+    if (!declares_format_cleanly(in.list, std::string(in.naming.drill_list), *in.starter_unit)) {
+        return false;
+    }
+    return !in.second || declares_format_cleanly(in.second->text, "second", *in.starter_unit);
+}
+
 Outcome run_once(const Inputs& in) {
     const Model model = expected_run(in);
     const Files before = snapshot();
@@ -726,6 +740,13 @@ Outcome run_once(const Inputs& in) {
     request.program_file = in.program_file;
     if (in.file) {
         request.file_format = excellon::stated_format(in.file->stated);
+    }
+    if (declared_by_every_file(in)) {
+        // No multiplier chosen: the legacy default, and the sign for a file read by its format.
+        request.from_file = false;
+        request.factor = 0.1f;
+        request.from_file_where_declared = true;
+        request.file_sign = in.factor;
     }
     std::optional<RunResult> result;
     std::optional<RunFailure> failure;
@@ -938,6 +959,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // No program: nothing can stand at its name.
         in.before = 0;
     }
+    in.no_multiplier = in.from_file && provider.ConsumeBool();
     std::tie(in.picture, in.picture_at) = picture_for(picture, in);
     if (picture_beside && !in.snippet_folder.empty() && in.snippet_folder != ".") {
         // A snippet file's name, but not in the folder of snippets.
