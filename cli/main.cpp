@@ -45,6 +45,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     request.drill_list = options.drill_list;
+    request.more_drill_lists = options.more_drill_lists;
+    request.output = options.output;
+    request.bit_tolerance = options.bit_tolerance;
+    if (!request.more_drill_lists.empty() && !request.from_file) {
+        std::vector<std::string> files = {request.drill_list};
+        files.insert(files.end(), request.more_drill_lists.begin(), request.more_drill_lists.end());
+        if (const std::string legacy = drillpath::legacy_drill_file(files); !legacy.empty()) {
+            std::cerr << "drillpath-convert: " << legacy
+                      << ": several drill files are drilled as one board only when each is read "
+                         "by its own format, and this one declares none cleanly: choose "
+                         "--multiplier file (and --file-format)\n"
+                      << "Try 'drillpath-convert --help' for more information.\n";
+            return 2;
+        }
+    }
     request.order = options.order;
     request.placement = options.placement;
     request.alignment = options.alignment;

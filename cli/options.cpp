@@ -11,15 +11,19 @@ namespace drillpath {
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
     "                         [--file-format WORDS] [--order serpentine|shortest]\n"
-    "                         [--tools] [--svg FILE]\n"
+    "                         [--tools] [--bit-tolerance UNDER,OVER] [--svg FILE]\n"
+    "                         [--output FILE]\n"
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
     "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
     "                         [--align-measured \"X1,Y1 X2,Y2 ...\"] [--align-tolerance D]\n"
-    "                         [--snippets DIR] [--machine FILE] [--filter] DRILL_LIST\n"
+    "                         [--snippets DIR] [--machine FILE] [--filter]\n"
+    "                         DRILL_LIST [DRILL_FILE...]\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
-    "(and ToolChange.cfg) are read from the current directory or from --snippets DIR.\n"
+    "(and ToolChange.cfg, Bits.cfg) are read from the current directory or from\n"
+    "--snippets DIR. Several drill files of one board, each read by its own format,\n"
+    "are drilled in one program, named after the first.\n"
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
@@ -39,7 +43,11 @@ const char* const Usage =
     "  --order ORDER      serpentine (default): by X, every second column backwards;\n"
     "                     shortest: a short tour from the last frame corner\n"
     "  --tools            from the file: drill size by size, the smallest first, each\n"
-    "                     after the lines of ToolChange.cfg\n"
+    "                     after the lines of ToolChange.cfg; with Bits.cfg, bit by bit,\n"
+    "                     each size with the nearest bit on hand\n"
+    "  --bit-tolerance UNDER,OVER\n"
+    "                     how much smaller and larger than a hole its bit may be, in the\n"
+    "                     program's unit; default 0.05,0.15 (inches: 0.002,0.006)\n"
     "  --origin WHERE     file (default): the file's own coordinates; lower-left: the\n"
     "                     lower-left corner of the holes at X0 Y0 (after sign and mirror)\n"
     "  --mirror AXIS      left-right (every X negated) or top-bottom (every Y negated),\n"
@@ -53,6 +61,7 @@ const char* const Usage =
     "                     takes them at the machine (LinuxCNC, o<drillpath_ref>)\n"
     "  --align-tolerance D  the blunder check's limit (default 0.1 mm, 0.004 in)\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
+    "  --output FILE      write the program to FILE (through a link) instead\n"
     "  --snippets DIR     read the snippet files from DIR\n"
     "  --machine FILE     estimate the run time for the machine of this LinuxCNC INI\n"
     "                     file, in the summary, the picture and a comment after the\n"
@@ -179,9 +188,10 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         constexpr std::string_view valued[] = {
-            "--unit",           "--multiplier",      "--sign",    "--order",      "--svg",
-            "--snippets",       "--origin",          "--mirror",  "--align",      "--align-holes",
-            "--align-measured", "--align-tolerance", "--machine", "--file-format"};
+            "--unit",       "--multiplier",  "--sign",           "--order",           "--svg",
+            "--snippets",   "--output",      "--bit-tolerance",  "--origin",          "--mirror",
+            "--align",      "--align-holes", "--align-measured", "--align-tolerance", "--machine",
+            "--file-format"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -204,6 +214,11 @@ Options parse_options(const std::vector<std::string>& args) {
             options.svg = *value;
         } else if (name == "--snippets") {
             options.snippets = *value;
+        } else if (name == "--output") {
+            options.output = *value;
+        } else if (name == "--bit-tolerance") {
+            options.bit_tolerance =
+                typed([&] { return bit_tolerance_from_text(*value, "--bit-tolerance"); });
         } else if (name == "--origin") {
             options.placement.origin = origin_of(*value);
         } else if (name == "--mirror") {
@@ -251,11 +266,20 @@ Options parse_options(const std::vector<std::string>& args) {
     if (options.help || options.version) {
         return options;
     }
-    if (operands.size() != 1) {
-        throw UsageError{operands.empty() ? "no drill list given"
-                                          : "more than one drill list given"};
+    if (operands.empty()) {
+        throw UsageError{"no drill list given"};
+    }
+    if (operands.size() > 1 && (legacy || options.unit != DefaultUnit)) {
+        throw UsageError{"several drill files are drilled as one board only when each is read "
+                         "by its own format (--multiplier file): a legacy drill list is "
+                         "converted alone"};
+    }
+    if (!options.output.empty() && options.filter) {
+        throw UsageError{"--output and --filter: the filter writes the program to standard "
+                         "output"};
     }
     options.drill_list = operands.front();
+    options.more_drill_lists.assign(operands.begin() + 1, operands.end());
     if ((options.alignment.scale || options.alignment.measured || options.alignment.tolerance) &&
         !options.alignment.on()) {
         throw UsageError{"--align-scale, --align-measured and --align-tolerance need --align N "

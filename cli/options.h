@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/bit_choice.h"
 #include "order/hole_ordering.h"
 #include "place/alignment.h"
 #include "place/placement.h"
@@ -28,6 +29,9 @@ struct Options {
     std::string snippets; ///< the folder of the snippet files; empty for the current one
     std::string machine;  ///< the LinuxCNC INI file to estimate the run time for, if any
     std::string drill_list;
+    std::vector<std::string> more_drill_lists; ///< the board's other drill files
+    std::string output;                        ///< the program's path; empty: after the first
+    std::optional<BitTolerance> bit_tolerance;
     bool help = false;
     bool version = false;
 };

@@ -1,8 +1,10 @@
 #include "conversion_inputs.h"
 
+#include "exact_length.h"
 #include "invariant.h"
 #include "line_split.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +47,7 @@ void write_file(const std::string& name, std::string_view bytes) {
 }
 
 // After the lines the fuzzer chose, the line the checks find in each tool change.
-constexpr std::string_view ToolChangeMarker =
-    "(change {tool} {diameter} {holes} {file_tools})\r\nM6 T{tool}\r\n";
+constexpr std::string_view ToolChangeMarker = "(change {tool} {diameter} {holes} {file_tools})\r\n";
 
 std::string snippet_at(const Inputs& in, std::string_view name) {
     if (in.snippet_folder.empty()) {
@@ -81,6 +82,55 @@ PictureAt at_program(const Inputs& in, const std::string& program) {
 }
 
 } // namespace
+
+std::string stop_lines(ToolChangeStop stop, const std::string& tool) {
+    switch (stop) {
+    case ToolChangeStop::AtM6:
+        return "M6 T" + tool + "\r\n";
+    case ToolChangeStop::AtM0:
+        return "M0\r\nM6 T" + tool + "\r\n";
+    case ToolChangeStop::None:
+        // An optional stop is no stop for the change.
+        return "M1\r\n";
+    }
+    return {};
+}
+
+std::optional<std::vector<WrittenBit>> written_bits(FuzzedDataProvider& provider,
+                                                    const std::vector<std::int64_t>& sizes) {
+    const int kind = provider.ConsumeIntegralInRange(0, 3);
+    if (kind == 0) {
+        return std::nullopt;
+    }
+    // Exactly at each reach, in millimetres and in inches, and a tenth of a micrometre past it.
+    constexpr std::int64_t offsets[] = {0,    -500, -501, 1500, 1501, -508,  -509, 1524,
+                                        1525, -250, 250,  -1,   1,    -3000, 4000};
+    const bool numbered = kind >= 2;
+    const int first = provider.ConsumeIntegralInRange(1, 90);
+    std::vector<WrittenBit> bits(provider.ConsumeIntegralInRange<std::size_t>(1, 6));
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        WrittenBit& bit = bits[i];
+        const std::int64_t near =
+            sizes.empty()
+                ? 8000
+                : sizes[provider.ConsumeIntegralInRange<std::size_t>(0, sizes.size() - 1)];
+        std::int64_t size =
+            near + offsets[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(offsets) - 1)];
+        size = std::clamp<std::int64_t>(size, 1, 9999999);
+        if (provider.ConsumeBool()) {
+            // Millionths of an inch, which Bits.cfg rounds half up to a tenth of a micrometre.
+            const std::int64_t millionths = std::max<std::int64_t>(2, (size * 1000 + 127) / 254);
+            bit.size = (millionths * 254 + 500) / 1000;
+            bit.written = decimal_text(millionths, 6) + " in";
+        } else {
+            bit.size = size;
+            bit.written = decimal_text(size, 4) + " mm";
+        }
+        bit.number = numbered ? first + static_cast<int>(i) : 0;
+        bit.mill = kind == 3 && provider.ConsumeBool();
+    }
+    return bits;
+}
 
 void enter_folder() {
     if (!folder.empty()) {
@@ -182,7 +232,8 @@ void prepare(const Inputs& in) {
     if (!in.snippet_folder.empty()) {
         fs::create_directories(in.snippet_folder);
     }
-    const std::string tool_change = in.tool_change_junk + std::string(ToolChangeMarker);
+    const std::string tool_change =
+        in.tool_change_junk + std::string(ToolChangeMarker) + stop_lines(in.stop, "{tool}");
     const std::tuple<int, std::string_view, const std::string*> snippets[] = {
         {0, StarterName, &in.starter},
         {1, DrillName, &in.drill},
@@ -192,6 +243,17 @@ void prepare(const Inputs& in) {
         if (in.missing != missing) {
             write_file(snippet_at(in, name), *text);
         }
+    }
+    if (in.second) {
+        write_file(std::string(SecondName), in.second->text);
+    }
+    if (in.bits) {
+        std::string lines = "' the bits on hand\r\n";
+        for (const WrittenBit& bit : *in.bits) {
+            lines += (bit.number != 0 ? "T" + std::to_string(bit.number) + " " : "") + bit.written +
+                     (bit.mill ? " mill" : "") + "\r\n";
+        }
+        write_file(snippet_at(in, BitsName), lines);
     }
     const std::string program(in.naming.program);
     if (in.before == 1) {

@@ -9,10 +9,12 @@
 #include "run/defaults.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace drillpath::fuzz {
 
@@ -21,6 +23,9 @@ inline constexpr std::string_view StarterName = StarterFile;
 inline constexpr std::string_view DrillName = drillpath::DrillFile;
 inline constexpr std::string_view FinisherName = FinisherFile;
 inline constexpr std::string_view ToolChangeName = ToolChangeFile;
+inline constexpr std::string_view BitsName = BitsFile;
+// The board's second drill file, where a run drills two.
+inline constexpr std::string_view SecondName = "second.drl";
 
 // The names of one run: the drill list, the program it gets, or the place of its refusal.
 struct Naming {
@@ -45,12 +50,27 @@ inline constexpr Naming Namings[] = {
 
 enum class PictureAt { None, Fresh, OverEarlier, Folder, Refused };
 
+// How ToolChange.cfg stops for the change, after its marker line.
+enum class ToolChangeStop { AtM6, AtM0, None };
+
+// The lines after the marker, with the group's number where they name the tool.
+std::string stop_lines(ToolChangeStop stop, const std::string& tool);
+
+// A bit of Bits.cfg as written here; its line is its place in the bits, after one comment line.
+struct WrittenBit {
+    int number;          // 0: the line gives none
+    std::int64_t size;   // in tenths of a micrometre, as the line's decimal rounds half up
+    std::string written; // "0.8 mm": the diameter and unit as the line gives them
+    bool mill;
+};
+
 struct Inputs {
     std::string list; // the drill list or drill file, as written
     std::string starter;
     std::string drill;
     std::string finisher;
-    std::string tool_change_junk; // the lines of ToolChange.cfg before the marker
+    std::string tool_change_junk; // the lines of ToolChange.cfg before the marker; no M words
+    ToolChangeStop stop = ToolChangeStop::AtM6;
     Naming naming;
     std::string picture;
     PictureAt picture_at;
@@ -59,11 +79,16 @@ struct Inputs {
     float factor;
     DrillOrder order;
     bool from_file = false;
+    /// From the file, asked as no multiplier chosen: read by the file's format only where every
+    /// drill file declares it cleanly.
+    bool no_multiplier = false;
     bool tool_by_tool = false;
     bool program_file = true;
     std::string snippet_folder; // empty: the working directory
     std::optional<LengthUnit> starter_unit;
     std::optional<DrillFile> file; // nothing when the drill file is the fuzzer's own bytes
+    std::optional<std::vector<WrittenBit>> bits; // the lines of Bits.cfg; nothing: no such file
+    std::optional<DrillFile> second; // drilled in the same program, after the written file
 };
 
 // Starters and the unit they select: the last G21 or G20 outside comments.
@@ -105,6 +130,11 @@ std::string snippet_folder_for(int choice);
 
 // The picture path a choice stands for, and what stands there before the run.
 std::pair<std::string, PictureAt> picture_for(int choice, const Inputs& in);
+
+// Bits for Bits.cfg from the fuzzer's choices, most near the drill file's sizes (in tenths of a
+// micrometre of the program's unit) and at the edges of their reach; nothing for no Bits.cfg.
+std::optional<std::vector<WrittenBit>> written_bits(FuzzedDataProvider& provider,
+                                                    const std::vector<std::int64_t>& sizes);
 
 // The work folder emptied and filled as the run is to find it: the drill list, the snippet
 // files, and what stands at the program's and the picture's names.

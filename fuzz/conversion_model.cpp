@@ -129,7 +129,7 @@ std::optional<Failure> read_holes(const Inputs& in, float factor, Model& model) 
         if (model.holes.size() == MostHoles) {
             return Failure{ErrorKind::SubscriptOutOfRange, place, TooManyHoles};
         }
-        ReadHole hole{0.0f, 0.0f, n + 1};
+        ReadHole hole{0.0f, 0.0f, n + 1, 0, model.holes.size()};
         if (auto bad = scan(lines[n], factor, hole)) {
             return Failure{*bad, place, ""};
         }
@@ -139,21 +139,42 @@ std::optional<Failure> read_holes(const Inputs& in, float factor, Model& model) 
     return std::nullopt;
 }
 
-std::string line_place(const Inputs& in, std::size_t line) {
-    return std::string(in.naming.drill_list) + " line " + std::to_string(line);
+std::string line_place(const Inputs& in, std::size_t line, std::size_t file = 0) {
+    return file_names(in)[file] + " line " + std::to_string(line);
 }
 
-// The holes the drill file written here must give, in the program's unit and times the sign,
-// or the failure of reading it.
-std::optional<Failure> file_holes(const Inputs& in, Model& model) {
-    const DrillFile& file = *in.file;
-    const std::string name(in.naming.drill_list);
+std::int64_t tenths_per(LengthUnit program) {
+    return program == LengthUnit::Inch ? 254000 : 10000;
+}
+
+std::int64_t tenths_of(double length, LengthUnit program) {
+    return std::llround(length * static_cast<double>(tenths_per(program)));
+}
+
+// Each file's tools and their diameters in the program's unit.
+std::map<int, double> diameters_of(const DrillFile& file, LengthUnit program) {
+    std::map<int, double> diameters;
+    for (const WrittenTool& tool : file.tools) {
+        diameters[tool.number] = diameter_in(file, tool, program);
+    }
+    return diameters;
+}
+
+const DrillFile& file_of(const Inputs& in, std::size_t file) {
+    return file == 0 ? *in.file : *in.second;
+}
+
+// The holes the drill file written here (the first or the second) must give, in the program's
+// unit and times the sign, or the failure of reading it.
+std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& model) {
+    const DrillFile& file = file_of(in, index);
+    const std::string name = file_names(in)[index];
     if (!file.unit_declared || file.holes.empty()) {
         return Failure{ErrorKind::InvalidArgument, name, ""};
     }
     if (file.holes.size() > MostHoles) {
-        return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, file.holes[MostHoles].line),
-                       TooManyHoles};
+        return Failure{ErrorKind::SubscriptOutOfRange,
+                       line_place(in, file.holes[MostHoles].line, index), TooManyHoles};
     }
     const LengthUnit program = *in.starter_unit;
     const int fraction = file.form.fraction_digits;
@@ -174,50 +195,226 @@ std::optional<Failure> file_holes(const Inputs& in, Model& model) {
         if (std::isinf(x) || std::isinf(y) ||
             !written_as_read(exact_x, x, last_digit(hole.x_fraction), floor) ||
             !written_as_read(exact_y, y, last_digit(hole.y_fraction), floor)) {
-            return Failure{ErrorKind::Overflow, line_place(in, hole.line), ""};
+            return Failure{ErrorKind::Overflow, line_place(in, hole.line, index), ""};
         }
-        model.holes.push_back({x, y, hole.line});
+        model.holes.push_back({x, y, hole.line, 0, model.holes.size(), index});
     }
     if (!file.slot_lines.empty()) {
-        model.slot_comment =
+        std::string comment =
             "(" + count_text(file.slot_lines.size(), "slot", "slots") +
             " of the drill file left out, not drilled: " + line_list(file.slot_lines, 20) + ")";
+        if (in.second) {
+            comment = "(file " + std::to_string(index + 1) + ")\r\n" + comment;
+        }
+        model.slot_comment += (model.slot_comment.empty() ? "" : "\r\n") + comment;
     }
     return std::nullopt;
 }
 
-// The groups of the holes by their tools' diameters, the smallest first, or the failure of the
-// first hole without a tool or a diameter.
-std::optional<Failure> tool_groups(const Inputs& in, Model& model) {
-    const DrillFile& file = *in.file;
-    std::map<int, double> diameters;
-    for (const WrittenTool& tool : file.tools) {
-        diameters[tool.number] = diameter_in(file, tool, *in.starter_unit);
+// The holes of the second file that the first holds too, left out: the same size in tenths of
+// a micrometre, at most 1 µm apart, each hole of the first standing for one of the second: the
+// nearest, of two as near the one read first.
+void merge_same_holes(const Inputs& in, Model& model) {
+    const LengthUnit program = *in.starter_unit;
+    const std::vector<std::map<int, double>> diameters = {diameters_of(*in.file, program),
+                                                          diameters_of(*in.second, program)};
+    const std::size_t first = in.file->holes.size();
+    // Each hole's size: its tool's diameter in tenths of a micrometre; 0 for none. The holes
+    // read are the files' holes in order.
+    std::vector<std::int64_t> sizes;
+    for (std::size_t i = 0; i < model.holes.size(); ++i) {
+        const std::size_t file = i < first ? 0 : 1;
+        const int number = file_of(in, file).holes[i < first ? i : i - first].tool;
+        const auto tool = diameters[file].find(number);
+        sizes.push_back(tool == diameters[file].end() ? 0 : tenths_of(tool->second, program));
     }
-    std::map<double, std::pair<std::vector<std::size_t>, std::vector<int>>> by_diameter;
-    for (std::size_t i = 0; i < file.holes.size(); ++i) {
-        const WrittenHole& hole = file.holes[i];
-        const auto tool = diameters.find(hole.tool);
-        if (hole.tool == 0 || tool == diameters.end() || !(tool->second > 0)) {
-            return Failure{ErrorKind::InvalidArgument, line_place(in, hole.line), ""};
+    std::vector<bool> taken(first, false);
+    std::vector<ReadHole> kept(model.holes.begin(),
+                               model.holes.begin() + static_cast<std::ptrdiff_t>(first));
+    std::vector<std::size_t> left_out;
+    for (std::size_t i = first; i < model.holes.size(); ++i) {
+        const ReadHole& hole = model.holes[i];
+        std::size_t same = first;
+        double nearest = 100;
+        for (std::size_t k = 0; k < first; ++k) {
+            // Places far beyond a whole number type's range still compare, as doubles.
+            const auto per = static_cast<double>(tenths_per(program));
+            const double dx = std::nearbyint(kept[k].x * per) - std::nearbyint(hole.x * per);
+            const double dy = std::nearbyint(kept[k].y * per) - std::nearbyint(hole.y * per);
+            if (std::fabs(dx) > 10 || std::fabs(dy) > 10) {
+                continue;
+            }
+            const double distance = dx * dx + dy * dy;
+            if (!taken[k] && sizes[k] == sizes[i] &&
+                (distance < nearest || (distance == nearest && same == first))) {
+                same = k;
+                nearest = distance;
+            }
+        }
+        if (same < first) {
+            taken[same] = true;
+            left_out.push_back(hole.line);
+        } else {
+            kept.push_back(hole);
+        }
+    }
+    if (!left_out.empty()) {
+        const std::string holes = count_text(left_out.size(), "hole", "holes");
+        model.merge_report =
+            holes + " of file 2 (" + std::string(SecondName) + ", " + line_list(left_out, 50) +
+            ") " + (left_out.size() == 1 ? "is a hole" : "are holes") + " of file 1 (" +
+            std::string(in.naming.drill_list) + ") too, of the same size within 1 µm: drilled once";
+        model.merge_comment = "(" + holes + " of file 2 drilled once, as file 1 holds them too: " +
+                              line_list(left_out, 20) + ")";
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        kept[i].rank = i;
+    }
+    model.holes = std::move(kept);
+}
+
+// The model's own reach of a bit: 0.05 mm smaller to 0.15 mm larger, or 0.002 in and 0.006 in,
+// in tenths of a micrometre.
+std::pair<std::int64_t, std::int64_t> reach_of(LengthUnit program) {
+    return program == LengthUnit::Inch ? std::pair<std::int64_t, std::int64_t>{508, 1524}
+                                       : std::pair<std::int64_t, std::int64_t>{500, 1500};
+}
+
+// The drill for a size: the nearest in reach, a tie to the larger; nothing where none reaches.
+const WrittenBit* drill_for(std::int64_t size, const std::vector<WrittenBit>& bits,
+                            LengthUnit program) {
+    const auto [under, over] = reach_of(program);
+    const WrittenBit* best = nullptr;
+    for (const WrittenBit& bit : bits) {
+        const std::int64_t off = bit.size - size;
+        if (bit.mill || off < -under || off > over) {
+            continue;
+        }
+        const std::int64_t best_off = best ? best->size - size : 0;
+        if (!best || std::llabs(off) < std::llabs(best_off) ||
+            (std::llabs(off) == std::llabs(best_off) && off > best_off)) {
+            best = &bit;
+        }
+    }
+    return best;
+}
+
+// A file's tool: the file (0 or 1) and its number.
+using FileToolKey = std::pair<std::size_t, int>;
+
+std::string tool_name(const FileToolKey& tool, bool two_files) {
+    return (two_files ? std::to_string(tool.first + 1) + ":T" : std::string("T")) +
+           std::to_string(tool.second);
+}
+
+std::string tool_names(std::vector<FileToolKey> tools, bool two_files) {
+    std::sort(tools.begin(), tools.end());
+    std::string names;
+    for (const FileToolKey& tool : tools) {
+        names += (names.empty() ? "" : " ") + tool_name(tool, two_files);
+    }
+    return names;
+}
+
+// The groups of the holes by their tools' diameters, the smallest first, or the failure of the
+// first hole without a tool or a diameter; with Bits.cfg, by the drill each size takes, or the
+// failure of the sizes none reaches.
+std::optional<Failure> tool_groups(const Inputs& in, Model& model) {
+    const LengthUnit program = *in.starter_unit;
+    const bool two_files = in.second.has_value();
+    std::vector<std::map<int, double>> diameters = {diameters_of(*in.file, program)};
+    if (two_files) {
+        diameters.push_back(diameters_of(*in.second, program));
+    }
+    // The tool of each line that holds a hole, by file.
+    std::vector<std::map<std::size_t, int>> tool_at(diameters.size());
+    for (std::size_t f = 0; f < tool_at.size(); ++f) {
+        for (const WrittenHole& hole : file_of(in, f).holes) {
+            tool_at[f][hole.line] = hole.tool;
+        }
+    }
+    std::map<double, std::pair<std::vector<std::size_t>, std::vector<FileToolKey>>> by_diameter;
+    for (std::size_t i = 0; i < model.holes.size(); ++i) {
+        const ReadHole& read = model.holes[i];
+        const int number = tool_at[read.file][read.line];
+        const auto tool = diameters[read.file].find(number);
+        if (number == 0 || tool == diameters[read.file].end() || !(tool->second > 0)) {
+            return Failure{ErrorKind::InvalidArgument, line_place(in, read.line, read.file), ""};
         }
         auto& [holes, tools] = by_diameter[tool->second];
         holes.push_back(i);
-        if (std::find(tools.begin(), tools.end(), hole.tool) == tools.end()) {
-            tools.push_back(hole.tool);
+        const FileToolKey key{read.file, number};
+        if (std::find(tools.begin(), tools.end(), key) == tools.end()) {
+            tools.push_back(key);
         }
     }
-    for (auto& [diameter, members] : by_diameter) {
-        auto& [holes, tools] = members;
+    if (!in.bits) {
+        for (auto& [diameter, members] : by_diameter) {
+            const auto& [holes, tools] = members;
+            for (const std::size_t i : holes) {
+                model.holes[i].group = model.groups.size();
+            }
+            model.groups.push_back({diameter, tool_names(tools, two_files), holes.size()});
+        }
+        return std::nullopt;
+    }
+    model.with_bits = true;
+    // By the drill's size: the sizes it takes, in rising order.
+    std::map<std::int64_t, std::pair<const WrittenBit*, std::vector<double>>> by_bit;
+    bool unreached = false;
+    for (const auto& [diameter, members] : by_diameter) {
+        const std::int64_t size = tenths_of(diameter, program);
+        const WrittenBit* bit = drill_for(size, *in.bits, program);
+        if (!bit) {
+            unreached = true;
+            continue;
+        }
+        auto& [drill, sizes] = by_bit[bit->size];
+        drill = bit;
+        sizes.push_back(diameter);
+        std::vector<FileToolKey> tools = members.second;
         std::sort(tools.begin(), tools.end());
-        std::string names;
-        for (const int tool : tools) {
-            names += (names.empty() ? "T" : " T") + std::to_string(tool);
+        const std::string name =
+            (bit->number != 0 ? "T" + std::to_string(bit->number) + " " : "") + bit->written;
+        for (const FileToolKey& tool : tools) {
+            model.bit_uses.push_back({tool_name(tool, two_files), name});
         }
-        for (const std::size_t i : holes) {
-            model.holes[i].group = model.groups.size();
+    }
+    if (unreached) {
+        return Failure{ErrorKind::InvalidArgument, std::string(BitsName), "", "no drill from"};
+    }
+    std::size_t rank = 0;
+    for (const auto& [size, chosen] : by_bit) {
+        const auto& [bit, sizes] = chosen;
+        std::vector<FileToolKey> tools;
+        std::size_t count = 0;
+        for (const double diameter : sizes) {
+            const auto& [holes, size_tools] = by_diameter[diameter];
+            tools.insert(tools.end(), size_tools.begin(), size_tools.end());
+            for (const std::size_t i : holes) {
+                model.holes[i].group = model.groups.size();
+                model.holes[i].rank = rank++;
+            }
+            count += holes.size();
         }
-        model.groups.push_back({diameter, names, holes.size()});
+        model.groups.push_back(
+            {static_cast<double>(size) / static_cast<double>(tenths_per(program)),
+             tool_names(tools, two_files), count, bit->number});
+    }
+    return std::nullopt;
+}
+
+// Two drills of one diameter in Bits.cfg: the later line is refused.
+std::optional<Failure> bits_refused(const Inputs& in) {
+    const auto& bits = *in.bits;
+    for (std::size_t later = 0; later < bits.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (!bits[later].mill && !bits[earlier].mill &&
+                bits[later].size == bits[earlier].size) {
+                return Failure{ErrorKind::InvalidArgument,
+                               std::string(BitsName) + " line " + std::to_string(later + 2), ""};
+            }
+        }
     }
     return std::nullopt;
 }
@@ -228,7 +425,8 @@ std::optional<Failure> hole_too_far(const Inputs& in, const Model& model) {
     for (std::size_t group = 0; group < std::max<std::size_t>(model.groups.size(), 1); ++group) {
         for (const ReadHole& hole : group_holes(model, group)) {
             if (key_of(hole.x, hole.y) > LargestKey) {
-                return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, hole.line), ""};
+                return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, hole.line, hole.file),
+                               ""};
             }
         }
     }
@@ -254,6 +452,14 @@ void after_holes(const Inputs& in, Model& model) {
 }
 
 } // namespace
+
+std::vector<std::string> file_names(const Inputs& in) {
+    std::vector<std::string> names = {std::string(in.naming.drill_list)};
+    if (in.second) {
+        names.emplace_back(SecondName);
+    }
+    return names;
+}
 
 std::string content_of(std::string_view snippet) {
     std::vector<std::string> kept;
@@ -294,6 +500,8 @@ std::vector<ReadHole> group_holes(const Model& model, std::size_t group) {
             holes.push_back(hole);
         }
     }
+    std::sort(holes.begin(), holes.end(),
+              [](const ReadHole& a, const ReadHole& b) { return a.rank < b.rank; });
     return holes;
 }
 
@@ -338,6 +546,13 @@ Model expected_run(const Inputs& in) {
         return fail(ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,
                     snippet_folder_shown(in));
     }
+    if (model.by_tool && in.bits) {
+        if (auto bad = bits_refused(in)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::Drill;
+            return model;
+        }
+    }
     if (in.missing == 3) {
         return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
     }
@@ -350,10 +565,25 @@ Model expected_run(const Inputs& in) {
     if (in.from_file) {
         // The Received pane shows the whole file, wherever the reading stops.
         model.lines_read = split_lines(in.list).size();
-        if (auto bad = file_holes(in, model)) {
+        if (auto bad = file_holes(in, 0, model)) {
             model.failure = std::move(bad);
             model.reached = Reached::List;
             return model;
+        }
+        if (in.second) {
+            const auto lines = split_lines(in.second->text);
+            model.received_more = with_crlf(lines, lines.size());
+            if (auto bad = file_holes(in, 1, model)) {
+                model.failure = std::move(bad);
+                model.reached = Reached::List;
+                return model;
+            }
+            merge_same_holes(in, model);
+            if (model.holes.size() > MostHoles) {
+                const ReadHole& beyond = model.holes[MostHoles];
+                return fail(ErrorKind::SubscriptOutOfRange,
+                            line_place(in, beyond.line, beyond.file), Reached::List);
+            }
         }
     } else {
         if (auto bad = read_holes(in, in.factor, model)) {
@@ -377,6 +607,10 @@ Model expected_run(const Inputs& in) {
         model.reached = Reached::Count;
         return model;
     }
+    if (model.groups.size() >= 2 && in.stop == ToolChangeStop::None) {
+        return fail(ErrorKind::InvalidArgument, ToolChangeName, Reached::Count,
+                    "no line stops for the tool change");
+    }
     after_holes(in, model);
     return model;
 }
@@ -386,7 +620,7 @@ std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes) {
     std::sort(sorted.begin(), sorted.end(), [](const ReadHole& a, const ReadHole& b) {
         const double ka = key_of(a.x, a.y);
         const double kb = key_of(b.x, b.y);
-        return ka < kb || (ka == kb && a.line > b.line);
+        return ka < kb || (ka == kb && a.rank > b.rank);
     });
     std::vector<ReadHole> order = sorted;
     std::size_t begin = 0;

@@ -35,6 +35,8 @@ struct ReadHole {
     float y;
     std::size_t line;
     std::size_t group = 0; // drilled tool by tool: the index of its group
+    std::size_t rank = 0;  // its place among its group's holes as they are handed to the order
+    std::size_t file = 0;  // 0: the drill list; 1: the second file
 };
 
 // The holes drilled after one tool change.
@@ -42,6 +44,13 @@ struct Group {
     double diameter;
     std::string file_tools; // "T3 T7"
     std::size_t count;
+    int tool = 0; // the bit's number; 0: the group's number in drilling order
+};
+
+// A file tool drilled with a bit of Bits.cfg, as the report and the program say it.
+struct BitUse {
+    std::string file_tool; // "T3", or "2:T3" with two files
+    std::string bit;       // "T5 0.8000 mm": the bit's number, if any, and its diameter as written
 };
 
 // What the run must do, step by step.
@@ -51,10 +60,15 @@ struct Model {
     Reached reached = Reached::Nothing;
     std::vector<ReadHole> holes; // in reading order
     std::size_t lines_read = 0;
+    std::string received_more; // the second file's lines as the Received pane adds them
+    std::string merge_report;  // the holes of the second file that the first holds too
+    std::string merge_comment;
     // Drilled tool by tool: the groups in drilling order; each hole names its own.
     bool by_tool = false;
     std::vector<Group> groups;
-    std::string slot_comment; // the program's note of the slots left out; empty for none
+    std::string slot_comment;     // the program's note of the slots left out; empty for none
+    bool with_bits = false;       // drilled with the bits of Bits.cfg
+    std::vector<BitUse> bit_uses; // by size, then file tool
     // Raw bytes read as a drill file: where the reading ends is not known, and `failure` is
     // the one that must follow a reading that succeeds. The holes are then taken from the run.
     bool reading_known = true;
@@ -71,10 +85,14 @@ std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown);
 
 double diameter_in(const DrillFile& file, const WrittenTool& tool, LengthUnit program);
 
+// The names of the run's drill files, by ReadHole::file.
+std::vector<std::string> file_names(const Inputs& in);
+
 // The failure the run must end in, in the order of its steps, and how far it gets.
 Model expected_run(const Inputs& in);
 
-// The holes of group `group` in reading order; without groups, every hole.
+// The holes of group `group` in the order they are handed to the drilling order (reading order
+// but for bits that drill several sizes); without groups, every hole.
 std::vector<ReadHole> group_holes(const Model& model, std::size_t group);
 
 // The serpentine order: by key, equal keys in reverse reading order, a new column wherever X

@@ -11,6 +11,7 @@
 #include "describe/describe_path.h"
 #include "drill_file_writer.h"
 #include "invariant.h"
+#include "read/drill_file_reading.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
 #include "run/defaults.h"
@@ -51,6 +52,15 @@ std::string file_bytes(const fs::path& name) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+bool starts_with(const std::string& text, std::string_view head) {
+    return text.rfind(head, 0) == 0;
+}
+
+bool ends_with(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Every entry of the work folder with its bytes; a folder holds none. A run that fails must
@@ -141,6 +151,9 @@ struct HolesPart {
 // then the marker with the group's number, diameter, count and tools filled in.
 void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
                         const Group& group) {
+    if (group.tool != 0) {
+        number = static_cast<std::size_t>(group.tool);
+    }
     program.expect(content_of(in.tool_change_junk));
     const std::string marker = program.next_line();
     const std::string head = "(change " + std::to_string(number) + " ";
@@ -166,7 +179,7 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
         };
         REQUIRE(more == std::to_string(words(group.file_tools) - words(kept)) + " more");
     }
-    program.expect("M6 T" + std::to_string(number) + "\r\n");
+    program.expect(stop_lines(in.stop, std::to_string(number)));
 }
 
 // The note of the slots left out, the frame round the holes read, each corner with its pause,
@@ -175,10 +188,28 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
 HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
     if (!model.slot_comment.empty()) {
         program.expect(model.slot_comment + "\r\n");
+        if (!model.merge_comment.empty()) {
+            program.expect(model.merge_comment + "\r\n");
+        }
+    } else if (!model.merge_comment.empty()) {
+        program.expect(model.merge_comment + "\r\n");
     } else if (model.slots) {
         const std::string note = program.next_line();
         REQUIRE(note.front() == '(' && note.back() == ')' &&
                 note.find(" of the drill file left out, not drilled: ") != std::string::npos);
+    }
+    if (model.with_bits) {
+        // The bits' reach, then each file tool's bit and how far it is off.
+        const std::string reach = program.next_line();
+        REQUIRE(
+            starts_with(reach, "(bits from Bits.cfg, each size drilled with the nearest from ") &&
+            reach.back() == ')');
+        for (const BitUse& use : model.bit_uses) {
+            const std::string line = program.next_line();
+            REQUIRE(starts_with(line, "(" + use.file_tool + " "));
+            REQUIRE(line.find(" → bit " + use.bit + ", ") != std::string::npos);
+            REQUIRE(line.back() == ')' && line.find('(', 1) == std::string::npos);
+        }
     }
     const std::vector<ReadHole>& read = model.holes;
     float min_x = read.front().x, max_x = min_x, min_y = read.front().y, max_y = min_y;
@@ -386,7 +417,8 @@ std::optional<HolesPart> check_shown(const RunShown& shown, const Inputs& in, co
     REQUIRE(shown.footer == (reached >= Reached::Finisher ? content_of(in.finisher) : ""));
     REQUIRE(shown.received.has_value() == (reached >= Reached::List));
     if (shown.received) {
-        REQUIRE(*shown.received == with_crlf(split_lines(in.list), model.lines_read));
+        REQUIRE(*shown.received ==
+                with_crlf(split_lines(in.list), model.lines_read) + model.received_more);
     }
     REQUIRE(shown.drills ==
             (reached >= Reached::Count ? std::to_string(model.holes.size()) : std::string()));
@@ -442,18 +474,10 @@ void check_path_groups(const DrillPath& path, const Inputs& in, const Model& mod
         const PathGroup& group = path.groups[i];
         REQUIRE(group.count == model.groups[i].count && group.count > 0);
         REQUIRE(group.file_tools == model.groups[i].file_tools);
+        REQUIRE(group.tool == model.groups[i].tool);
         REQUIRE(group.diameter == model.groups[i].diameter && group.diameter > 0);
         REQUIRE(i == 0 || group.diameter > path.groups[i - 1].diameter);
     }
-}
-
-bool starts_with(const std::string& text, std::string_view head) {
-    return text.rfind(head, 0) == 0;
-}
-
-bool ends_with(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // `line` is `head`, a number that shows `value`, then `tail`.
@@ -464,41 +488,21 @@ bool tells_figure(const std::string& line, const std::string& head, float value,
            shows(line.substr(head.size(), line.size() - head.size() - tail.size()), value);
 }
 
-// What the run says it understood: the unit and where it was declared, the number form, every
-// tool with its size and holes, the slots left out, and each tool change; then the run time.
-void check_report(const std::vector<std::string>& lines, const Inputs& in, const Model& model) {
-    REQUIRE(!lines.empty() && starts_with(lines.back(), "run time about "));
-    const std::vector<std::string> report(lines.begin(), lines.end() - 1);
-    if (!in.from_file) {
-        REQUIRE(report.empty());
-        return;
-    }
-    const LengthUnit program = *in.starter_unit;
-    REQUIRE(report.size() >= 2 + model.groups.size());
-    REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
-    REQUIRE(ends_with(report[0], "; the program runs in " + unit_words(program)));
-    const std::size_t changes = report.size() - model.groups.size();
-    for (std::size_t i = 0; i < model.groups.size(); ++i) {
-        const Group& group = model.groups[i];
-        REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
-                             static_cast<float>(group.diameter),
-                             " " + unit_abbreviation(program) + " (" + group.file_tools + "), " +
-                                 count_text(group.count, "hole", "holes")));
-    }
-    if (!in.file) {
-        return;
-    }
-    const DrillFile& file = *in.file;
-    REQUIRE(report[0] == "read as an Excellon drill file in " + unit_words(file.form.unit) + " (" +
-                             file.unit_from + "); the program runs in " + unit_words(program));
+// One written file's lines of the report from `at` on: its unit, number form, every tool with
+// its size and holes, the slots left out. Returns where the lines after them begin.
+std::size_t check_file_report(const std::vector<std::string>& report, std::size_t at,
+                              const DrillFile& file, LengthUnit program, std::size_t changes) {
+    REQUIRE(at + 2 <= changes);
+    REQUIRE(report[at] == "read as an Excellon drill file in " + unit_words(file.form.unit) + " (" +
+                              file.unit_from + "); the program runs in " + unit_words(program));
     if (file.implied_numbers == 0) {
-        REQUIRE(starts_with(report[1], "numbers: decimal points; from "));
+        REQUIRE(starts_with(report[at + 1], "numbers: decimal points; from "));
     } else {
-        REQUIRE(starts_with(report[1], "numbers: implied digits " +
-                                           std::to_string(file.form.integer_digits) + ":" +
-                                           std::to_string(file.form.fraction_digits) + ", "));
+        REQUIRE(starts_with(report[at + 1], "numbers: implied digits " +
+                                                std::to_string(file.form.integer_digits) + ":" +
+                                                std::to_string(file.form.fraction_digits) + ", "));
     }
-    std::size_t at = 2;
+    at += 2;
     for (const WrittenTool& tool : file.tools) {
         REQUIRE(at < changes);
         const std::string head = "tool T" + std::to_string(tool.number) + ": ";
@@ -516,6 +520,64 @@ void check_report(const std::vector<std::string>& lines, const Inputs& in, const
         REQUIRE(at < changes);
         REQUIRE(report[at++] == count_text(file.slot_lines.size(), "slot", "slots") +
                                     " left out, not drilled: " + line_list(file.slot_lines, 1000));
+    }
+    return at;
+}
+
+// What the run says it understood: each file (with two, after the line that names it), the
+// second file's holes that the first holds too, each file tool's bit, each tool change; then
+// the run time.
+void check_report(const std::vector<std::string>& lines, const Inputs& in, const Model& model) {
+    REQUIRE(!lines.empty() && starts_with(lines.back(), "run time about "));
+    const std::vector<std::string> report(lines.begin(), lines.end() - 1);
+    if (!in.from_file) {
+        REQUIRE(report.empty());
+        return;
+    }
+    const LengthUnit program = *in.starter_unit;
+    // Two or more changes that stop at M6 alone rely on the manual tool change, and say so.
+    const bool note = model.groups.size() >= 2 && in.stop == ToolChangeStop::AtM6;
+    REQUIRE(report.size() >= 2 + model.groups.size() + note);
+    REQUIRE(!note || starts_with(report.back(), "the stop for each tool change relies on the "
+                                                "machine's manual tool change"));
+    const std::size_t changes = report.size() - model.groups.size() - note;
+    for (std::size_t i = 0; i < model.groups.size(); ++i) {
+        const Group& group = model.groups[i];
+        REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
+                             static_cast<float>(group.diameter),
+                             " " + unit_abbreviation(program) + " (" + group.file_tools + "), " +
+                                 count_text(group.count, "hole", "holes")));
+    }
+    if (!in.file) {
+        REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
+        REQUIRE(ends_with(report[0], "; the program runs in " + unit_words(program)));
+        return;
+    }
+    std::size_t at = 0;
+    const auto names = file_names(in);
+    for (std::size_t f = 0; f < names.size(); ++f) {
+        const DrillFile& file = f == 0 ? *in.file : *in.second;
+        if (in.second) {
+            REQUIRE(at < changes);
+            REQUIRE(report[at++] == "file " + std::to_string(f + 1) + ": " + names[f] + ", " +
+                                        count_text(file.holes.size(), "hole", "holes"));
+        }
+        at = check_file_report(report, at, file, program, changes);
+    }
+    if (!model.merge_report.empty()) {
+        REQUIRE(at < changes);
+        REQUIRE(report[at++] == model.merge_report);
+    }
+    if (model.with_bits) {
+        REQUIRE(at < changes);
+        REQUIRE(starts_with(report[at++], "bits from Bits.cfg: each size drilled with the nearest "
+                                          "from "));
+        for (const BitUse& use : model.bit_uses) {
+            REQUIRE(at < changes);
+            const std::string& line = report[at++];
+            REQUIRE(starts_with(line, use.file_tool + " "));
+            REQUIRE(line.find(" → bit " + use.bit + " (") != std::string::npos);
+        }
     }
     REQUIRE(at == changes);
 }
@@ -634,7 +696,7 @@ Model taken_from(const Model& model, const RunResult& result) {
         taken.holes.push_back({hole.x, hole.y, 0});
     }
     for (const PathGroup& group : result.path.groups) {
-        taken.groups.push_back({group.diameter, group.file_tools, group.count});
+        taken.groups.push_back({group.diameter, group.file_tools, group.count, group.tool});
     }
     taken.slots = std::any_of(result.report.begin(), result.report.end(), [](const auto& line) {
         return line.find(" left out, not drilled: ") != std::string::npos;
@@ -648,11 +710,27 @@ struct Outcome {
     std::optional<std::string> program;
 };
 
+// Whether the run asked with no multiplier reads every drill file by its format, as the
+// model's run from the file does: the starter gives the unit, nothing is stated, and each file
+// declares its format cleanly.
+bool declared_by_every_file(const Inputs& in) {
+    if (!in.no_multiplier || !in.starter_unit || (in.file && !in.file->stated.empty())) {
+        return false;
+    }
+    if (!declares_format_cleanly(in.list, std::string(in.naming.drill_list), *in.starter_unit)) {
+        return false;
+    }
+    return !in.second || declares_format_cleanly(in.second->text, "second", *in.starter_unit);
+}
+
 Outcome run_once(const Inputs& in) {
     const Model model = expected_run(in);
     const Files before = snapshot();
     RunRequest request;
     request.drill_list = in.naming.drill_list;
+    if (in.second) {
+        request.more_drill_lists = {std::string(SecondName)};
+    }
     request.from_file = in.from_file;
     request.factor = in.factor;
     request.order = in.order;
@@ -662,6 +740,13 @@ Outcome run_once(const Inputs& in) {
     request.program_file = in.program_file;
     if (in.file) {
         request.file_format = excellon::stated_format(in.file->stated);
+    }
+    if (declared_by_every_file(in)) {
+        // No multiplier chosen: the legacy default, and the sign for a file read by its format.
+        request.from_file = false;
+        request.factor = 0.1f;
+        request.from_file_where_declared = true;
+        request.file_sign = in.factor;
     }
     std::optional<RunResult> result;
     std::optional<RunFailure> failure;
@@ -685,8 +770,12 @@ Outcome run_once(const Inputs& in) {
         return {failure->what(), std::nullopt};
     }
     if (verbose) {
-        std::fprintf(stderr, "run drilled %zu holes in %zu groups, program %s\n",
-                     result->path.holes.size(), result->path.groups.size(),
+        std::fprintf(stderr, "run drilled %zu holes%s in %zu groups%s, program %s\n",
+                     result->path.holes.size(),
+                     !model.merge_report.empty() ? " of two files, some drilled once"
+                     : in.second                 ? " of two files"
+                                                 : "",
+                     result->path.groups.size(), model.with_bits ? " by the bits of Bits.cfg" : "",
                      in.program_file ? result->program_name.c_str() : "handed back");
     }
     REQUIRE(!model.failure);
@@ -806,7 +895,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.snippet_folder = snippet_folder_for(provider.ConsumeIntegralInRange(0, 5));
     const bool picture_beside = provider.ConsumeBool();
     in.tool_change_junk = provider.ConsumeRandomLengthString(32);
-    std::erase(in.tool_change_junk, '{');
+    // No field and no M word of its own: the marker's lines alone fill in and stop.
+    std::erase_if(in.tool_change_junk, [](char c) { return c == '{' || c == 'M' || c == 'm'; });
     if (!in.tool_change_junk.empty()) {
         in.tool_change_junk += "\r\n";
     }
@@ -835,10 +925,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             in.list = filled(std::move(in.list), holes_wanted);
         }
     }
+    // Raw bytes give groups the model does not know: their tool change always stops.
+    in.stop = static_cast<ToolChangeStop>(provider.ConsumeIntegralInRange(0, 2));
+    if (in.from_file && !in.file && in.stop == ToolChangeStop::None) {
+        in.stop = ToolChangeStop::AtM6;
+    }
+    // Bits near the written file's sizes; none for raw bytes, whose sizes the model does not
+    // know.
+    // A second file of the board, read by its own format in the same program; or the same
+    // file again, as merged exports repeat holes, each of which is then drilled once.
+    const int second = provider.ConsumeIntegralInRange(0, 3);
+    if (in.file && second == 3) {
+        in.second = written_file(provider, 0);
+    } else if (in.file && second == 2) {
+        in.second = in.file;
+    }
+    std::vector<std::int64_t> sizes;
+    for (const auto* file : {in.file ? &*in.file : nullptr, in.second ? &*in.second : nullptr}) {
+        if (file && in.starter_unit) {
+            for (const WrittenTool& tool : file->tools) {
+                if (tool.diameter > 0) {
+                    const double per = *in.starter_unit == LengthUnit::Inch ? 254000 : 10000;
+                    sizes.push_back(std::llround(diameter_in(*file, tool, *in.starter_unit) * per));
+                }
+            }
+        }
+    }
+    in.bits = written_bits(provider, sizes);
+    if (in.from_file && !in.file) {
+        in.bits.reset();
+    }
     if (!in.naming.refused_at.empty()) {
         // No program: nothing can stand at its name.
         in.before = 0;
     }
+    in.no_multiplier = in.from_file && provider.ConsumeBool();
     std::tie(in.picture, in.picture_at) = picture_for(picture, in);
     if (picture_beside && !in.snippet_folder.empty() && in.snippet_folder != ".") {
         // A snippet file's name, but not in the folder of snippets.

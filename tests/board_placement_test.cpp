@@ -125,7 +125,7 @@ TEST(ReferenceChoice, NamedByLine) {
              Case{{"1", "1"}, {}, "lies where R1 lies"},
          }) {
         const auto failure = testing::failure_of([&] {
-            const auto refs = named_references(holes, c.names, "boards/board.drl");
+            const auto refs = named_references(holes, c.names, {"boards/board.drl"});
             ASSERT_EQ(refs.size(), c.places.size());
             for (std::size_t i = 0; i < refs.size(); ++i) {
                 EXPECT_EQ(refs[i].placed, c.places[i]) << c.names[i];

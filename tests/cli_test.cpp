@@ -127,6 +127,33 @@ TEST_F(Cli, RefusedOrUnwritablePictureIsAFailure) {
     }
 }
 
+// A board's files in one program, named after the first or where --output says; with a bit
+// set and a tolerance of its own.
+TEST_F(Cli, SeveralFilesGoIntoOneProgram) {
+    testing::write_file("Starter.cfg", "G21\r\nG90\r\n");
+    testing::write_file("ToolChange.cfg", "(MSG, {diameter} {unit})\r\nM0\r\n");
+    testing::write_file("Bits.cfg", "T5 1.0 mm\r\n");
+    testing::write_file("a-PTH.drl", "M48\nMETRIC\nT1C0.9\n%\nT1\nX1.Y1.\nM30\n");
+    testing::write_file("a-NPTH.drl", "M48\nMETRIC\nT1C1.1\n%\nT1\nX2.Y1.\nM30\n");
+    Finished done = convert({"--multiplier", "file", "--sign", "01", "a-PTH.drl", "a-NPTH.drl"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(done.out.starts_with("2 holes, X 1 to 2, Y 1 to 1, factor file ×1\n")) << done.out;
+    EXPECT_NE(done.out.find("wrote a-PTH.ngc\nfile 1: a-PTH.drl, 1 hole\n"), std::string::npos);
+
+    done = convert({"--multiplier", "file", "--tools", "--bit-tolerance", "0.1,0.1", "--output",
+                    "both.ngc", "a-PTH.drl", "a-NPTH.drl"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_NE(done.out.find("wrote both.ngc\n"), std::string::npos);
+    EXPECT_NE(done.out.find("2:T1 1.10 mm, 1 hole → bit T5 1.0 mm (-0.10)\n"), std::string::npos)
+        << done.out;
+    EXPECT_NE(read_file("both.ngc").find("(MSG, 1 mm)\r\nM0\r\n(Drill 1)"), std::string::npos);
+
+    done = convert({"--multiplier", "file", "--output", "./a-NPTH.drl", "a-PTH.drl", "a-NPTH.drl"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.err, "drillpath-convert: ./a-NPTH.drl: invalid argument: the program would "
+                        "replace the drill file a-NPTH.drl; choose another name for it\n");
+}
+
 TEST_F(Cli, HelpShowsUsage) {
     const Finished done = convert({"--help"});
     EXPECT_EQ(done.status, 0);
@@ -140,7 +167,30 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
     };
     for (const Case& c : {
              Case{{}, "drillpath-convert: no drill list given\n"},
-             Case{{"a.txt", "b.txt"}, "drillpath-convert: more than one drill list given\n"},
+             Case{{"--multiplier", "1", "a.txt", "b.txt"},
+                  "drillpath-convert: several drill files are drilled as one board only when "
+                  "each is read by its own format (--multiplier file): a legacy drill list is "
+                  "converted alone\n"},
+             Case{{"--unit", "metric-to-imperial", "a.txt", "b.txt"},
+                  "drillpath-convert: several drill files are drilled as one board only when "
+                  "each is read by its own format"},
+             // With no multiplier chosen it declares too little to be read by its format.
+             Case{{"EMC_CNC.TXT", "EMC_CNC.TXT"},
+                  "drillpath-convert: EMC_CNC.TXT: several drill files are drilled as one board "
+                  "only when each is read by its own format, and this one declares none "
+                  "cleanly: choose --multiplier file (and --file-format)\nTry "},
+             Case{{"--multiplier", "file", "--filter", "--output", "a.ngc", "EMC_CNC.TXT"},
+                  "drillpath-convert: --output and --filter: the filter writes the program to "
+                  "standard output\n"},
+             Case{{"--bit-tolerance", "0.05", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-tolerance: \"0.05\": two numbers with "
+                  "a comma between them, how much smaller and how much larger a bit may be: "
+                  "0.05,0.15\n"},
+             Case{{"--bit-tolerance=0.05,-0.1", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-tolerance: \"0.05,-0.1\": each "
+                  "limit runs from 0 to 10 in the program's unit\n"},
+             Case{{"--bit-tolerance", "0.05,x", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-tolerance: \"x\" is not a number\n"},
              Case{{"--speed", "3", "EMC_CNC.TXT"}, "drillpath-convert: unknown option --speed\n"},
              Case{{"EMC_CNC.TXT", "--sign"}, "drillpath-convert: --sign needs a value\n"},
              Case{{"--multiplier", "0.5", "EMC_CNC.TXT"},

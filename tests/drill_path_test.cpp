@@ -162,5 +162,50 @@ TEST(PathSvg, CrowdedHolesGetNoNumbers) {
     EXPECT_NE(svg.find(">3</text>"), std::string::npos);
 }
 
+// A board whose height passes the float range (X far below 0 keeps the sort key in range) is
+// still drawn within the picture.
+TEST(PathSvg, ABoardTallerThanTheFloatRangeIsDrawnWithinThePicture) {
+    const DrillPath path = describe_path({{-3e33f, 3e38f}, {0, -3e38f}});
+    const std::string svg = path_svg(path);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_NE(svg.find("cy=\"80.00\""), std::string::npos);
+    EXPECT_NE(svg.find("cy=\"880.00\""), std::string::npos);
+}
+
+// Twelve sizes keep colours of their own, today's eight first; past twelve the colours repeat,
+// so every hole carries its size's legend number, drawn in the size's colour.
+TEST(PathSvg, SizesBeyondTheColoursAreNumberedAtEachHole) {
+    const std::vector<std::string_view> first_eight = {"#cc3333", "#7b3fb5", "#d98200", "#1f8a8a",
+                                                       "#b5367e", "#6b6b00", "#2f5fd0", "#8c5a2b"};
+    for (std::size_t g = 0; g < first_eight.size(); ++g) {
+        EXPECT_EQ(group_colour(g), first_eight[g]);
+    }
+    std::vector<std::string_view> twelve;
+    for (std::size_t g = 0; g < GroupColours; ++g) {
+        EXPECT_EQ(std::count(twelve.begin(), twelve.end(), group_colour(g)), 0) << g;
+        twelve.push_back(group_colour(g));
+    }
+
+    const auto sized = [](std::size_t sizes) {
+        std::vector<Hole> holes;
+        for (std::size_t g = 0; g < sizes; ++g) {
+            holes.push_back({static_cast<float>(10 * g), 0});
+        }
+        DrillPath path = describe_path(holes);
+        for (std::size_t g = 0; g < sizes; ++g) {
+            path.groups.push_back({1, 0.1 * static_cast<double>(g + 1), "T1"});
+        }
+        path.unit = "mm";
+        return path_svg(path);
+    };
+    EXPECT_EQ(sized(GroupColours).find("class=\"size\""), std::string::npos);
+    const std::string svg = sized(GroupColours + 1);
+    EXPECT_NE(svg.find("<text class=\"size\" x=\"77.00\" y=\"91.00\" text-anchor=\"end\" "
+                       "font-size=\"9\" fill=\"#cc3333\">1</text>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("fill=\"#cc3333\">13</text>"), std::string::npos);
+}
+
 } // namespace
 } // namespace drillpath

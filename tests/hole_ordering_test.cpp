@@ -18,7 +18,7 @@ Holes drilling_order(const Holes& read) {
         holes.push_back({{read[i].first, read[i].second}, i + 1});
     }
     Holes order;
-    for (const ListedHole& h : serpentine_order(holes, "board.txt")) {
+    for (const ListedHole& h : serpentine_order(holes, {"board.txt"})) {
         order.emplace_back(h.at.x, h.at.y);
     }
     return order;

@@ -4,6 +4,7 @@
 #include "process.h"
 #include "published_boards.h"
 #include "published_drill_files.h"
+#include "read/drill_file_reading.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
 #include "write/program_unit.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -192,6 +195,121 @@ INSTANTIATE_TEST_SUITE_P(Boards, DrilledToolByTool,
                              }
                              return name;
                          });
+
+// The bits that cover every metric shared board, numbered as a machine's rack might be.
+const std::vector<double> RackBits = {0.3, 0.35, 0.4, 0.6, 0.8, 1.0, 1.2, 1.3, 1.5,
+                                      1.6, 1.8,  2.0, 2.5, 3.0, 3.2, 3.5, 4.3};
+constexpr int FirstRackTool = 21;
+
+// The rack's tool for a hole, by the rule worked out here on its own: the nearest bit from
+// 0.05 mm smaller to 0.15 mm larger, in whole tenths of a micrometre, a tie to the larger.
+int rack_tool_for(double diameter) {
+    const long long hole = std::llround(diameter * 10000);
+    int chosen = 0;
+    long long nearest = 0;
+    for (std::size_t b = 0; b < RackBits.size(); ++b) {
+        const long long difference = std::llround(RackBits[b] * 10000) - hole;
+        if (difference >= -500 && difference <= 1500 &&
+            (chosen == 0 || std::llabs(difference) <= nearest)) {
+            chosen = FirstRackTool + static_cast<int>(b);
+            nearest = std::llabs(difference);
+        }
+    }
+    return chosen;
+}
+
+class DrilledWithTheRack : public Interpreter, public ::testing::WithParamInterface<const char*> {};
+
+// With Bits.cfg: one tool change a bit, numbered as Bits.cfg numbers it, each hole cut after
+// the change to the bit the rule gives for its size, in the interpreter with that tool table.
+TEST_P(DrilledWithTheRack, CutsEveryHoleWithTheBitOfItsSize) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    WorkFolder folder;
+    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
+        std::filesystem::copy_file(Source / "examples" / name, name);
+    }
+    std::string bits;
+    std::string table;
+    for (std::size_t b = 0; b < RackBits.size(); ++b) {
+        const std::string tool = std::to_string(FirstRackTool + static_cast<int>(b));
+        bits += "T" + tool + " " + float_text(static_cast<float>(RackBits[b])) + " mm\n";
+        table +=
+            "T" + tool + " P" + tool + " D" + float_text(static_cast<float>(RackBits[b])) + "\n";
+    }
+    testing::write_file("Bits.cfg", bits);
+    testing::write_file("tool.tbl", table);
+    const std::filesystem::path board = testing::boards_folder() / GetParam();
+    std::filesystem::copy_file(board, board.filename());
+    RunRequest request;
+    request.drill_list = board.filename().string();
+    request.from_file = true;
+    request.factor = 1.0f;
+    request.tool_by_tool = true;
+    request.order = DrillOrder::ShortestPath;
+    const RunResult run = run_conversion(request);
+
+    // Each place's sizes, as the file gives them.
+    const ReadHoles read =
+        read_own_format(testing::read_file(board), "board", LengthUnit::Millimetre, 1.0f);
+    std::multimap<std::pair<std::string, std::string>, double> sizes;
+    for (const ListedHole& hole : read.holes) {
+        sizes.emplace(std::pair(float_text(hole.at.x), float_text(hole.at.y)),
+                      read.diameters.at(hole.tool));
+    }
+
+    const auto done = run_program({"rs274", "-t", "tool.tbl", "-g", run.program_name});
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    // CHANGE_TOOL names the tool table's row; the tool is the one selected before it.
+    std::vector<int> selected;
+    std::istringstream lines(done.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto at = line.find("SELECT_TOOL("); at != std::string::npos) {
+            selected.push_back(std::stoi(line.substr(at + 12)));
+        }
+    }
+    int tool = 0;
+    std::set<int> changed_to;
+    std::size_t cuts = 0;
+    std::size_t changes = 0;
+    for (const Step& step : changes_and_cuts(done.out)) {
+        if (step.tool > 0) {
+            ASSERT_LT(changes, selected.size());
+            tool = selected[changes++];
+            EXPECT_TRUE(changed_to.insert(tool).second) << "T" << tool << " twice";
+            continue;
+        }
+        ++cuts;
+        // The interpreter's coordinate is the program's seven-digit text.
+        const auto place = std::pair(float_text(static_cast<float>(step.at.x)),
+                                     float_text(static_cast<float>(step.at.y)));
+        const auto [first, last] = sizes.equal_range(place);
+        ASSERT_NE(first, last) << place.first << " " << place.second << " is no hole";
+        bool fits = false;
+        for (auto it = first; it != last; ++it) {
+            ASSERT_NE(rack_tool_for(it->second), 0) << it->second << " mm has no bit";
+            fits = fits || rack_tool_for(it->second) == tool;
+        }
+        EXPECT_TRUE(fits) << place.first << " " << place.second << " cut with T" << tool;
+    }
+    EXPECT_EQ(cuts, read.holes.size());
+    EXPECT_EQ(changed_to.size(), run.path.groups.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, DrilledWithTheRack,
+    ::testing::Values("door-control-module.xln", "flight-computer.xln", "motor-train.xln",
+                      "sensor-board.xln", "kicad/pic_programmer-PTH.mm-decimal.drl",
+                      "kicad/pic_programmer-NPTH.mm-decimal.drl",
+                      "kicad/pic_programmer.mm-leading.drl", "kicad/pic_programmer.mm-keep.drl",
+                      "kicad/StickHub-PTH.mm-decimal.drl", "kicad/StickHub.mm-leading.drl",
+                      "kicad/StickHub.mm-keep.drl", "kicad/video-PTH.mm-decimal.drl"),
+    [](const auto& info) {
+        std::string name = info.param;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
 
 using testing::DrillFile;
 

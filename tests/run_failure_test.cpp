@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"link_to_the_drill_list", "link-to-list.svg"},
                       PictureCase{"starter", "Starter.cfg"},
                       PictureCase{"drill_block", "./Drill.cfg"},
-                      PictureCase{"finisher", "Finisher.cfg"}),
+                      PictureCase{"finisher", "Finisher.cfg"}, PictureCase{"bits", "Bits.cfg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Not there yet, a file is still the same file under another spelling of its path.

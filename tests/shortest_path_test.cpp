@@ -223,7 +223,7 @@ TEST(ShortestOrder, TravelsLessThanTheSerpentineOnABoard) {
         listed.push_back({holes[i], static_cast<std::uint32_t>(i + 1)});
     }
     std::vector<Hole> serpentine;
-    for (const ListedHole& h : serpentine_order(listed, "board")) {
+    for (const ListedHole& h : serpentine_order(listed, {"board"})) {
         serpentine.push_back(h.at);
     }
     const Extents box = extents_of(serpentine, [](Hole h) { return h; });

@@ -1,6 +1,8 @@
 // Drilling tool by tool: one group a drill size, the smallest first, each after its tool change.
 #include "run_fixture.h"
 #include "write/program_writer.h"
+#include "write/snippets.h"
+#include "write/tool_change_check.h"
 
 #include <filesystem>
 
@@ -69,8 +71,11 @@ TEST_F(ToolByTool, DrillsSizeBySizeAfterEachToolChange) {
     ASSERT_EQ(result->path.groups.size(), 2u);
     EXPECT_EQ(result->path.groups[0].count, 3u);
     EXPECT_EQ(result->path.groups[1].file_tools, "T1");
-    ASSERT_GE(result->report.size(), 2u);
-    EXPECT_EQ(result->report.end()[-2], "tool change 2: 1 mm (T1), 1 hole"); // before the run time
+    ASSERT_GE(result->report.size(), 3u);
+    EXPECT_EQ(result->report.end()[-3], "tool change 2: 1 mm (T1), 1 hole");
+    EXPECT_EQ(result->report.end()[-2],
+              "the stop for each tool change relies on the machine's manual tool change: "
+              "ToolChange.cfg stops at M6 only, not at M0 or M60"); // before the run time
 }
 
 // The shortest path of each size starts where the size before ended.
@@ -134,10 +139,81 @@ TEST_F(ToolByTool, FailuresNameTheLineOrTheFile) {
 TEST(ToolChangeLines, FillInEveryFieldWherePlaced) {
     const PathGroup group{12, 0.8, "T3 T7"};
     EXPECT_EQ(
-        tool_change_lines({"M6 T{tool}", "(MSG, {diameter} mm x{holes}: {file_tools})",
+        tool_change_lines({"M6 T{tool}", "(MSG, {diameter} {unit} x{holes}: {file_tools})",
                            "{tool}{tool} {unknown} {tool", ""},
-                          3, group),
-        (std::vector<std::string>{"M6 T3", "(MSG, 0.8 mm x12: T3 T7)", "33 {unknown} {tool", ""}));
+                          3, group, "in"),
+        (std::vector<std::string>{"M6 T3", "(MSG, 0.8 in x12: T3 T7)", "33 {unknown} {tool", ""}));
+}
+
+// A line the whole list of file tools would take past the controller's limit ends after the
+// tools that fit; the other lines keep the whole list.
+TEST(ToolChangeLines, CutTheFileToolsWhereTheLineWouldPassTheLimit) {
+    PathGroup group{2, 1.0, ""};
+    for (int t = 1; t <= 120; ++t) {
+        group.file_tools += (t == 1 ? "T" : " T") + std::to_string(t);
+    }
+    const std::string head = "(MSG, " + std::string(200, 'x') + " ";
+    const auto lines = tool_change_lines({head + "{file_tools})", "({file_tools}"}, 1, group, "mm");
+    // Exactly at the limit; one tool more would pass it.
+    EXPECT_EQ(lines[0], head + "T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 and 110 more)");
+    EXPECT_EQ(lines[0].size(), MaxProgramLine);
+    EXPECT_GT((head + "T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 and 109 more)").size(), MaxProgramLine);
+    EXPECT_EQ(lines[1].size(), MaxProgramLine);
+    EXPECT_TRUE(lines[1].ends_with(" T61 T62 and 58 more"));
+
+    group.file_tools = "T1 T2";
+    EXPECT_EQ(tool_change_lines({"({file_tools})"}, 1, group, "mm")[0], "(T1 T2)");
+}
+
+TEST(ToolChangeCheck, UnknownFieldsAndMissingStopsAreRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t changes;
+        std::string message; ///< empty where it passes
+        std::string note;
+    };
+    const std::string m6_note = "the stop for each tool change relies on the machine's manual "
+                                "tool change: ToolChange.cfg stops at M6 only, not at M0 or M60";
+    for (const Case& c : {
+             Case{"M0 stops", "(MSG, drill {diameter} {unit})\nM0\n", 2, "", ""},
+             Case{"M60 stops", "M60\n", 3, "", ""},
+             Case{"M00 with M6", "M6 T{tool}\nM00\n", 2, "", ""},
+             Case{"M6 alone, with a note", "M6 T{tool}\r\n", 2, "", m6_note},
+             Case{"one change needs no stop", "G0 Z20\n", 1, "", ""},
+             Case{"M1 is no stop", "(MSG, drill {tool})\nM1\n", 2,
+                  "ToolChange.cfg: invalid argument: no line stops for the tool change (M0 or "
+                  "M60, or M6 with a manual tool change; M1 stops only where optional stops are "
+                  "on), so all 2 drill sizes would be drilled with the first drill",
+                  ""},
+             Case{"M0 in a comment", "G0 Z20 (then M0)\n' M0\n", 4,
+                  "ToolChange.cfg: invalid argument: no line stops", ""},
+             Case{"M600 is not M60", "M600\nM0.5\n", 2,
+                  "ToolChange.cfg: invalid argument: no line stops", ""},
+             Case{"M0 as LinuxCNC reads it", "n10 m 0 0\n", 2, "", ""},
+             Case{"M0 on a block-delete line may be skipped", "/M0\nM6 T{tool}\n", 2, "", m6_note},
+             Case{"M0 in a parameter's name is none", "#<m0> = 1\nG0 Z#<m0>\n", 2,
+                  "ToolChange.cfg: invalid argument: no line stops", ""},
+             Case{"M by a parameter is none", "M#1\n", 2,
+                  "ToolChange.cfg: invalid argument: no line stops", ""},
+             Case{"unknown field, lines counted with comments", "' comment\nM0\n(MSG, {tools})\n",
+                  1,
+                  "ToolChange.cfg line 3: invalid argument: {tools} is nothing a tool change "
+                  "fills in; it knows {tool}, {diameter}, {unit}, {holes} and {file_tools}",
+                  ""},
+             Case{"braces that are no field", "M0 ({ tool} {} {tool)\n", 2, "", ""},
+             Case{"a field in a comment line is not looked at", "' {old}\nM0\n", 2, "", ""},
+         }) {
+        try {
+            const std::string note = check_tool_change(c.text, "ToolChange.cfg", c.changes);
+            EXPECT_EQ(c.message, "") << c.name;
+            EXPECT_EQ(note, c.note) << c.name;
+        } catch (const ConversionError& error) {
+            EXPECT_NE(c.message, "") << c.name << ": " << error.what();
+            EXPECT_TRUE(std::string(error.what()).starts_with(c.message))
+                << c.name << ": " << error.what();
+        }
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@ struct PathGroup {
     std::size_t count = 0;  ///< the next `count` holes of the path
     double diameter = 0;    ///< in the program's unit
     std::string file_tools; ///< "T3 T7": the drill file's own tools of this size
+    int tool = 0;           ///< the machine's tool for it; 0: its number in drilling order, from 1
 };
 
 /// What the machine does in one completed run, for drawing and for the travel figures.

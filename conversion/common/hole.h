@@ -16,11 +16,12 @@ struct Hole {
 };
 
 /// A hole and the line of the drill file it came from, for messages, with its tool where the
-/// file names one.
+/// file names one and the file where a run drills several.
 struct ListedHole {
     Hole at;
     std::size_t line = 0;
-    int tool = 0; ///< the file's own tool number; 0 for none
+    int tool = 0;           ///< the file's own tool number; 0 for none
+    std::uint32_t file = 0; ///< which of the run's drill files, from 0
     friend bool operator==(const ListedHole&, const ListedHole&) = default;
 };
 

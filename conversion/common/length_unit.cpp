@@ -1,5 +1,8 @@
 #include "common/length_unit.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace drillpath {
 
 std::string_view unit_symbol(LengthUnit unit) {
@@ -8,6 +11,17 @@ std::string_view unit_symbol(LengthUnit unit) {
 
 std::string_view unit_name(LengthUnit unit) {
     return unit == LengthUnit::Millimetre ? "millimetres" : "inches";
+}
+
+std::int64_t tenth_microns_per(LengthUnit unit) {
+    return unit == LengthUnit::Millimetre ? 10000 : 254000;
+}
+
+std::int64_t to_tenth_microns(double length, LengthUnit unit) {
+    // Held within ±2^62, so that sums and differences of such lengths stay whole numbers.
+    constexpr double limit = 4611686018427387904.0;
+    return std::llround(
+        std::clamp(length * static_cast<double>(tenth_microns_per(unit)), -limit, limit));
 }
 
 } // namespace drillpath

@@ -41,10 +41,12 @@ DrillPath describe_path(std::vector<Hole> holes, const std::array<Hole, 4>& fram
 }
 
 std::string_view group_colour(std::size_t group) {
-    // Apart from each other and from the moves' blue and the start's green, dark enough on white.
-    constexpr std::string_view colours[] = {"#cc3333", "#7b3fb5", "#d98200", "#1f8a8a",
-                                            "#b5367e", "#6b6b00", "#2f5fd0", "#8c5a2b"};
-    return colours[group % std::size(colours)];
+    // Apart from each other and from the moves' blue and the start's green, dark enough on white;
+    // the first eight as pictures have always had them.
+    constexpr std::string_view colours[GroupColours] = {"#cc3333", "#7b3fb5", "#d98200", "#1f8a8a",
+                                                        "#b5367e", "#6b6b00", "#2f5fd0", "#8c5a2b",
+                                                        "#1a1a1a", "#8f8f8f", "#f07cc0", "#7cc000"};
+    return colours[group % GroupColours];
 }
 
 std::string group_legend(const DrillPath& path, std::size_t group) {

@@ -3,12 +3,15 @@
 
 #include "common/drill_path.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace drillpath {
 
+/// How many drill sizes have colours of their own; beyond, a picture names each hole's size too.
+inline constexpr std::size_t GroupColours = 12;
 /// The colour that draws the holes of group `group` (from 0), as "#rrggbb".
 std::string_view group_colour(std::size_t group);
 /// "1: 0.35 mm, 63 holes": the legend entry of group `group` (from 0).

@@ -17,14 +17,14 @@ double sort_key(Hole h) {
 } // namespace
 
 std::vector<ListedHole> serpentine_order(const std::vector<ListedHole>& holes,
-                                         const std::string& name) {
+                                         const std::vector<std::string>& names) {
     std::vector<std::pair<double, std::size_t>> keys; // key, reading index
     keys.reserve(holes.size());
     for (std::size_t i = 0; i < holes.size(); ++i) {
         const Hole h = holes[i].at;
         if (sort_key(h) > MaxKey) {
             throw ConversionError(
-                ErrorKind::SubscriptOutOfRange, line_place(name, holes[i].line),
+                ErrorKind::SubscriptOutOfRange, line_place(names.at(holes[i].file), holes[i].line),
                 "the hole X" + float_text(h.x) + " Y" + float_text(h.y) +
                     " lies too far out: X × 100000 + Y may be at most 999909999, so X must stay "
                     "below 9999; choose a smaller multiplier");
@@ -59,8 +59,8 @@ std::vector<ListedHole> serpentine_order(const std::vector<ListedHole>& holes,
 }
 
 std::vector<ListedHole> drilling_order(const std::vector<ListedHole>& holes, DrillOrder order,
-                                       const std::string& name, Hole start) {
-    std::vector<ListedHole> serpentine = serpentine_order(holes, name);
+                                       const std::vector<std::string>& names, Hole start) {
+    std::vector<ListedHole> serpentine = serpentine_order(holes, names);
     if (order == DrillOrder::Serpentine || serpentine.empty()) {
         return serpentine;
     }

@@ -19,15 +19,16 @@ inline constexpr double MaxKey = 999909999.0;
 
 /// Serpentine order: by the key X × 100000 + Y (equal keys in reverse reading order), a new
 /// column wherever X exceeds every X before it, every second column drilled backwards.
-/// Throws ConversionError naming the line (of the list `name`) of a hole beyond MaxKey.
+/// Throws ConversionError naming the line (of the file `names[hole.file]`) of a hole beyond
+/// MaxKey.
 std::vector<ListedHole> serpentine_order(const std::vector<ListedHole>& holes,
-                                         const std::string& name);
+                                         const std::vector<std::string>& names);
 
 /// The holes in the chosen order. The shortest path starts at `start` (the last frame corner,
 /// where the machine stands after the frame, or where the previous tool's holes ended) and
 /// begins from the serpentine order, so that it too is checked against MaxKey and holes at one
 /// place keep that order.
 std::vector<ListedHole> drilling_order(const std::vector<ListedHole>& holes, DrillOrder order,
-                                       const std::string& name, Hole start);
+                                       const std::vector<std::string>& names, Hole start);
 
 } // namespace drillpath

@@ -25,7 +25,8 @@ std::vector<std::string_view> words_of(std::string_view text, std::string_view s
 } // namespace
 
 std::string reference_name(const Reference& reference) {
-    std::string name = std::to_string(reference.line);
+    std::string name =
+        (reference.file.empty() ? "" : reference.file + ":") + std::to_string(reference.line);
     if (reference.repeat != 0) {
         name += "#" + std::to_string(reference.repeat);
     }

@@ -35,9 +35,12 @@ struct Reference {
     std::size_t repeat = 0; ///< the k of "LINE#k" where its line places several holes; else 0
     Hole placed;            ///< as placed, before any fit
     Hole at;                ///< where the program drills it (the fit applied where it is known)
+    /// Its drill file's name where the run reads several files; empty where it reads one.
+    std::string file;
 };
 
-/// "12", "12#3": the reference as --align-holes names it.
+/// "12", "12#3", "board-NPTH.drl:12" with several files: the reference as --align-holes
+/// names it.
 std::string reference_name(const Reference& reference);
 
 /// "X1,Y1 X2,Y2 …": the measured positions as typed. Throws ConversionError (invalid argument)

@@ -11,7 +11,8 @@ namespace drillpath {
 namespace {
 
 std::vector<Reference> references_of(const std::vector<ListedHole>& holes,
-                                     const Alignment& alignment, const std::string& file) {
+                                     const Alignment& alignment,
+                                     const std::vector<std::string>& files) {
     const std::size_t count = alignment.holes.empty() ? alignment.count : alignment.holes.size();
     if (!alignment.holes.empty() && alignment.count != 0 && alignment.count != count) {
         throw ConversionError(ErrorKind::InvalidArgument, "--align-holes",
@@ -22,8 +23,15 @@ std::vector<Reference> references_of(const std::vector<ListedHole>& holes,
         throw ConversionError(ErrorKind::InvalidArgument, "--align",
                               std::to_string(count) + " references: choose 2, 3 or 4");
     }
-    return alignment.holes.empty() ? chosen_references(holes, count, file)
-                                   : named_references(holes, alignment.holes, file);
+    std::vector<Reference> references = alignment.holes.empty()
+                                            ? chosen_references(holes, count, files.front())
+                                            : named_references(holes, alignment.holes, files);
+    if (files.size() > 1) {
+        for (Reference& ref : references) {
+            ref.file = files[holes[ref.hole].file];
+        }
+    }
+    return references;
 }
 
 std::string length_text(double value, LengthUnit unit) {
@@ -50,7 +58,7 @@ std::string error_figure(const std::vector<ListedHole>& holes, const std::vector
 
 PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placement,
                         const Alignment& alignment, std::optional<LengthUnit> unit,
-                        const std::string& file) {
+                        const std::vector<std::string>& files) {
     PlacedBoard board;
     place_holes(holes, placement);
     if (const std::string placed = placement_text(placement); !placed.empty()) {
@@ -66,7 +74,7 @@ PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placeme
         throw ConversionError(ErrorKind::InvalidArgument, "--align-tolerance",
                               "the tolerance must be above zero");
     }
-    board.references = references_of(holes, alignment, file);
+    board.references = references_of(holes, alignment, files);
     std::vector<Point> placed;
     for (std::size_t i = 0; i < board.references.size(); ++i) {
         const Reference& ref = board.references[i];

@@ -24,10 +24,10 @@ struct PlacedBoard {
 };
 
 /// Places `holes` (mirror, origin), chooses or finds the references and, with measured
-/// positions, fits them and checks the fit. Throws ConversionError naming `file`, the
-/// reference or the option.
+/// positions, fits them and checks the fit; `files` are the drill files' names, by
+/// ListedHole::file. Throws ConversionError naming the first file, the reference or the option.
 PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placement,
                         const Alignment& alignment, std::optional<LengthUnit> unit,
-                        const std::string& file);
+                        const std::vector<std::string>& files);
 
 } // namespace drillpath

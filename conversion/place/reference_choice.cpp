@@ -212,11 +212,12 @@ std::vector<std::size_t> spread_set(const std::vector<Candidate>& hull, std::siz
     return best;
 }
 
-// The indices of the holes that `line` places, in the file's order.
-std::vector<std::size_t> holes_of_line(const std::vector<ListedHole>& holes, std::size_t line) {
+// The indices of the holes that `line` of drill file `file` places, in the file's order.
+std::vector<std::size_t> holes_of_line(const std::vector<ListedHole>& holes, std::size_t line,
+                                       std::uint32_t file) {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < holes.size(); ++i) {
-        if (holes[i].line == line) {
+        if (holes[i].line == line && holes[i].file == file) {
             found.push_back(i);
         }
     }
@@ -224,41 +225,60 @@ std::vector<std::size_t> holes_of_line(const std::vector<ListedHole>& holes, std
 }
 
 Reference reference_of(const std::vector<ListedHole>& holes, std::size_t i) {
-    const auto same_line = holes_of_line(holes, holes[i].line);
+    const auto same_line = holes_of_line(holes, holes[i].line, holes[i].file);
     const auto k = static_cast<std::size_t>(std::find(same_line.begin(), same_line.end(), i) -
                                             same_line.begin());
-    return {i, holes[i].line, same_line.size() > 1 ? k + 1 : 0, holes[i].at, holes[i].at};
+    return {i, holes[i].line, same_line.size() > 1 ? k + 1 : 0, holes[i].at, holes[i].at, {}};
 }
 
-// "12", "board.drl:12", "12#3" → line and k (0 where not given); nothing where it is none.
-std::optional<std::pair<std::size_t, std::size_t>> parse_name(std::string_view name,
-                                                              const std::string& file) {
+struct NamedLine {
+    std::uint32_t file = 0;
+    std::size_t line = 0;
+    std::size_t repeat = 0; ///< the k of "LINE#k"; 0 where not given
+};
+
+// "12", "board.drl:12", "12#3" → file, line and k; nothing where it is none. With several
+// files a name without its file is none.
+std::optional<NamedLine> parse_name(std::string_view name, const std::vector<std::string>& files) {
+    NamedLine named;
     if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
         // The file as given, or its name without the folder.
         const std::string_view given = name.substr(0, colon);
-        const std::string_view bare = std::string_view(file).substr(file.rfind('/') + 1);
-        if (given != file && given != bare) {
+        const auto match = std::find_if(files.begin(), files.end(), [given](const auto& file) {
+            return given == file || given == std::string_view(file).substr(file.rfind('/') + 1);
+        });
+        if (match == files.end()) {
             return std::nullopt;
         }
+        named.file = static_cast<std::uint32_t>(match - files.begin());
         name.remove_prefix(colon + 1);
+    } else if (files.size() > 1) {
+        return std::nullopt;
     }
-    std::size_t line = 0;
-    std::size_t repeat = 0;
     const char* end = name.data() + name.size();
-    auto [at, error] = std::from_chars(name.data(), end, line);
-    if (error != std::errc() || line == 0) {
+    auto [at, error] = std::from_chars(name.data(), end, named.line);
+    if (error != std::errc() || named.line == 0) {
         return std::nullopt;
     }
     if (at != end) {
         if (*at != '#') {
             return std::nullopt;
         }
-        auto [after, e2] = std::from_chars(at + 1, end, repeat);
-        if (e2 != std::errc() || after != end || repeat == 0) {
+        auto [after, e2] = std::from_chars(at + 1, end, named.repeat);
+        if (e2 != std::errc() || after != end || named.repeat == 0) {
             return std::nullopt;
         }
     }
-    return std::pair(line, repeat);
+    return named;
+}
+
+// "board.drl" or "a.drl or b.drl": the files a reference may name.
+std::string files_text(const std::vector<std::string>& files) {
+    std::string text;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == files.size() ? " or " : ", ") + files[i];
+    }
+    return text;
 }
 
 } // namespace
@@ -268,7 +288,7 @@ std::vector<Reference> chosen_references(const std::vector<ListedHole>& holes, s
     std::vector<std::size_t> by_line(holes.size());
     std::iota(by_line.begin(), by_line.end(), std::size_t{0});
     std::stable_sort(by_line.begin(), by_line.end(), [&holes](std::size_t a, std::size_t b) {
-        return holes[a].line < holes[b].line;
+        return std::tie(holes[a].file, holes[a].line) < std::tie(holes[b].file, holes[b].line);
     });
     const std::vector<Candidate> hull = convex_hull(holes, by_line);
     if (hull.size() < count) {
@@ -294,18 +314,22 @@ std::vector<Reference> chosen_references(const std::vector<ListedHole>& holes, s
 
 std::vector<Reference> named_references(const std::vector<ListedHole>& holes,
                                         const std::vector<std::string>& names,
-                                        const std::string& file) {
+                                        const std::vector<std::string>& files) {
     std::vector<Reference> references;
     for (const std::string& name : names) {
         const std::string place = "reference " + quoted_excerpt(name);
-        const auto parsed = parse_name(name, file);
+        const auto parsed = parse_name(name, files);
         if (!parsed) {
             throw ConversionError(ErrorKind::InvalidArgument, place,
-                                  "names no line of " + file + ": LINE, " + file +
-                                      ":LINE or LINE#k for the k-th hole of a line");
+                                  "names no line of " + files_text(files) + ": " +
+                                      (files.size() == 1
+                                           ? "LINE, " + files[0] + ":LINE or LINE#k"
+                                           : "FILE:LINE or FILE:LINE#k, FILE one of them,") +
+                                      " for the k-th hole of a line");
         }
-        const auto [line, repeat] = *parsed;
-        const auto on_line_holes = holes_of_line(holes, line);
+        const auto [index_of_file, line, repeat] = *parsed;
+        const std::string& file = files[index_of_file];
+        const auto on_line_holes = holes_of_line(holes, line, index_of_file);
         const std::size_t on_line = on_line_holes.size();
         if (on_line == 0) {
             throw ConversionError(ErrorKind::SubscriptOutOfRange, place,

@@ -4,9 +4,6 @@
 
 namespace drillpath {
 
-namespace {
-
-// "line 40", "lines 40, 45 and 52", at most `shown` of them.
 std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) {
     std::string text = lines.size() == 1 ? "line " : "lines ";
     for (std::size_t i = 0; i < lines.size() && i < shown; ++i) {
@@ -20,8 +17,6 @@ std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) 
     }
     return text;
 }
-
-} // namespace
 
 std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit program) {
     std::vector<std::string> lines;

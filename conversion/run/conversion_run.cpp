@@ -4,8 +4,10 @@
 #include "describe/describe_path.h"
 #include "estimate/machine.h"
 #include "estimate/run_time.h"
+#include "order/same_holes.h"
 #include "order/tool_groups.h"
 #include "place/board_placement.h"
+#include "read/bits_file.h"
 #include "read/drill_file_reading.h"
 #include "read/drill_list_reader.h"
 #include "read/reading_report.h"
@@ -19,6 +21,7 @@
 #include "write/program_unit.h"
 #include "write/program_writer.h"
 #include "write/snippets.h"
+#include "write/tool_change_check.h"
 
 namespace drillpath {
 
@@ -81,8 +84,9 @@ class Run {
         shown_.drill = crlf_text(drill);
         const bool by_tool =
             request_.tool_by_tool && (from_file_ || request_.from_file_where_declared);
-        const auto tool_change =
-            by_tool ? read_snippet(ToolChangeFile) : std::vector<std::string>{};
+        const std::string tool_change_text = by_tool ? read_snippet_text(ToolChangeFile) : "";
+        check_line_lengths(tool_change_text, ToolChangeFile);
+        const auto tool_change = snippet_lines(tool_change_text);
 
         const std::string& name = request_.drill_list;
         const std::string bytes = read_file(name, name);
@@ -93,6 +97,9 @@ class Run {
             factor_ = request_.file_sign;
             require_unit(unit);
         }
+        if (!from_file_ && !request_.more_drill_lists.empty()) {
+            throw several_need_own_format(name);
+        }
         if (by_tool && !from_file_) {
             throw ConversionError(ErrorKind::InvalidArgument, name,
                                   "drilled tool by tool, but the file does not declare its "
@@ -100,6 +107,7 @@ class Run {
                                   "no sizes; choose \"" +
                                       std::string(FromTheFile) + "\"");
         }
+        const auto bits = by_tool ? read_bits_if_there() : std::nullopt;
         if (unit) {
             for (const auto& [file, lines] :
                  {std::pair{StarterFile, &starter}, std::pair{DrillFile, &drill},
@@ -108,7 +116,7 @@ class Run {
                 warnings_.insert(warnings_.end(), found.begin(), found.end());
             }
         }
-        ReadHoles read = from_file_ ? read_listed(bytes, *unit) : read_legacy(bytes);
+        ReadHoles read = from_file_ ? read_board(bytes, *unit) : read_legacy(bytes);
         report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
         if (read.holes.empty()) {
@@ -117,8 +125,8 @@ class Run {
         }
 
         PlacedBoard board =
-            place_board(read.holes, request_.placement, request_.alignment, unit, name);
-        DrillPath path = ordered_path(read, by_tool, unit.value_or(LengthUnit::Millimetre));
+            place_board(read.holes, request_.placement, request_.alignment, unit, names_);
+        DrillPath path = ordered_path(read, by_tool, bits, unit.value_or(LengthUnit::Millimetre));
         if (board.fit) {
             path = fitted_path(path, *board.fit);
         }
@@ -129,6 +137,13 @@ class Run {
         read.report.insert(read.report.end(), board.report.begin(), board.report.end());
         const auto changes = tool_change_report(path);
         read.report.insert(read.report.end(), changes.begin(), changes.end());
+        if (by_tool) {
+            const std::string note =
+                check_tool_change(tool_change_text, std::string(ToolChangeFile), changes.size());
+            if (!note.empty()) {
+                read.report.push_back(note);
+            }
+        }
         shown_.xmin = float_text(path.min_x);
         shown_.xmax = float_text(path.max_x);
         shown_.ymin = float_text(path.min_y);
@@ -229,11 +244,38 @@ class Run {
         }
     }
 
+    // A legacy list among several drill files, which are one board only where each is read by
+    // its own format.
+    static ConversionError several_need_own_format(const std::string& name) {
+        return ConversionError(ErrorKind::InvalidArgument, name,
+                               "several drill files are drilled as one board only when each is "
+                               "read by its own format, and this one does not declare its "
+                               "format cleanly: choose the multiplier \"" +
+                                   std::string(FromTheFile) + "\"");
+    }
+
+    std::string read_snippet_text(std::string_view file) const {
+        return read_file(snippet_path(request_.snippet_folder, file), std::string(file));
+    }
+
     std::vector<std::string> read_snippet(std::string_view file) const {
-        const std::string text =
-            read_file(snippet_path(request_.snippet_folder, file), std::string(file));
+        const std::string text = read_snippet_text(file);
         check_line_lengths(text, file);
         return snippet_lines(text);
+    }
+
+    // Bits.cfg's bits, or nothing where there is no such file.
+    std::optional<std::vector<Bit>> read_bits_if_there() const {
+        std::string text;
+        try {
+            text = read_snippet_text(BitsFile);
+        } catch (const ConversionError& error) {
+            if (error.kind() == ErrorKind::FileNotFound) {
+                return std::nullopt;
+            }
+            throw;
+        }
+        return read_bits(text, std::string(BitsFile));
     }
 
     Machine read_machine_file() const {
@@ -257,15 +299,27 @@ class Run {
         }
     }
 
-    // The holes in drilling order, size by size when drilled tool by tool; the shortest path of
-    // each size starts where the one before ended, the first at the last frame corner.
-    DrillPath ordered_path(const ReadHoles& read, bool by_tool, LengthUnit unit) const {
+    // The holes in drilling order, size by size when drilled tool by tool, with the bits on
+    // hand where there are; the shortest path of each size starts where the one before ended,
+    // the first at the last frame corner.
+    DrillPath ordered_path(ReadHoles& read, bool by_tool,
+                           const std::optional<std::vector<Bit>>& bits, LengthUnit unit) const {
         const std::vector<ListedHole>& holes = read.holes;
+        const bool several = names_.size() > 1;
         std::vector<ToolGroup> groups;
         if (by_tool) {
-            groups = group_by_tool(holes, read.diameters, request_.drill_list);
+            groups = group_by_tool(holes, diameters_, names_);
         } else {
-            groups.push_back({0, {}, holes});
+            groups.push_back({0, {}, holes, 0});
+        }
+        if (by_tool && bits) {
+            BitChoice choice = drill_with_bits(
+                groups, *bits, request_.bit_tolerance.value_or(default_bit_tolerance(unit)), unit,
+                several, std::string(BitsFile));
+            groups = std::move(choice.groups);
+            read.report.insert(read.report.end(), choice.report.begin(), choice.report.end());
+            read.comments.insert(read.comments.end(), choice.comments.begin(),
+                                 choice.comments.end());
         }
         const Extents box = extents_of(holes, [](const ListedHole& h) { return h.at; });
         Hole start{box.min_x, box.max_y};
@@ -274,12 +328,12 @@ class Run {
         std::vector<PathGroup> path_groups;
         for (const ToolGroup& group : groups) {
             for (const ListedHole& hole :
-                 drilling_order(group.holes, request_.order, request_.drill_list, start)) {
+                 drilling_order(group.holes, request_.order, names_, start)) {
                 ordered.push_back(hole.at);
             }
             start = ordered.back();
-            path_groups.push_back(
-                {group.holes.size(), group.diameter, file_tools_text(group.file_tools)});
+            path_groups.push_back({group.holes.size(), group.diameter,
+                                   file_tools_text(group.file_tools, several), group.tool});
         }
         DrillPath path = describe_path(std::move(ordered));
         if (by_tool) {
@@ -295,16 +349,62 @@ class Run {
         if (list.failure) {
             throw *list.failure;
         }
+        names_ = {request_.drill_list};
+        diameters_.resize(1);
         return {std::move(list.holes), {}, {}, {}};
     }
 
-    ReadHoles read_listed(const std::string& bytes, LengthUnit unit) {
-        // The pane shows the file's own text, whatever the reader makes of it.
-        shown_.received = received_text(bytes);
-        return read_own_format(bytes, request_.drill_list, unit, factor_, request_.file_format);
+    // The drill list and the board's other files, each read by its own format, as one board.
+    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit) {
+        names_.push_back(request_.drill_list);
+        names_.insert(names_.end(), request_.more_drill_lists.begin(),
+                      request_.more_drill_lists.end());
+        const bool several = names_.size() > 1;
+        ReadHoles board;
+        for (std::size_t file = 0; file < names_.size(); ++file) {
+            const std::string& name = names_[file];
+            const std::string bytes = file == 0 ? first_bytes : read_file(name, name);
+            // The pane shows the files' own text, whatever the reader makes of it.
+            shown_.received = shown_.received.value_or("") + received_text(bytes);
+            if (file > 0 && !request_.from_file && !declares_format_cleanly(bytes, name, unit)) {
+                // With no multiplier chosen this file alone would be read as a legacy list.
+                throw several_need_own_format(name);
+            }
+            // A stated format is the drill list's: the board's other files declare their own.
+            ReadHoles read =
+                read_own_format(bytes, name, unit, factor_,
+                                file == 0 ? request_.file_format : excellon::StatedFormat{});
+            for (ListedHole& hole : read.holes) {
+                hole.file = static_cast<std::uint32_t>(file);
+            }
+            if (several) {
+                board.report.push_back("file " + std::to_string(file + 1) + ": " + name + ", " +
+                                       count_of(read.holes.size(), "hole", "holes"));
+                if (!read.comments.empty()) {
+                    board.comments.push_back("(file " + std::to_string(file + 1) + ")");
+                }
+            }
+            board.holes.insert(board.holes.end(), read.holes.begin(), read.holes.end());
+            board.report.insert(board.report.end(), read.report.begin(), read.report.end());
+            board.comments.insert(board.comments.end(), read.comments.begin(), read.comments.end());
+            diameters_.push_back(std::move(read.diameters));
+        }
+        if (several) {
+            OneBoard one = drill_same_holes_once(board.holes, diameters_, names_, unit);
+            board.holes = std::move(one.holes);
+            board.report.insert(board.report.end(), one.report.begin(), one.report.end());
+            board.comments.insert(board.comments.end(), one.comments.begin(), one.comments.end());
+            if (board.holes.size() > static_cast<std::size_t>(MaxHoles)) {
+                const ListedHole& beyond = board.holes[MaxHoles];
+                throw too_many_holes(line_place(names_[beyond.file], beyond.line));
+            }
+        }
+        return board;
     }
 
     const RunRequest& request_;
+    std::vector<std::string> names_;               ///< of the drill files, by ListedHole::file
+    std::vector<std::map<int, double>> diameters_; ///< each file's tools
     RunShown shown_;
     ProgramText text_;
     std::string run_time_comment_; // the program's comments are views
@@ -324,15 +424,40 @@ bool drill_file_declares_format(const std::string& path) {
     }
 }
 
+std::string legacy_drill_file(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::string bytes;
+        try {
+            bytes = read_file(path, path);
+        } catch (const ConversionError&) {
+            continue; // the run names what keeps it from the file
+        }
+        if (!declares_format_cleanly(bytes, path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
 RunResult run_conversion(const RunRequest& request) {
     std::string program_name;
     try {
+        std::vector<std::string> drill_files = {request.drill_list};
+        drill_files.insert(drill_files.end(), request.more_drill_lists.begin(),
+                           request.more_drill_lists.end());
+        if (drill_files.size() > 1 && !request.from_file && !request.from_file_where_declared) {
+            throw ConversionError(ErrorKind::InvalidArgument, request.more_drill_lists.front(),
+                                  "several drill files are drilled as one board only when each "
+                                  "is read by its own format: choose the multiplier \"" +
+                                      std::string(FromTheFile) + "\"");
+        }
         if (request.program_file) {
-            program_name = checked_program_name(request.drill_list);
+            program_name =
+                request.output.empty() ? checked_program_name(request.drill_list) : request.output;
+            check_program_path(program_name, drill_files, request.snippet_folder);
         }
         if (!request.picture.empty()) {
-            check_picture_path(request.picture, request.drill_list, program_name,
-                               request.snippet_folder);
+            check_picture_path(request.picture, drill_files, program_name, request.snippet_folder);
         }
     } catch (const ConversionError& refused) {
         throw RunFailure(refused, std::nullopt);

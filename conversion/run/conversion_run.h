@@ -4,6 +4,7 @@
 #include "common/conversion_error.h"
 #include "common/drill_path.h"
 #include "estimate/run_time.h"
+#include "order/bit_choice.h"
 #include "order/hole_ordering.h"
 #include "place/alignment.h"
 #include "place/placement.h"
@@ -13,12 +14,19 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace drillpath {
 
 /// What a run is asked to do.
 struct RunRequest {
     std::string drill_list; ///< its path, as given
+    /// The board's other drill files, drilled in the same program as one board; read by their
+    /// own format only.
+    std::vector<std::string> more_drill_lists;
+    /// Where the program goes; empty: beside the drill list, named after it. A link is written
+    /// through.
+    std::string output;
     /// Read the drill file by its own declared format (see Scaling), else as a legacy list.
     bool from_file = false;
     float factor = 0.0f; ///< every coordinate read is multiplied by it: from the file, the sign
@@ -26,7 +34,8 @@ struct RunRequest {
     /// it declares its format cleanly (declares_format_cleanly), else as `from_file` says.
     bool from_file_where_declared = false;
     float file_sign = 1.0f;
-    /// From the file: what the file leaves out of its format, stated by the user.
+    /// From the file: what the drill list (not the board's other files) leaves out of its
+    /// format, stated by the user.
     excellon::StatedFormat file_format;
     /// Mirror and origin, applied before the order and any alignment.
     Placement placement;
@@ -36,6 +45,9 @@ struct RunRequest {
     /// From the file: drill size by size, the smallest first, each after the lines of
     /// ToolChange.cfg. A legacy list, which names no sizes, is drilled as one.
     bool tool_by_tool = false;
+    /// Tool by tool with Bits.cfg: how much smaller and larger a bit may be than the holes it
+    /// drills, in the program's unit; nothing for the defaults (default_bit_tolerance).
+    std::optional<BitTolerance> bit_tolerance;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
     /// Where the snippet files are; empty for the working directory.
     std::string snippet_folder;
@@ -100,8 +112,14 @@ class RunFailure : public ConversionError {
 /// file whose multiplier "From the file" is to be proposed. False where it cannot be read.
 bool drill_file_declares_format(const std::string& path);
 
-/// Reads the snippet files and the drill list, orders the holes and writes the program beside
-/// the drill list (and the picture, if asked), each whole or not at all. Throws RunFailure.
+/// Of a board's drill files read with no multiplier chosen, the first that can be read but
+/// does not declare its format cleanly, so that it would be read as a legacy list; empty where
+/// there is none.
+std::string legacy_drill_file(const std::vector<std::string>& paths);
+
+/// Reads the snippet files and the drill files, orders the holes and writes the program beside
+/// the drill list or where asked (and the picture, if asked), each whole or not at all. Throws
+/// RunFailure.
 RunResult run_conversion(const RunRequest& request);
 
 } // namespace drillpath

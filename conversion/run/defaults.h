@@ -16,5 +16,7 @@ inline constexpr std::string_view DrillFile = "Drill.cfg";
 inline constexpr std::string_view FinisherFile = "Finisher.cfg";
 /// Drilled tool by tool: the lines before each drill size's holes.
 inline constexpr std::string_view ToolChangeFile = "ToolChange.cfg";
+/// Drilled tool by tool, where it is there: the bits on hand.
+inline constexpr std::string_view BitsFile = "Bits.cfg";
 
 } // namespace drillpath

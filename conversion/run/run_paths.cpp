@@ -94,16 +94,42 @@ std::string snippet_path(const std::string& folder, std::string_view file) {
     return path + std::string(file);
 }
 
-void check_picture_path(const std::string& picture, const std::string& drill_list,
+namespace {
+
+// The files a run reads, which nothing it writes may replace.
+std::vector<std::pair<std::string, std::string>>
+read_files(const std::vector<std::string>& drill_files, const std::string& snippet_folder) {
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const std::string& drill_file : drill_files) {
+        kept.emplace_back(drill_file,
+                          drill_files.size() == 1 ? "the drill list" : "the drill file");
+    }
+    for (const std::string_view snippet :
+         {StarterFile, DrillFile, FinisherFile, ToolChangeFile, BitsFile}) {
+        kept.emplace_back(snippet_path(snippet_folder, snippet), "the snippet file");
+    }
+    return kept;
+}
+
+} // namespace
+
+void check_program_path(const std::string& program, const std::vector<std::string>& drill_files,
+                        const std::string& snippet_folder) {
+    for (const auto& [path, what] : read_files(drill_files, snippet_folder)) {
+        if (same_file(program, path)) {
+            throw ConversionError(ErrorKind::InvalidArgument, program,
+                                  "the program would replace " + what + " " + path +
+                                      "; choose another name for it");
+        }
+    }
+}
+
+void check_picture_path(const std::string& picture, const std::vector<std::string>& drill_files,
                         const std::string& program, const std::string& snippet_folder) {
-    std::vector<std::pair<std::string, std::string>> kept = {
-        {drill_list, "the drill list"},
-        {snippet_path(snippet_folder, StarterFile), "the snippet file"},
-        {snippet_path(snippet_folder, DrillFile), "the snippet file"},
-        {snippet_path(snippet_folder, FinisherFile), "the snippet file"},
-        {snippet_path(snippet_folder, ToolChangeFile), "the snippet file"}};
+    auto kept = read_files(drill_files, snippet_folder);
     if (!program.empty()) {
-        kept.insert(kept.begin() + 1, {program, "the program"});
+        kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(drill_files.size()),
+                    {program, "the program"});
     }
     for (const auto& [path, what] : kept) {
         if (same_file(picture, path)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drillpath {
 
@@ -17,10 +18,15 @@ std::string checked_program_name(const std::string& drill_list);
 /// A snippet file's path in `folder`; the bare name for the working directory (empty).
 std::string snippet_path(const std::string& folder, std::string_view file);
 
-/// Throws ConversionError (invalid argument) where the picture would replace the drill list,
+/// Throws ConversionError (invalid argument) where the program would replace one of the drill
+/// files or a snippet file.
+void check_program_path(const std::string& program, const std::vector<std::string>& drill_files,
+                        const std::string& snippet_folder);
+
+/// Throws ConversionError (invalid argument) where the picture would replace a drill file,
 /// the program (where one is written) or a snippet file: the same file, or the same path however
 /// spelt.
-void check_picture_path(const std::string& picture, const std::string& drill_list,
+void check_picture_path(const std::string& picture, const std::vector<std::string>& drill_files,
                         const std::string& program, const std::string& snippet_folder);
 
 } // namespace drillpath

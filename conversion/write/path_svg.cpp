@@ -1,7 +1,6 @@
 #include "write/path_svg.h"
 
 #include "describe/describe_path.h"
-#include "write/path_svg.h"
 
 #include "common/number_text.h"
 
@@ -43,8 +42,13 @@ class Canvas {
         width_ = width * scale_ + 2 * Margin;
         height_ = height * scale_ + 2 * Margin;
     }
-    double x(float value) const { return (value - path_.min_x) * scale_ + Margin; }
-    double y(float value) const { return (path_.max_y - value) * scale_ + Margin; }
+    // In doubles: the distance between two floats can pass the float range.
+    double x(float value) const {
+        return (static_cast<double>(value) - path_.min_x) * scale_ + Margin;
+    }
+    double y(float value) const {
+        return (static_cast<double>(path_.max_y) - value) * scale_ + Margin;
+    }
     std::string point(Hole h) const { return px(x(h.x)) + "," + px(y(h.y)); }
     double width() const { return width_; }
     double height() const { return height_; }
@@ -150,6 +154,12 @@ std::string path_svg(const DrillPath& path, const std::string& run_time) {
         if (room[i]) {
             svg += "<text class=\"number\" x=\"" + px(canvas.x(h.x) + 4) + "\" y=\"" +
                    px(canvas.y(h.y) - 4) + "\">" + n + "</text>\n";
+        }
+        if (path.groups.size() > GroupColours) {
+            // Colours repeat: the legend's number below the hole tells the sizes apart.
+            svg += "<text class=\"size\" x=\"" + px(canvas.x(h.x) - 3) + "\" y=\"" +
+                   px(canvas.y(h.y) + 11) + "\" text-anchor=\"end\" font-size=\"9\" fill=\"" +
+                   fill + "\">" + std::to_string(group + 1) + "</text>\n";
         }
     }
     svg += "</g>\n";

@@ -40,9 +40,10 @@ void add_comments(ProgramText& text, const std::vector<std::string>& comments) {
 
 namespace {
 
+using Fields = std::vector<std::pair<std::string_view, std::string>>;
+
 // `line` with every field replaced by its value.
-std::string filled_in(const std::string& line,
-                      const std::vector<std::pair<std::string_view, std::string>>& fields) {
+std::string filled_in(const std::string& line, const Fields& fields) {
     std::string filled;
     for (std::size_t pos = 0; pos < line.size();) {
         bool replaced = false;
@@ -87,14 +88,15 @@ std::string shortened(const std::string& tools, std::size_t room) {
 } // namespace
 
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
-                                           const PathGroup& group) {
-    std::vector<std::pair<std::string_view, std::string>> fields = {
-        {"{tool}", std::to_string(tool)},
-        {"{diameter}", float_text(static_cast<float>(group.diameter))},
-        {"{holes}", std::to_string(group.count)},
-        {"{file_tools}", group.file_tools}};
+                                           const PathGroup& group, std::string_view unit) {
     constexpr std::string_view FileTools = "{file_tools}";
+    Fields fields = {{"{tool}", std::to_string(tool)},
+                     {"{diameter}", float_text(static_cast<float>(group.diameter))},
+                     {"{unit}", std::string(unit)},
+                     {"{holes}", std::to_string(group.count)},
+                     {FileTools, group.file_tools}}; // last: the one shortened
     std::vector<std::string> lines;
+    lines.reserve(tool_change.size());
     for (const std::string& line : tool_change) {
         std::string filled = filled_in(line, fields);
         std::size_t uses = 0;
@@ -106,9 +108,9 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
             // A long list of the drill file's own tools gives way to the line's other words.
             const std::size_t others = filled.size() - uses * group.file_tools.size();
             const std::size_t room = others < MaxProgramLine ? (MaxProgramLine - others) / uses : 0;
-            auto short_fields = fields;
-            short_fields[3].second = shortened(group.file_tools, room);
-            filled = filled_in(line, short_fields);
+            fields.back().second = shortened(group.file_tools, room);
+            filled = filled_in(line, fields);
+            fields.back().second = group.file_tools;
         }
         if (filled.size() > MaxProgramLine) {
             throw ConversionError(
@@ -147,7 +149,9 @@ void add_holes(ProgramText& text, const DrillPath& path,
     for (std::size_t n = 1; n <= path.holes.size(); ++n) {
         if (group < path.groups.size() && n - 1 == group_end) {
             const PathGroup& next = path.groups[group];
-            blocks += crlf_text(tool_change_lines(tool_change, static_cast<int>(++group), next));
+            ++group;
+            const int tool = next.tool != 0 ? next.tool : static_cast<int>(group);
+            blocks += crlf_text(tool_change_lines(tool_change, tool, next, path.unit));
             group_end += next.count;
         }
         blocks += "(Drill ";

@@ -45,8 +45,9 @@ enum class Coordinates {
 
 /// The four frame corners and the start point, each with a pause, then for every hole
 /// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line.
-/// Before the holes of each of the path's groups, the tool change lines with {tool},
-/// {diameter}, {holes} and {file_tools} filled in.
+/// Before the holes of each of the path's groups, the tool change lines with {tool} (the group's
+/// tool, or its number in drilling order), {diameter}, {unit}, {holes} and {file_tools} filled
+/// in.
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change = {},
@@ -54,8 +55,11 @@ void add_holes(ProgramText& text, const DrillPath& path,
 /// The finisher lines.
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
 
-/// The tool change lines for group number `tool` (from 1) of a path.
+/// The tool change lines for a group of a path, drilled with the machine's tool `tool`, in a
+/// program in `unit` ("mm", "in"). Where the whole list of file tools would make a line longer
+/// than MaxProgramLine, it ends after the tools that fit with "and N more"; a line still
+/// longer throws ConversionError naming ToolChange.cfg.
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
-                                           const PathGroup& group);
+                                           const PathGroup& group, std::string_view unit);
 
 } // namespace drillpath

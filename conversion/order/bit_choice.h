@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/length_unit.h"
+#include "order/tool_groups.h"
+#include "read/bits_file.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drillpath {
+
+/// How much smaller and how much larger than a hole the bit that drills it may be, in the
+/// program's unit.
+struct BitTolerance {
+    double under = 0;
+    double over = 0;
+    friend bool operator==(const BitTolerance&, const BitTolerance&) = default;
+};
+
+/// 0.05 mm smaller to 0.15 mm larger; in inches 0.002 and 0.006.
+BitTolerance default_bit_tolerance(LengthUnit unit);
+
+/// "UNDER,OVER" as typed ("0.05,0.15"). Throws ConversionError naming `place`: type mismatch
+/// for a text that is not two numbers with a comma between them, invalid argument for a
+/// number below 0 or above 10.
+BitTolerance bit_tolerance_from_text(std::string_view text, const std::string& place);
+
+/// "0.90 mm", "0.0315 in": a length held in tenths of a micrometre, as the mapping names it.
+std::string bit_length_text(std::int64_t tenth_microns, LengthUnit unit);
+
+/// The holes drilled with the bits on hand.
+struct BitChoice {
+    std::vector<ToolGroup> groups; ///< one a bit used, the smallest first
+    /// What was chosen, for people: "T4 0.90 mm, 6 holes → bit 1.0 mm (+0.10)".
+    std::vector<std::string> report;
+    /// The same as comment lines of the program.
+    std::vector<std::string> comments;
+};
+
+/// Each size of `sizes` (as group_by_tool gives them) drilled with the nearest drill of `bits`
+/// from `tolerance.under` smaller to `tolerance.over` larger, compared in whole tenths of a
+/// micrometre so that the edges are exact; a tie goes to the larger drill. Sizes of one bit
+/// form one group. Throws ConversionError naming `bits_name` that lists every size with no
+/// drill in reach, its tools, its holes and the nearest drills.
+BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector<Bit>& bits,
+                          BitTolerance tolerance, LengthUnit unit, bool several_files,
+                          const std::string& bits_name);
+
+} // namespace drillpath
