@@ -15,7 +15,6 @@ namespace {
 
 const auto NoRunYet = "Press Run to see the drilling path here.";
 const auto RunFailed = "The last run failed: there is no path to show.";
-const auto NoReportYet = "Press Run to see here how the drill file was read.";
 const auto ReportFailed = "The last run failed: see its message.";
 const auto ReadAsList = "Read as a drill list: every line that begins with X is a hole, its "
                         "digits times the factor.";
@@ -62,14 +61,7 @@ void Form1::build_pages() {
     page->addWidget(Path, 1);
     Pages->addTab(preview, QStringLiteral("Preview"));
 
-    Report = new QPlainTextEdit;
-    Report->setObjectName(QStringLiteral("Report"));
-    Report->setAccessibleName(QStringLiteral("Report"));
-    Report->setToolTip(QStringLiteral("How the last run read the drill file"));
-    Report->setReadOnly(true);
-    Report->setTabChangesFocus(true);
-    Report->setPlainText(QLatin1String(NoReportYet));
-    Pages->addTab(Report, QStringLiteral("Report"));
+    Pages->addTab(build_report_page(), QStringLiteral("Report"));
 }
 
 drillpath::DrillOrder Form1::order() const {
@@ -93,6 +85,9 @@ void Form1::show_report(const drillpath::RunResult* done) {
     if (lines.size() == 1) {
         lines.prepend(QLatin1String(ReadAsList));
     }
+    for (const std::string& warning : done->warnings) {
+        lines << QString() << QStringLiteral("Warning: ") + QString::fromStdString(warning) + ".";
+    }
     if (!done->hint.empty()) {
         lines << QString() << QStringLiteral("Hint: ") + QString::fromStdString(done->hint) + ".";
     }
@@ -101,7 +96,7 @@ void Form1::show_report(const drillpath::RunResult* done) {
 
 void Form1::show_path() {
     if (last_path_) {
-        Path->show_path(*last_path_);
+        Path->show_path(*last_path_, last_run_time_);
     } else {
         Path->show_hint(QLatin1String(RunFailed));
     }

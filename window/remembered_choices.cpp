@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 
 namespace {
@@ -25,6 +26,11 @@ void RememberedChoices::add(const QString& key, QComboBox* box) {
 void RememberedChoices::add(const QString& key, QCheckBox* box) {
     choices_.push_back({key, [box] { return QVariant(box->isChecked()); },
                         [box](const QVariant& value) { box->setChecked(value.toBool()); }});
+}
+
+void RememberedChoices::add(const QString& key, QLineEdit* field) {
+    choices_.push_back({key, [field] { return QVariant(field->text()); },
+                        [field](const QVariant& value) { field->setText(value.toString()); }});
 }
 
 void RememberedChoices::restore() const {

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QSettings;
 
 /// The choices that the window keeps from one start to the next, each control under a key of
@@ -19,6 +20,7 @@ class RememberedChoices {
     /// Keeps the text of `box`; a list that takes no typed text keeps only one of its entries.
     void add(const QString& key, QComboBox* box);
     void add(const QString& key, QCheckBox* box);
+    void add(const QString& key, QLineEdit* field);
 
     /// Sets each control to what was kept for it, where anything was.
     void restore() const;
