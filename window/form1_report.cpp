@@ -39,7 +39,7 @@ QWidget* Form1::build_report_page() {
     Machine = new QLineEdit;
     Machine->setObjectName(QStringLiteral("Machine"));
     Machine->setAccessibleName(QStringLiteral("Machine INI"));
-    Machine->setPlaceholderText(QStringLiteral("none: the estimate's own figures"));
+    Machine->setPlaceholderText(QStringLiteral("none: defaults"));
     Machine->setClearButtonEnabled(true);
     Machine->setToolTip(
         QStringLiteral("The machine's LinuxCNC INI file: the run time is estimated for its "
