@@ -205,7 +205,7 @@ void Form1::show_status(const drillpath::RunResult& done) {
         said += " Hint: " + done.hint + ".";
     }
     for (const std::string& warning : done.warnings) {
-        said += " Warning: " + warning + ".";
+        said += " Warning: " + sentence(warning);
     }
     // What the reader left out of the program is the one thing of its report to act on.
     for (const std::string& line : done.report) {

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "pane_text.h"
 #include "path_view.h"
 
 #include <QCheckBox>
@@ -86,7 +87,8 @@ void Form1::show_report(const drillpath::RunResult* done) {
         lines.prepend(QLatin1String(ReadAsList));
     }
     for (const std::string& warning : done->warnings) {
-        lines << QString() << QStringLiteral("Warning: ") + QString::fromStdString(warning) + ".";
+        lines << QString()
+              << QStringLiteral("Warning: ") + QString::fromStdString(sentence(warning));
     }
     if (!done->hint.empty()) {
         lines << QString() << QStringLiteral("Hint: ") + QString::fromStdString(done->hint) + ".";

@@ -206,7 +206,7 @@ class ReadingTest : public QObject {
         run();
         QVERIFY(window_->failures.isEmpty());
         const QString warning = "Warning: Drill.cfg: \"G1 Z-10 F100\": Z-10 mm goes 10.0 mm below "
-                                "the zero: numbers written for inches?.";
+                                "the zero: numbers written for inches?";
         QVERIFY2(report().endsWith("\n\n" + warning), qPrintable(report()));
         QVERIFY2(status().contains(": 5 holes. " + warning), qPrintable(status()));
     }
