@@ -32,7 +32,8 @@ trap 'rm -rf "$top"' EXIT
 work="$top/projects/board"
 mkdir -p "$work" "$top/projects/enclosure"
 unset XDG_CONFIG_HOME
-cp "$root"/examples/* "$work"/
+# The snippet files and drill lists only: a folder such as inch/ would change the folder list.
+find "$root/examples" -maxdepth 1 -type f -exec cp {} "$work"/ \;
 # Beside the folders rather than in one, so that the file list of the first pictures stays as
 # it was: 100 columns of holes 2.5 mm apart at the window's default factor.
 awk 'BEGIN {

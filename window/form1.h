@@ -11,6 +11,8 @@
 // the words that name them, form1_lists.cpp wires the folder and file lists, form1_handlers.cpp
 // holds the handlers and the status line, form1_memory.cpp what is remembered from one start to
 // the next and the snippet folder; PathView draws the path.
+// form1_report.cpp builds the Report page with its File format and Machine fields;
+// form1_reading.cpp proposes how a drill file just chosen is read and follows the user's choices.
 #pragma once
 
 #include "read/scale_factor.h"
@@ -74,6 +76,9 @@ class Form1 : public QWidget {
     /// Reads the snippet files from `folder` from now on and remembers it, as if chosen in the
     /// folder dialog.
     void choose_snippet_folder(const QString& folder);
+    /// Estimates the run time for the machine of this LinuxCNC INI file from now on, as if
+    /// chosen in the file dialog; kept for the next start.
+    void choose_machine_file(const QString& path);
 
     /// Shows a failure to the user; tests replace it to record the message instead.
     std::function<void(const QString&)> show_failure;
@@ -104,6 +109,21 @@ class Form1 : public QWidget {
     void restore(const QString& drill_file);
     void remember();
     void ask_for_snippet_folder();
+    /// The Report page: the File format and Machine fields above the report.
+    QWidget* build_report_page();
+    /// Puts the Report page's fields into the Tab order, before the report.
+    void order_report_fields();
+    void ask_for_machine_file();
+    /// Follows the user through Multiplier, Sign and File format (what they imply), and greys
+    /// out Tool by tool while a legacy multiplier is chosen.
+    void watch_reading_choices();
+    /// What a drill file just chosen is read with: "From the file" and 01 where it declares its
+    /// format, else the default multiplier, unless the user chose them since the last file.
+    void propose_reading(const QString& path);
+    /// 01, where the sign still holds its start-up text untouched: "From the file" was chosen.
+    void propose_file_sign();
+    /// Puts the File format and Machine fields into `request`; the message where they cannot go.
+    QString take_report_fields(drillpath::RunRequest& request) const;
 
     void Dir_Change(const QString& path);
     void File_Click(const QString& name);
@@ -148,6 +168,13 @@ class Form1 : public QWidget {
     /// Until the user moves through the folders, the one the window started in is kept in view
     /// while the folders above it are listed.
     bool keep_start_in_view_ = true;
+    /// Multiplier or Sign changed by the user since the last drill file was chosen.
+    bool reading_chosen_ = false;
+    /// The sign changed by the user since the start.
+    bool sign_chosen_ = false;
+    QString startup_sign_;
+    /// The run time of the last run, for the Preview's summary: only once a machine is chosen.
+    QString last_run_time_;
 
     QSettings settings_;
     std::unique_ptr<RememberedChoices> choices_;
@@ -197,4 +224,7 @@ class Form1 : public QWidget {
     QLineEdit* Ymin = nullptr;
     QLineEdit* Xmax = nullptr;
     std::array<QLabel*, 5> Label1{};
+    QLineEdit* FileFormat = nullptr;
+    QLineEdit* Machine = nullptr;
+    QPushButton* ChooseMachine = nullptr;
 };

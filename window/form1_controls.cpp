@@ -201,6 +201,7 @@ void Form1::build_controls() {
     for (std::size_t i = 1; i < tab_order.size(); ++i) {
         setTabOrder(tab_order[i - 1], tab_order[i]);
     }
+    order_report_fields();
     InputFile->setFocus();
 }
 

@@ -29,6 +29,7 @@ Form1::Form1(const QString& drill_file, QWidget* parent)
     Init_Defaults();
     restore(drill_file);
     watch_focus();
+    watch_reading_choices();
     FileDrop::on(this, [this](const QString& file) { choose_drill_file(file); });
     connect(Run, &QPushButton::clicked, this, &Form1::Run_Click);
     connect(Exit, &QPushButton::clicked, this, &Form1::Exit_Click);
@@ -100,6 +101,11 @@ void Form1::Run_Click() {
     request.factor = scaling_.factor;
     request.order = order();
     request.tool_by_tool = tool_by_tool();
+    if (const QString refused = take_report_fields(request); !refused.isEmpty()) {
+        show_status(refused);
+        show_failure(refused);
+        return;
+    }
     last_path_.reset();
     QString failure;
     try {
@@ -107,6 +113,8 @@ void Form1::Run_Click() {
         show_run(done.shown);
         show_report(&done);
         show_status(done);
+        last_run_time_ =
+            request.machine.empty() ? QString() : QString::fromStdString(done.run_time_line);
         last_path_ = std::move(done.path);
     } catch (const drillpath::RunFailure& error) {
         // A failed run shows how far it came, behind the message.
@@ -210,6 +218,9 @@ void Form1::show_status(const drillpath::RunResult& done) {
     }
     if (!done.hint.empty()) {
         said += " Hint: " + done.hint + ".";
+    }
+    for (const std::string& warning : done.warnings) {
+        said += " Warning: " + sentence(warning);
     }
     // What the reader left out of the program is the one thing of its report to act on.
     for (const std::string& line : done.report) {

@@ -91,4 +91,5 @@ void Form1::File_Click(const QString& name) {
 
 void Form1::choose_drill_file(const QString& path) {
     InputFile->setText(path);
+    propose_reading(path);
 }

@@ -41,6 +41,7 @@ void Form1::restore(const QString& drill_file) {
     choices_->add(QStringLiteral("align"), Align);
     choices_->add(QStringLiteral("align_scale"), AlignScale);
     choices_->add(QStringLiteral("align_tolerance"), Tolerance);
+    choices_->add(QStringLiteral("machine"), Machine);
     choices_->restore();
     // Kept choices that no longer make a factor give way to the defaults, without a word.
     if (!compose_factor()) {
@@ -48,6 +49,7 @@ void Form1::restore(const QString& drill_file) {
         Init_Defaults();
     }
     show_factor();
+    startup_sign_ = Invert->currentText();
 
     snippet_folder_ =
         start_snippet_folder(QDir::currentPath(), settings_.value(SnippetFolderKey).toString(),

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "pane_text.h"
 #include "path_view.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@ namespace {
 
 const auto NoRunYet = "Press Run to see the drilling path here.";
 const auto RunFailed = "The last run failed: there is no path to show.";
-const auto NoReportYet = "Press Run to see here how the drill file was read.";
 const auto ReportFailed = "The last run failed: see its message.";
 const auto ReadAsList = "Read as a drill list: every line that begins with X is a hole, its "
                         "digits times the factor.";
@@ -63,14 +63,7 @@ void Form1::build_pages() {
     page->addWidget(Path, 1);
     Pages->addTab(preview, QStringLiteral("Preview"));
 
-    Report = new QPlainTextEdit;
-    Report->setObjectName(QStringLiteral("Report"));
-    Report->setAccessibleName(QStringLiteral("Report"));
-    Report->setToolTip(QStringLiteral("How the last run read the drill file"));
-    Report->setReadOnly(true);
-    Report->setTabChangesFocus(true);
-    Report->setPlainText(QLatin1String(NoReportYet));
-    Pages->addTab(Report, QStringLiteral("Report"));
+    Pages->addTab(build_report_page(), QStringLiteral("Report"));
 }
 
 drillpath::DrillOrder Form1::order() const {
@@ -101,6 +94,10 @@ void Form1::show_report(const drillpath::RunResult* done) {
     for (const std::string& line : done->report) {
         lines << QString::fromStdString(line);
     }
+    for (const std::string& warning : done->warnings) {
+        lines << QString()
+              << QStringLiteral("Warning: ") + QString::fromStdString(sentence(warning));
+    }
     if (!done->hint.empty()) {
         lines << QString() << QStringLiteral("Hint: ") + QString::fromStdString(done->hint) + ".";
     }
@@ -109,7 +106,7 @@ void Form1::show_report(const drillpath::RunResult* done) {
 
 void Form1::show_path() {
     if (last_path_) {
-        Path->show_path(*last_path_);
+        Path->show_path(*last_path_, last_run_time_);
     } else {
         Path->show_hint(QLatin1String(RunFailed));
     }

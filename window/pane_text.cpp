@@ -11,3 +11,10 @@ QString pane_text(std::string_view text) {
 std::string path_bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
+
+std::string sentence(std::string text) {
+    if (text.empty() || std::string_view(".?!").find(text.back()) == std::string_view::npos) {
+        text += '.';
+    }
+    return text;
+}

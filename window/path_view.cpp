@@ -37,10 +37,13 @@ PathView::PathView(QWidget* parent) : QWidget(parent) {
     lay_out(false);
 }
 
-void PathView::show_path(const drillpath::DrillPath& path) {
+void PathView::show_path(const drillpath::DrillPath& path, const QString& run_time) {
     path_ = path;
     travel_ = {QString::fromStdString(drillpath::holes_summary(path)),
                QString::fromStdString(drillpath::travel_summary(path))};
+    if (!run_time.isEmpty()) {
+        travel_ << run_time;
+    }
     lay_out(false);
 }
 

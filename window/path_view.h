@@ -28,8 +28,8 @@ class PathView : public QWidget {
   public:
     explicit PathView(QWidget* parent = nullptr);
 
-    /// Shows `path` in place of what was shown.
-    void show_path(const drillpath::DrillPath& path);
+    /// Shows `path` in place of what was shown; the summary ends with `run_time` where given.
+    void show_path(const drillpath::DrillPath& path, const QString& run_time = {});
     /// Shows no path, only `hint`.
     void show_hint(const QString& hint);
 

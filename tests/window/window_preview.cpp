@@ -91,6 +91,8 @@ class PreviewTest : public QObject {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(pages->currentIndex(), 1);
 
+        // Tool by tool takes part only "From the file".
+        window_->get<QComboBox>("Multiplier")->setCurrentText("From the file");
         window_->get<QWidget>("Dir")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), order_);

@@ -1,0 +1,75 @@
+#include "form1.h"
+
+#include "pane_text.h"
+#include "read/scale_factor.h"
+#include "run/conversion_run.h"
+#include "run/defaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+/// The sign that keeps a file's orientation, as the sign box lists it.
+const auto FileSign = QStringLiteral("01");
+
+} // namespace
+
+void Form1::watch_reading_choices() {
+    // Only what the user does counts: `activated` and `textEdited` are not emitted for the
+    // texts that the window sets itself.
+    const auto chosen = [this] { reading_chosen_ = true; };
+    const auto sign_chosen = [this] {
+        reading_chosen_ = true;
+        sign_chosen_ = true;
+    };
+    connect(Multiplier, &QComboBox::activated, this, [this, chosen] {
+        chosen();
+        if (Multiplier->currentText() == pane_text(drillpath::FromTheFile)) {
+            propose_file_sign();
+        }
+    });
+    connect(Invert, &QComboBox::activated, this, sign_chosen);
+    connect(Invert->lineEdit(), &QLineEdit::textEdited, this, sign_chosen);
+    connect(FileFormat, &QLineEdit::textEdited, this, [this](const QString& words) {
+        const QString from_the_file = pane_text(drillpath::FromTheFile);
+        if (!words.trimmed().isEmpty() && Multiplier->currentText() != from_the_file) {
+            Multiplier->setCurrentText(from_the_file);
+            propose_file_sign();
+            // Run names what is wrong, such as a unit conversion, rather than a box now.
+            compose_factor();
+            show_factor();
+        }
+    });
+
+    // A legacy list names no sizes: tool by tool has nothing to drill by. Its tick stays for
+    // when "From the file" is chosen again.
+    const auto grey_tool_by_tool = [this](const QString& multiplier) {
+        ToolByTool->setEnabled(multiplier == pane_text(drillpath::FromTheFile));
+    };
+    connect(Multiplier, &QComboBox::currentTextChanged, this, grey_tool_by_tool);
+    grey_tool_by_tool(Multiplier->currentText());
+}
+
+void Form1::propose_reading(const QString& path) {
+    // A stated format belongs to the file it was stated for.
+    FileFormat->clear();
+    if (std::exchange(reading_chosen_, false)) {
+        return;
+    }
+    // As the CLI reads a file with no multiplier: by its format only with the unit unchanged.
+    const bool declared = Unit->currentText() == pane_text(drillpath::DefaultUnit) &&
+                          drillpath::drill_file_declares_format(path_bytes(path));
+    Multiplier->setCurrentText(
+        pane_text(declared ? drillpath::FromTheFile : drillpath::DefaultMultiplier));
+    // Back to the sign it started with where the window set 01 for an earlier file.
+    Invert->setCurrentText(declared ? FileSign : startup_sign_);
+    Calc_Factor();
+}
+
+void Form1::propose_file_sign() {
+    if (!sign_chosen_ && Invert->currentText() == startup_sign_) {
+        Invert->setCurrentText(FileSign);
+    }
+}
