@@ -169,7 +169,8 @@ const DrillFile& file_of(const Inputs& in, std::size_t file) {
 std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& model) {
     const DrillFile& file = file_of(in, index);
     const std::string name = file_names(in)[index];
-    if (!file.unit_declared || file.holes.empty()) {
+    // A stated format is the first file's: a later file that needs one declares no unit.
+    if (!file.unit_declared || (index > 0 && !file.stated.empty()) || file.holes.empty()) {
         return Failure{ErrorKind::InvalidArgument, name, ""};
     }
     if (file.holes.size() > MostHoles) {

@@ -639,6 +639,11 @@ void check_message(const RunFailure& error) {
 void check_failed(const Inputs& in, const Model& model, const RunFailure& error,
                   const Files& before) {
     const Failure& expected = *model.failure;
+    if (verbose) {
+        std::fprintf(
+            stderr, "the model expected a failure at %s: %s\n", expected.place.c_str(),
+            std::string(expected.reason.empty() ? expected.reason_has : expected.reason).c_str());
+    }
     REQUIRE(error.kind() == expected.kind);
     REQUIRE(error.place() == expected.place);
     REQUIRE(expected.reason.empty() || error.reason() == expected.reason);
