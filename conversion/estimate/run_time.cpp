@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace drillpath {
@@ -26,8 +27,49 @@ struct Word {
     double value;
 };
 
-std::vector<Word> words_of(std::string_view line) {
-    std::string packed;
+// The number that begins at `first` and its end, or nothing. Plain decimals ("-12.5", "0.25",
+// as programs write them) are read here; longer ones by from_chars, which is slow a call. An "E"
+// is a word of its own in G-code, never an exponent.
+std::optional<std::pair<double, const char*>> number_at(const char* first, const char* last) {
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    p += negative;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;
+    for (; p != last; ++p) {
+        if (*p == '.' && fraction < 0) {
+            fraction = 0;
+        } else if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++count;
+            fraction += fraction >= 0;
+        } else {
+            break;
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    if (count > 15) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(first, p, value);
+        if (error != std::errc() || !std::isfinite(value)) {
+            return std::nullopt;
+        }
+        return std::pair{value, end};
+    }
+    constexpr std::array<double, 16> Powers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(digits) / Powers[std::max(fraction, 0)];
+    return std::pair{negative ? -value : value, p};
+}
+
+// Into `words`, through `packed`: both kept from line to line, so that a long program is read
+// without an allocation a line.
+void words_of(std::string_view line, std::string& packed, std::vector<Word>& words) {
+    packed.clear();
+    words.clear();
     bool in_comment = false;
     for (const char c : line) {
         if (in_comment) {
@@ -37,10 +79,9 @@ std::vector<Word> words_of(std::string_view line) {
         } else if (c == ';') {
             break;
         } else if (c != ' ' && c != '\t') {
-            packed += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            packed += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         }
     }
-    std::vector<Word> words;
     for (std::size_t i = 0; i < packed.size();) {
         const char letter = packed[i++];
         const char* first = packed.data() + i;
@@ -48,18 +89,15 @@ std::vector<Word> words_of(std::string_view line) {
         if (first != last && *first == '+') {
             ++first;
         }
-        double value = 0;
-        const auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || !std::isfinite(value) ||
-            !std::isalpha(static_cast<unsigned char>(letter))) {
+        const auto number = number_at(first, last);
+        if (!number || letter < 'A' || letter > 'Z') {
             // Expressions, parameters and the like: a word the estimate does not follow.
             ++i;
             continue;
         }
-        words.push_back({letter, value});
-        i = static_cast<std::size_t>(end - packed.data());
+        words.push_back({letter, number->first});
+        i = static_cast<std::size_t>(number->second - packed.data());
     }
-    return words;
 }
 
 // One code of a word: G0 is 0, G91 91, M6 6; -1 for G38.2 and other codes with decimals, and
@@ -78,7 +116,8 @@ class Estimate {
     RunTime operator()(std::string_view program) {
         TextLines lines(program);
         while (const auto line = lines.next()) {
-            if (!block(words_of(*line))) {
+            words_of(*line, packed_, words_);
+            if (!block(words_)) {
                 break;
             }
         }
@@ -200,6 +239,8 @@ class Estimate {
     double feed_ = 0;
     bool inches_; // the machine's unit until G20 or G21
     bool incremental_ = false;
+    std::string packed_;
+    std::vector<Word> words_;
 };
 
 } // namespace
