@@ -1,5 +1,6 @@
 #include "estimate/run_time.h"
 
+#include "common/gcode_text.h"
 #include "common/number_text.h"
 #include "common/text_lines.h"
 #include "estimate/machine.h"
@@ -70,18 +71,7 @@ std::optional<std::pair<double, const char*>> number_at(const char* first, const
 void words_of(std::string_view line, std::string& packed, std::vector<Word>& words) {
     packed.clear();
     words.clear();
-    bool in_comment = false;
-    for (const char c : line) {
-        if (in_comment) {
-            in_comment = c != ')';
-        } else if (c == '(') {
-            in_comment = true;
-        } else if (c == ';') {
-            break;
-        } else if (c != ' ' && c != '\t') {
-            packed += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        }
-    }
+    append_words_text(line, packed);
     for (std::size_t i = 0; i < packed.size();) {
         const char letter = packed[i++];
         const char* first = packed.data() + i;

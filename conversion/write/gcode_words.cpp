@@ -1,6 +1,7 @@
 #include "write/gcode_words.h"
 
 #include "common/digits.h"
+#include "common/gcode_text.h"
 
 #include <charconv>
 #include <string>
@@ -9,25 +10,9 @@ namespace drillpath {
 
 namespace {
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The line without its comments and blanks, in upper case.
 std::string cleaned(std::string_view line) {
     std::string text;
-    bool in_comment = false;
-    for (const char c : line) {
-        if (in_comment) {
-            in_comment = c != ')';
-        } else if (c == '(') {
-            in_comment = true;
-        } else if (c == ';') {
-            break;
-        } else if (c != ' ' && c != '\t') {
-            text += upper(c);
-        }
-    }
+    append_words_text(line, text);
     return text;
 }
 
