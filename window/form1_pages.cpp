@@ -58,18 +58,21 @@ void Form1::build_pages() {
     BitTolerance = new QLineEdit;
     BitTolerance->setObjectName(QStringLiteral("BitTolerance"));
     BitTolerance->setAccessibleName(QStringLiteral("Bit tolerance"));
-    const QString defaults =
-        tolerance_text(drillpath::LengthUnit::Millimetre) + QStringLiteral(" mm");
+    // The millimetre defaults, without their unit where the row is narrow; the tip has both.
+    const QString defaults = tolerance_text(drillpath::LengthUnit::Millimetre);
     BitTolerance->setPlaceholderText(defaults);
     BitTolerance->setToolTip(
         QStringLiteral("Bit tolerance, for tool by tool with Bits.cfg: how much smaller and how "
-                       "much larger than a "
-                       "hole its bit may be, UNDER,OVER in the program's unit; empty for ") +
-        defaults + QStringLiteral(" (") + tolerance_text(drillpath::LengthUnit::Inch) +
+                       "much larger than a hole its bit may be, UNDER,OVER in the program's "
+                       "unit; empty for ") +
+        defaults + QStringLiteral(" mm (") + tolerance_text(drillpath::LengthUnit::Inch) +
         QStringLiteral(" in in an inch program)"));
-    BitTolerance->setMaximumWidth(BitTolerance->fontMetrics().horizontalAdvance(defaults) + 12);
-    // A short caption: the row fits the window's narrowest width; the tip names the field.
-    auto* bit_caption = new QLabel(QStringLiteral("&Bits \u00b1"));
+    BitTolerance->setMinimumWidth(BitTolerance->fontMetrics().horizontalAdvance(defaults) + 14);
+    BitTolerance->setMaximumWidth(
+        BitTolerance->fontMetrics().horizontalAdvance(defaults + QStringLiteral(" mm")) + 14);
+    // The row must fit the window's opening width with the defaults readable: a sign for a
+    // caption, the tip and the accessible name say what the field is.
+    auto* bit_caption = new QLabel(QStringLiteral("\u00b1"));
     bit_caption->setBuddy(BitTolerance);
     connect(ToolByTool, &QCheckBox::toggled, this, &Form1::grey_bit_tolerance);
     choice->addWidget(caption);

@@ -148,8 +148,7 @@ class BoardFilesTest : public QObject {
         window_->form.close();
         start();
         QCOMPARE(field("BitTolerance"), QString("0.1,0.2"));
-        QCOMPARE(window_->get<QLineEdit>("BitTolerance")->placeholderText(),
-                 QString("0.05,0.15 mm"));
+        QCOMPARE(window_->get<QLineEdit>("BitTolerance")->placeholderText(), QString("0.05,0.15"));
     }
 
   private:
