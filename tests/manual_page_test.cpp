@@ -156,7 +156,7 @@ TEST(WindowCommandLine, IsAnsweredWithoutADisplay) {
         std::string out_start;
         std::string err;
     };
-    const std::string help = "Usage: drillpath [DRILL_FILE]\n";
+    const std::string help = "Usage: drillpath [DRILL_FILE...]\n";
     const std::string try_help = "Try 'drillpath --help' for more information.\n";
     const WorkFolder folder;
     for (const Case& c : {
@@ -165,14 +165,11 @@ TEST(WindowCommandLine, IsAnsweredWithoutADisplay) {
              Case{{"-h"}, 0, help, ""},
              Case{{"board.drl", "--help"}, 0, help, ""},
              Case{{"--geometry"}, 2, "", "drillpath: unknown option --geometry\n" + try_help},
-             Case{{"a.drl", "b.drl"},
+             Case{{"a.drl", "b.drl", "--help"}, 0, help, ""},
+             Case{{"a.drl", "b.drl", "--geometry"},
                   2,
                   "",
-                  "drillpath: one drill file at most: b.drl\n" + try_help},
-             Case{{"--", "a.drl", "--help"},
-                  2,
-                  "",
-                  "drillpath: one drill file at most: --help\n" + try_help},
+                  "drillpath: unknown option --geometry\n" + try_help},
          }) {
         std::vector<std::string> command = {
             "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", WindowProgram};

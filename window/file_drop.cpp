@@ -8,19 +8,21 @@
 
 namespace {
 
-// The path of the one local file that `mime` links to, or an empty text.
-QString file_in(const QMimeData& mime) {
-    const QList<QUrl> urls = mime.urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) {
-        return {};
+// The paths of the local files that `mime` links to; none where one link is not such a file.
+QStringList files_in(const QMimeData& mime) {
+    QStringList paths;
+    for (const QUrl& url : mime.urls()) {
+        if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).isDir()) {
+            return {};
+        }
+        paths << url.toLocalFile();
     }
-    const QString path = urls.front().toLocalFile();
-    return QFileInfo(path).isDir() ? QString() : path;
+    return paths;
 }
 
 } // namespace
 
-FileDrop::FileDrop(QWidget* window, std::function<void(const QString&)> take)
+FileDrop::FileDrop(QWidget* window, std::function<void(const QStringList&)> take)
     : QObject(window), take_(std::move(take)) {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
@@ -32,7 +34,7 @@ FileDrop::FileDrop(QWidget* window, std::function<void(const QString&)> take)
     }
 }
 
-void FileDrop::on(QWidget* window, std::function<void(const QString&)> take) {
+void FileDrop::on(QWidget* window, std::function<void(const QStringList&)> take) {
     new FileDrop(window, std::move(take)); // owned by the window
 }
 
@@ -45,16 +47,16 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
     if (!drop->mimeData()->hasUrls()) {
         return QObject::eventFilter(watched, event);
     }
-    // The file is only read: a move would have the file manager delete it.
-    const QString file = file_in(*drop->mimeData());
-    if (file.isEmpty() || !(drop->possibleActions() & Qt::CopyAction)) {
+    // The files are only read: a move would have the file manager delete it.
+    const QStringList files = files_in(*drop->mimeData());
+    if (files.isEmpty() || !(drop->possibleActions() & Qt::CopyAction)) {
         drop->ignore();
         return true;
     }
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
     if (type == QEvent::Drop) {
-        take_(file);
+        take_(files);
     }
     return true;
 }

@@ -15,11 +15,13 @@
 // form1_reading.cpp proposes how a drill file just chosen is read and follows the user's choices.
 #pragma once
 
+#include "order/bit_choice.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -51,8 +53,9 @@ class Form1 : public QWidget {
     Q_OBJECT
 
   public:
-    /// Starts with `drill_file` chosen, where one is given ("Open with").
-    explicit Form1(const QString& drill_file = {}, QWidget* parent = nullptr);
+    /// Starts with `drill_files` chosen, where they are given ("Open with"): a board's files
+    /// are drilled as one program.
+    explicit Form1(const QStringList& drill_files = {}, QWidget* parent = nullptr);
     ~Form1() override;
 
     /// Composes the factor from Unit, Multiplier and Invert and hands it to the core.
@@ -64,6 +67,11 @@ class Form1 : public QWidget {
     /// The choices of the Preview page, which the next run applies.
     drillpath::DrillOrder order() const;
     bool tool_by_tool() const;
+    /// Nothing for the defaults. Throws ConversionError naming the field where its text is no
+    /// tolerance.
+    std::optional<drillpath::BitTolerance> bit_tolerance() const;
+    /// The drill files drilled with the one in InputFile, as one board.
+    const QStringList& more_drill_files() const { return more_drill_files_; }
     drillpath::Placement placement() const;
     /// Throws ConversionError naming the field whose text is no number, or a measured position
     /// left empty beside others given.
@@ -105,8 +113,8 @@ class Form1 : public QWidget {
     /// Opens with the layout's own size where the screen has room, centred.
     void place_on_screen();
     /// The choices, the folder, the file and the snippet folder of the last start; the folder
-    /// and the file give way to `drill_file` where one is given.
-    void restore(const QString& drill_file);
+    /// and the file give way to `drill_files` where they are given.
+    void restore(const QStringList& drill_files);
     void remember();
     void ask_for_snippet_folder();
     /// The Report page: the File format and Machine fields above the report.
@@ -117,19 +125,23 @@ class Form1 : public QWidget {
     /// Follows the user through Multiplier, Sign and File format (what they imply), and greys
     /// out Tool by tool while a legacy multiplier is chosen.
     void watch_reading_choices();
-    /// What a drill file just chosen is read with: "From the file" and 01 where it declares its
-    /// format, else the default multiplier, unless the user chose them since the last file.
-    void propose_reading(const QString& path);
+    void grey_bit_tolerance();
+    /// What drill files just chosen are read with: "From the file" and 01 where each declares
+    /// its format, else the default multiplier, unless the user chose them since the last file.
+    void propose_reading(const QStringList& paths);
     /// 01, where the sign still holds its start-up text untouched: "From the file" was chosen.
     void propose_file_sign();
     /// Puts the File format and Machine fields into `request`; the message where they cannot go.
     QString take_report_fields(drillpath::RunRequest& request) const;
 
     void Dir_Change(const QString& path);
-    void File_Click(const QString& name);
-    /// A drill file picked in the list, dropped on the window or named at start ("Open with");
-    /// a path typed into InputFile is not chosen until Run.
-    void choose_drill_file(const QString& path);
+    /// Drill files picked in the list, dropped on the window or named at start ("Open with"):
+    /// InputFile shows the first, the status line how many more. A path typed into InputFile
+    /// is one file, not chosen until Run.
+    void choose_drill_files(const QStringList& paths);
+    /// The message where several files are chosen but one of them would be read as a legacy
+    /// list; empty where the run may go on.
+    QString refuse_legacy_board() const;
     void Run_Click();
     /// Composes the factor; false, with the old factor kept, where the texts give none.
     bool compose_factor();
@@ -160,6 +172,7 @@ class Form1 : public QWidget {
     QString pending_failure_;
     /// The folder chosen in Dir; InputFile is composed from it.
     QString dir_path_;
+    QStringList more_drill_files_;
     QString snippet_folder_;
     /// What the last Run asked of the placement, for the status line and the Report.
     QString placement_words_;
@@ -193,6 +206,7 @@ class Form1 : public QWidget {
     QPlainTextEdit* Generated = nullptr;
     QComboBox* Order = nullptr;
     QCheckBox* ToolByTool = nullptr;
+    QLineEdit* BitTolerance = nullptr;
     QComboBox* Origin = nullptr;
     QComboBox* Mirror = nullptr;
     QComboBox* Align = nullptr;

@@ -18,7 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-Form1::Form1(const QString& drill_file, QWidget* parent)
+Form1::Form1(const QStringList& drill_files, QWidget* parent)
     : QWidget(parent, Qt::Window),
       settings_(QStringLiteral("drillpath"), QStringLiteral("drillpath")) {
     show_failure = [this](const QString& message) {
@@ -27,10 +27,10 @@ Form1::Form1(const QString& drill_file, QWidget* parent)
     build_controls();
     show_startup_texts();
     Init_Defaults();
-    restore(drill_file);
+    restore(drill_files);
     watch_focus();
     watch_reading_choices();
-    FileDrop::on(this, [this](const QString& file) { choose_drill_file(file); });
+    FileDrop::on(this, [this](const QStringList& files) { choose_drill_files(files); });
     connect(Run, &QPushButton::clicked, this, &Form1::Run_Click);
     connect(Exit, &QPushButton::clicked, this, &Form1::Exit_Click);
     connect(ChooseSnippets, &QPushButton::clicked, this, &Form1::ask_for_snippet_folder);
@@ -84,15 +84,24 @@ void Form1::Run_Click() {
     try {
         request.placement = placement();
         request.alignment = alignment();
+        request.bit_tolerance = bit_tolerance();
     } catch (const drillpath::ConversionError& error) {
         const QString failure = QString::fromUtf8(error.what());
         show_status(failure);
         show_failure(failure);
         return;
     }
+    if (const QString refused = refuse_legacy_board(); !refused.isEmpty()) {
+        show_status(refused);
+        show_failure(refused);
+        return;
+    }
     placement_words_ = placement_words(request.placement, request.alignment);
     remember();
     request.drill_list = path_bytes(InputFile->text());
+    for (const QString& path : more_drill_files_) {
+        request.more_drill_lists.push_back(path_bytes(path));
+    }
     // A start from a prepared folder reads its snippets as it always did, by their bare names.
     if (snippet_folder_ != QDir::currentPath()) {
         request.snippet_folder = path_bytes(snippet_folder_);

@@ -1,12 +1,18 @@
 #include "form1.h"
 
+#include "pane_text.h"
+#include "run/conversion_run.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
+
+#include <algorithm>
 
 void Form1::build_lists(const QString& start) {
     folders_ = new QFileSystemModel(this);
@@ -55,7 +61,8 @@ void Form1::build_lists(const QString& start) {
     sorted_files_->setSortCaseSensitivity(Qt::CaseInsensitive);
     sorted_files_->sort(0);
     File->setModel(sorted_files_);
-    File->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A board's files, such as its plated and non-plated holes, are drilled as one program.
+    File->setSelectionMode(QAbstractItemView::ExtendedSelection);
     File->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     Dir_Change(start);
@@ -69,13 +76,23 @@ void Form1::build_lists(const QString& start) {
             });
     // The selection, not the current item: tabbing into the list makes an item current
     // without picking it.
-    connect(File->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) {
-                const QModelIndexList picked = selected.indexes();
-                if (!picked.isEmpty()) {
-                    File_Click(files_->fileName(sorted_files_->mapToSource(picked.first())));
-                }
-            });
+    connect(File->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        // The list selects the name column only: selectedRows() would ask for every column.
+        QModelIndexList picked = File->selectionModel()->selectedIndexes();
+        if (picked.isEmpty()) {
+            return;
+        }
+        // In the list's order, whatever order they were picked in.
+        std::sort(picked.begin(), picked.end());
+        QStringList paths;
+        for (const QModelIndex& row : picked) {
+            paths << dir_path_ + QLatin1Char('/') +
+                         files_->fileName(sorted_files_->mapToSource(row));
+        }
+        choose_drill_files(paths);
+    });
+    // A typed path is one file: the others picked before it are no longer chosen.
+    connect(InputFile, &QLineEdit::textEdited, this, [this] { more_drill_files_.clear(); });
 }
 
 void Form1::Dir_Change(const QString& path) {
@@ -85,11 +102,33 @@ void Form1::Dir_Change(const QString& path) {
     File->setRootIndex(sorted_files_->mapFromSource(folder));
 }
 
-void Form1::File_Click(const QString& name) {
-    choose_drill_file(dir_path_ + QLatin1Char('/') + name);
+void Form1::choose_drill_files(const QStringList& paths) {
+    InputFile->setText(paths.front());
+    more_drill_files_ = paths.mid(1);
+    InputFile->setToolTip(paths.join(QLatin1Char('\n')));
+    propose_reading(paths);
+    if (!more_drill_files_.isEmpty()) {
+        show_status_text(QStringLiteral("Chosen: %1 and %2 more, drilled as one board: %3.")
+                             .arg(QFileInfo(paths.front()).fileName())
+                             .arg(more_drill_files_.size())
+                             .arg(paths.join(QStringLiteral(", "))));
+    }
 }
 
-void Form1::choose_drill_file(const QString& path) {
-    InputFile->setText(path);
-    propose_reading(path);
+QString Form1::refuse_legacy_board() const {
+    if (more_drill_files_.isEmpty() || scaling_.from_file) {
+        return {};
+    }
+    std::vector<std::string> files = {path_bytes(InputFile->text())};
+    for (const QString& path : more_drill_files_) {
+        files.push_back(path_bytes(path));
+    }
+    const std::string legacy = drillpath::legacy_drill_file(files);
+    const QString named = legacy.empty() ? InputFile->text() : pane_text(legacy);
+    return named +
+           QStringLiteral(": several drill files are drilled as one board only when each "
+                          "is read by its own format") +
+           (legacy.empty() ? QString() : QStringLiteral(", and this one declares none cleanly")) +
+           QStringLiteral(": choose the multiplier \"") + pane_text(drillpath::FromTheFile) +
+           QStringLiteral("\" (and a File format), or one file");
 }

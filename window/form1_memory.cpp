@@ -28,13 +28,14 @@ const auto PlacementShownKey = QStringLiteral("window/placement_shown");
 
 Form1::~Form1() = default;
 
-void Form1::restore(const QString& drill_file) {
+void Form1::restore(const QStringList& drill_files) {
     choices_ = std::make_unique<RememberedChoices>(settings_);
     choices_->add(QStringLiteral("unit"), Unit);
     choices_->add(QStringLiteral("multiplier"), Multiplier);
     choices_->add(QStringLiteral("sign"), Invert);
     choices_->add(QStringLiteral("order"), Order);
     choices_->add(QStringLiteral("tool_by_tool"), ToolByTool);
+    choices_->add(QStringLiteral("bit_tolerance"), BitTolerance);
     // Where the board lies is measured anew for each board: the positions are never kept.
     choices_->add(QStringLiteral("origin"), Origin);
     choices_->add(QStringLiteral("mirror"), Mirror);
@@ -58,16 +59,20 @@ void Form1::restore(const QString& drill_file) {
 
     QString folder = settings_.value(FolderKey).toString();
     QString file = settings_.value(FileKey).toString();
-    if (!drill_file.isEmpty()) {
-        file = QFileInfo(drill_file).absoluteFilePath();
+    if (!drill_files.isEmpty()) {
+        file = QFileInfo(drill_files.front()).absoluteFilePath();
         folder = QFileInfo(file).absolutePath();
     } else if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QDir::currentPath();
         file.clear();
     }
     build_lists(folder);
-    if (!drill_file.isEmpty()) {
-        choose_drill_file(file);
+    if (!drill_files.isEmpty()) {
+        QStringList files;
+        for (const QString& path : drill_files) {
+            files << QFileInfo(path).absoluteFilePath();
+        }
+        choose_drill_files(files);
     } else {
         InputFile->setText(!file.isEmpty() ? file
                                            : folder + QLatin1Char('/') +

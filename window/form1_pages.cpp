@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -19,6 +20,12 @@ const auto RunFailed = "The last run failed: there is no path to show.";
 const auto ReportFailed = "The last run failed: see its message.";
 const auto ReadAsList = "Read as a drill list: every line that begins with X is a hole, its "
                         "digits times the factor.";
+
+/// "0.05,0.15", the defaults as the field takes them.
+QString tolerance_text(drillpath::LengthUnit unit) {
+    const drillpath::BitTolerance defaults = drillpath::default_bit_tolerance(unit);
+    return QString::number(defaults.under) + QLatin1Char(',') + QString::number(defaults.over);
+}
 
 } // namespace
 
@@ -48,9 +55,36 @@ void Form1::build_pages() {
     ToolByTool->setToolTip(
         QStringLiteral("With \"From the file\": drill size by size, the smallest first, each "
                        "after the lines of ToolChange.cfg, from the next Run"));
+    BitTolerance = new QLineEdit;
+    BitTolerance->setObjectName(QStringLiteral("BitTolerance"));
+    BitTolerance->setAccessibleName(QStringLiteral("Bit tolerance"));
+    // The millimetre defaults, without their unit where the row is narrow; the tip has both.
+    const QString defaults = tolerance_text(drillpath::LengthUnit::Millimetre);
+    BitTolerance->setPlaceholderText(defaults);
+    BitTolerance->setToolTip(
+        QStringLiteral("Bit tolerance, for tool by tool with Bits.cfg: how much smaller and how "
+                       "much larger than a hole its bit may be, UNDER,OVER in the program's "
+                       "unit; empty for ") +
+        defaults + QStringLiteral(" mm (") + tolerance_text(drillpath::LengthUnit::Inch) +
+        QStringLiteral(" in in an inch program)"));
+    BitTolerance->setMinimumWidth(BitTolerance->fontMetrics().horizontalAdvance(defaults) + 14);
+    BitTolerance->setMaximumWidth(
+        BitTolerance->fontMetrics().horizontalAdvance(defaults + QStringLiteral(" mm")) + 14);
+    // The row must fit the window's opening width with the defaults readable: a sign for a
+    // caption, the tip and the accessible name say what the field is.
+    auto* bit_caption = new QLabel(QStringLiteral("\u00b1"));
+    bit_caption->setBuddy(BitTolerance);
+    connect(ToolByTool, &QCheckBox::toggled, this, &Form1::grey_bit_tolerance);
     choice->addWidget(caption);
     choice->addWidget(Order, 1);
     choice->addWidget(ToolByTool);
+    // Close together, so that the row leaves the drawing the window's narrowest width.
+    choice->setSpacing(4);
+    auto* bits = new QHBoxLayout;
+    bits->setSpacing(2);
+    bits->addWidget(bit_caption);
+    bits->addWidget(BitTolerance);
+    choice->addLayout(bits);
     auto* page = new QVBoxLayout(preview);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
@@ -72,6 +106,15 @@ drillpath::DrillOrder Form1::order() const {
 
 bool Form1::tool_by_tool() const {
     return ToolByTool->isChecked();
+}
+
+std::optional<drillpath::BitTolerance> Form1::bit_tolerance() const {
+    const QString text = BitTolerance->text().trimmed();
+    if (text.isEmpty() || !tool_by_tool()) {
+        return std::nullopt;
+    }
+    return drillpath::bit_tolerance_from_text(text.toStdString(),
+                                              BitTolerance->accessibleName().toStdString());
 }
 
 void Form1::show_report(const drillpath::RunResult* done) {

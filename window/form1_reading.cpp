@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 /// The sign that keeps a file's orientation, as the sign box lists it.
@@ -47,20 +49,29 @@ void Form1::watch_reading_choices() {
     // when "From the file" is chosen again.
     const auto grey_tool_by_tool = [this](const QString& multiplier) {
         ToolByTool->setEnabled(multiplier == pane_text(drillpath::FromTheFile));
+        grey_bit_tolerance();
     };
     connect(Multiplier, &QComboBox::currentTextChanged, this, grey_tool_by_tool);
     grey_tool_by_tool(Multiplier->currentText());
 }
 
-void Form1::propose_reading(const QString& path) {
+void Form1::grey_bit_tolerance() {
+    // The tolerance only chooses bits while tool by tool drills; its text stays for then.
+    BitTolerance->setEnabled(ToolByTool->isEnabled() && ToolByTool->isChecked());
+}
+
+void Form1::propose_reading(const QStringList& paths) {
     // A stated format belongs to the file it was stated for.
     FileFormat->clear();
     if (std::exchange(reading_chosen_, false)) {
         return;
     }
-    // As the CLI reads a file with no multiplier: by its format only with the unit unchanged.
+    // As the CLI reads files with no multiplier: by their format only with the unit unchanged,
+    // and a board's files only where each declares its own.
     const bool declared = Unit->currentText() == pane_text(drillpath::DefaultUnit) &&
-                          drillpath::drill_file_declares_format(path_bytes(path));
+                          std::all_of(paths.begin(), paths.end(), [](const QString& path) {
+                              return drillpath::drill_file_declares_format(path_bytes(path));
+                          });
     Multiplier->setCurrentText(
         pane_text(declared ? drillpath::FromTheFile : drillpath::DefaultMultiplier));
     // Back to the sign it started with where the window set 01 for an earlier file.

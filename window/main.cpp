@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: drillpath [DRILL_FILE]\n"
+    "Usage: drillpath [DRILL_FILE...]\n"
     "       drillpath --help | --version\n"
     "\n"
     "Opens the window that turns a PCB drill file into a G-code drilling program for\n"
@@ -25,19 +26,23 @@ constexpr std::string_view Usage =
     "the file was read and how long the machine runs, and takes the File format that a\n"
     "file leaves out and the machine's LinuxCNC INI file. A drill file picked, dropped on\n"
     "the window or named as DRILL_FILE (as \"Open with\" does) is the one chosen, and sets\n"
-    "the multiplier and sign it is read with. The snippet files Starter.cfg, Drill.cfg,\n"
-    "Finisher.cfg and ToolChange.cfg are read from the current directory where it holds\n"
-    "Starter.cfg, else from the folder last chosen in the window, else from\n"
-    "~/.config/drillpath, which is given the installed ones on first use.\n"
+    "the multiplier and sign it is read with; several, such as a board's plated and\n"
+    "non-plated holes, are drilled as one program, each read \"From the file\". The +/-\n"
+    "field beside Tool by tool is the bit tolerance: how much smaller and larger than a hole\n"
+    "the bit of Bits.cfg that drills it may be (empty: 0.05,0.15 mm or 0.002,0.006 in). The\n"
+    "snippet files Starter.cfg, Drill.cfg, Finisher.cfg and ToolChange.cfg (and Bits.cfg)\n"
+    "are read from the current directory where it holds Starter.cfg, else from the folder\n"
+    "last chosen in the window, else from ~/.config/drillpath, which is given the\n"
+    "installed ones on first use.\n"
     "\n"
     "  -h, --help   show this help\n"
     "  --version    show the version\n";
 
 /// What the command line asks for: an answer without the window, or the window with the drill
-/// file to start with (empty for none).
+/// files to start with (none for none).
 struct CommandLine {
     std::optional<int> status;
-    std::string drill_file;
+    std::vector<std::string> drill_files;
 };
 
 std::optional<int> usage_error(std::string_view problem, std::string_view arg) {
@@ -62,10 +67,8 @@ CommandLine read_command_line(int argc, char** argv) {
             return {0, {}};
         } else if (!options_end && arg.starts_with('-') && arg.size() > 1) {
             return {usage_error("unknown option ", arg), {}};
-        } else if (!line.drill_file.empty()) {
-            return {usage_error("one drill file at most: ", arg), {}};
         } else {
-            line.drill_file = arg;
+            line.drill_files.emplace_back(arg);
         }
     }
     return line;
@@ -81,7 +84,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("drillpath"));
     QGuiApplication::setDesktopFileName(QStringLiteral("drillpath"));
-    Form1 form(QFile::decodeName(line.drill_file.c_str()));
+    QStringList drill_files;
+    for (const std::string& file : line.drill_files) {
+        drill_files << QFile::decodeName(file.c_str());
+    }
+    Form1 form(drill_files);
     form.show();
     return QApplication::exec();
 }

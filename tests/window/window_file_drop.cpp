@@ -1,9 +1,11 @@
 // A drill file dropped onto the window from a file manager becomes the drill list, as if its
-// path were typed; nothing runs by itself, and other drops are refused.
+// path were typed, and several a board's files; nothing runs by itself, and other drops are
+// refused.
 #include "window_fixture.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -47,16 +49,32 @@ class FileDropTest : public QObject {
         QVERIFY(window_->failures.isEmpty());
     }
 
+    // A board's files dropped together: the first in the field, the others drilled with it.
+    void several_local_files_are_one_board() {
+        const QList<QUrl> urls = {QUrl::fromLocalFile(work_->file("other.drl")),
+                                  QUrl::fromLocalFile(work_->file("board.txt"))};
+        QVERIFY(drop("Generated", dragged(urls)));
+        QCOMPARE(input_->text(), work_->file("other.drl"));
+        QCOMPARE(window_->form.more_drill_files(), QStringList{work_->file("board.txt")});
+        QVERIFY(window_->get<QLabel>("Status")->text().contains("other.drl and 1 more"));
+        // A path typed is one file again.
+        input_->setFocus();
+        QTest::keyClick(input_, Qt::Key_End);
+        QTest::keyClicks(input_, "x");
+        QCOMPARE(window_->form.more_drill_files(), QStringList());
+    }
+
     void other_drops_are_refused_data() {
         QTest::addColumn<QString>("target");
         // Addresses as they stand, or the names of files in the working folder.
         QTest::addColumn<QStringList>("links");
-        const QStringList two = {"board.txt", "other.drl"};
+        const QStringList mixed = {"board.txt", "boards"};
         QTest::newRow("a remote file") << QString() << QStringList{"https://example.org/board.txt"};
         QTest::newRow("a remote file onto the field")
             << QString("InputFile") << QStringList{"sftp://host/home/board.txt"};
-        QTest::newRow("two files") << QString() << two;
-        QTest::newRow("two files onto the field") << QString("InputFile") << two;
+        QTest::newRow("a file and a folder") << QString() << mixed;
+        QTest::newRow("a file and a remote file")
+            << QString("InputFile") << QStringList{"other.drl", "https://example.org/b.drl"};
         QTest::newRow("a folder") << QString() << QStringList{"boards"};
     }
     void other_drops_are_refused() {

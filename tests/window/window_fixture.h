@@ -97,7 +97,9 @@ inline const QByteArray BoardList = "%\r\nM48\r\nT01C0.0310\r\n%\r\nT01\r\n"
 /// Form1, shown and active so that focus moves and clicks behave as for a user.
 struct ShownForm {
     /// Started as "Open with" starts it where `drill_file` is given.
-    explicit ShownForm(const QString& drill_file = {}) : form(drill_file) {
+    explicit ShownForm(const QString& drill_file = {})
+        : ShownForm(drill_file.isEmpty() ? QStringList() : QStringList{drill_file}) {}
+    explicit ShownForm(const QStringList& drill_files) : form(drill_files) {
         form.show_failure = [this](const QString& message) { failures << message; };
         form.show();
     }
