@@ -235,7 +235,7 @@ Options parse_options(const std::vector<std::string>& args) {
             options.bit_tolerance =
                 typed([&] { return bit_tolerance_from_text(*value, "--bit-tolerance"); });
         } else if (name == "--slots") {
-            options.slots = slots_of(*value);
+            options.slot_mode = slots_of(*value);
         } else if (name == "--origin") {
             options.placement.origin = origin_of(*value);
         } else if (name == "--mirror") {
@@ -274,7 +274,7 @@ Options parse_options(const std::vector<std::string>& args) {
                          "legacy list read with the multiplier " +
                          options.multiplier + " names none"};
     }
-    if (legacy && options.slots != SlotMode::Leave) {
+    if (legacy && options.slot_mode != SlotMode::Leave) {
         throw UsageError{"--slots drills the slots of a drill file read by its format; a legacy "
                          "list read with the multiplier " +
                          options.multiplier + " has none"};

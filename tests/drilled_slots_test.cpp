@@ -128,7 +128,7 @@ class DrilledSlots : public RunTest, public ::testing::WithParamInterface<SlotCa
         write_file("ToolChange.cfg", crlf_lines({"M6 T{tool}"}));
         request.from_file = true;
         request.factor = 1.0f;
-        request.slots = SlotMode::Drill;
+        request.slot_mode = SlotMode::Drill;
     }
 };
 
@@ -166,7 +166,7 @@ class DrilledSlotsRefused : public RunTest {
         write_file("Starter.cfg", crlf_lines({"G21", "G90"}));
         request.from_file = true;
         request.factor = 1.0f;
-        request.slots = SlotMode::Drill;
+        request.slot_mode = SlotMode::Drill;
     }
 };
 
@@ -186,6 +186,19 @@ TEST_F(DrilledSlotsRefused, ARouteOfMoreThanOneLine) {
         EXPECT_NE(failure->reason().find("only a straight slot is drilled"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists("board.ngc"));
     }
+}
+
+// With no multiplier chosen, a file that does not declare its format is a legacy list: it has
+// no slots to drill, and saying nothing would leave them out unseen.
+TEST_F(DrilledSlotsRefused, ALegacyList) {
+    write_file("board.txt", crlf_lines({"T1", "X1000Y1000", "X2000Y1000G85X3000Y1000", "M30"}));
+    request.from_file = false;
+    request.from_file_where_declared = true;
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->place(), "board.txt");
+    EXPECT_NE(failure->reason().find("slots are drilled"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("board.ngc"));
 }
 
 // KiCad's one oval hole of StickHub, 1.5 mm wide, as a route in a file of its own and as a G85

@@ -90,9 +90,10 @@ void drill_slots(ExcellonReading& reading, const std::string& name) {
 } // namespace
 
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign, const excellon::StatedFormat& stated, SlotMode slots) {
-    ExcellonReading reading = read_excellon(bytes, name, program, stated, slots != SlotMode::Leave);
-    if (slots == SlotMode::Drill) {
+                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode) {
+    ExcellonReading reading =
+        read_excellon(bytes, name, program, stated, slot_mode != SlotMode::Leave);
+    if (slot_mode == SlotMode::Drill) {
         drill_slots(reading, name);
     }
     if (reading.holes.size() > MaxHoles) {
@@ -115,7 +116,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
         read.diameters[tool.number] = tool.diameter;
     }
     std::vector<std::size_t> drilled;
-    if (slots == SlotMode::Drill) {
+    if (slot_mode == SlotMode::Drill) {
         drilled = std::move(reading.report.slot_lines);
         reading.report.slot_lines.clear();
     }

@@ -37,7 +37,7 @@ struct ReadHoles {
 /// and, drilling slots, a curved route or a slot with no drill size.
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
                           float sign, const excellon::StatedFormat& stated = {},
-                          SlotMode slots = SlotMode::Leave);
+                          SlotMode slot_mode = SlotMode::Leave);
 
 /// Whether the file declares its format cleanly: it reads by a unit declared in its header
 /// and a number form of its own (decimal points, a zero rule or digits), with nothing assumed

@@ -109,6 +109,13 @@ class Run {
                                   "no sizes; choose \"" +
                                       std::string(FromTheFile) + "\"");
         }
+        if (request_.slot_mode != SlotMode::Leave && !from_file_) {
+            throw ConversionError(ErrorKind::InvalidArgument, name,
+                                  "slots are drilled, but the file does not declare its format "
+                                  "cleanly, so it is read as a legacy list, which has none; "
+                                  "choose \"" +
+                                      std::string(FromTheFile) + "\"");
+        }
         const auto bits = by_tool ? read_bits_if_there() : std::nullopt;
         if (unit) {
             for (const auto& [file, lines] :
@@ -383,7 +390,7 @@ class Run {
             // A stated format is the drill list's: the board's other files declare their own.
             ReadHoles read = read_own_format(
                 bytes, name, unit, factor_,
-                file == 0 ? request_.file_format : excellon::StatedFormat{}, request_.slots);
+                file == 0 ? request_.file_format : excellon::StatedFormat{}, request_.slot_mode);
             for (ListedHole& hole : read.holes) {
                 hole.file = static_cast<std::uint32_t>(file);
             }

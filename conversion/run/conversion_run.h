@@ -50,7 +50,7 @@ struct RunRequest {
     /// drills, in the program's unit; nothing for the defaults (default_bit_tolerance).
     std::optional<BitTolerance> bit_tolerance;
     /// From the file: the slots and routes left out, or drilled.
-    SlotMode slots = SlotMode::Leave;
+    SlotMode slot_mode = SlotMode::Leave;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
     /// Where the snippet files are; empty for the working directory.
     std::string snippet_folder;
