@@ -127,7 +127,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
                                           " drilled along the centre line, both " +
                                           "ends first, then always halfway between two plunges";
         read.report.push_back(slots_drilled + ": " + line_list(drilled, 1000) +
-                              "; milled (--slots mill) they are kinder to the drill");
+                              "; milling them is kinder to the drill");
         read.comments.push_back("(" + slots_drilled + ": " + line_list(drilled, 20) + ")");
     }
     read.drilled_slot_lines = std::move(drilled);
