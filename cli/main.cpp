@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     request.placement = options.placement;
     request.alignment = options.alignment;
     request.tool_by_tool = options.tools;
+    request.slot_mode = options.slot_mode;
     request.picture = options.svg;
     request.snippet_folder = options.snippets;
     request.machine = options.machine;

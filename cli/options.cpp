@@ -11,7 +11,8 @@ namespace drillpath {
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
     "                         [--file-format WORDS] [--order serpentine|shortest]\n"
-    "                         [--tools] [--bit-tolerance UNDER,OVER] [--svg FILE]\n"
+    "                         [--tools] [--bit-tolerance UNDER,OVER] [--slots leave|drill]\n"
+    "                         [--svg FILE]\n"
     "                         [--output FILE]\n"
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
     "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
@@ -48,6 +49,10 @@ const char* const Usage =
     "  --bit-tolerance UNDER,OVER\n"
     "                     how much smaller and larger than a hole its bit may be, in the\n"
     "                     program's unit; default 0.05,0.15 (inches: 0.002,0.006)\n"
+    "  --slots WHAT       from the file: leave (default): slots and routes left out and\n"
+    "                     named; drill: straight ones drilled with their own drill along\n"
+    "                     the centre line, both ends first, then always halfway between\n"
+    "                     two plunges\n"
     "  --origin WHERE     file (default): the file's own coordinates; lower-left: the\n"
     "                     lower-left corner of the holes at X0 Y0 (after sign and mirror)\n"
     "  --mirror AXIS      left-right (every X negated) or top-bottom (every Y negated),\n"
@@ -107,6 +112,16 @@ DrillOrder order_of(const std::string& given) {
         return DrillOrder::ShortestPath;
     }
     throw UsageError{"--order: \"" + given + "\" is neither serpentine nor shortest"};
+}
+
+SlotMode slots_of(const std::string& given) {
+    if (given == "leave") {
+        return SlotMode::Leave;
+    }
+    if (given == "drill") {
+        return SlotMode::Drill;
+    }
+    throw UsageError{"--slots: \"" + given + "\" is neither leave nor drill"};
 }
 
 Origin origin_of(const std::string& given) {
@@ -188,10 +203,10 @@ Options parse_options(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
         }
         constexpr std::string_view valued[] = {
-            "--unit",       "--multiplier",  "--sign",           "--order",           "--svg",
-            "--snippets",   "--output",      "--bit-tolerance",  "--origin",          "--mirror",
-            "--align",      "--align-holes", "--align-measured", "--align-tolerance", "--machine",
-            "--file-format"};
+            "--unit",        "--multiplier",  "--sign",           "--order",           "--svg",
+            "--snippets",    "--output",      "--bit-tolerance",  "--origin",          "--mirror",
+            "--align",       "--align-holes", "--align-measured", "--align-tolerance", "--machine",
+            "--file-format", "--slots"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -219,6 +234,8 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (name == "--bit-tolerance") {
             options.bit_tolerance =
                 typed([&] { return bit_tolerance_from_text(*value, "--bit-tolerance"); });
+        } else if (name == "--slots") {
+            options.slot_mode = slots_of(*value);
         } else if (name == "--origin") {
             options.placement.origin = origin_of(*value);
         } else if (name == "--mirror") {
@@ -256,6 +273,11 @@ Options parse_options(const std::vector<std::string>& args) {
         throw UsageError{"--tools drills the sizes a drill file read by its format names; a "
                          "legacy list read with the multiplier " +
                          options.multiplier + " names none"};
+    }
+    if (legacy && options.slot_mode != SlotMode::Leave) {
+        throw UsageError{"--slots drills the slots of a drill file read by its format; a legacy "
+                         "list read with the multiplier " +
+                         options.multiplier + " has none"};
     }
     if (!options.file_format.empty()) {
         options.multiplier = std::string(FromTheFile);

@@ -4,6 +4,7 @@
 #include "order/hole_ordering.h"
 #include "place/alignment.h"
 #include "place/placement.h"
+#include "read/drill_file_reading.h"
 #include "run/defaults.h"
 
 #include <optional>
@@ -25,6 +26,7 @@ struct Options {
     Alignment alignment;
     std::string svg; ///< where to draw the path, if anywhere
     bool tools = false;
+    SlotMode slot_mode = SlotMode::Leave;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
     std::string snippets; ///< the folder of the snippet files; empty for the current one
     std::string machine;  ///< the LinuxCNC INI file to estimate the run time for, if any

@@ -215,6 +215,11 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
              Case{{"--tools", "--multiplier", "0.1", "EMC_CNC.TXT"},
                   "drillpath-convert: --tools drills the sizes a drill file read by its format "
                   "names; a legacy list read with the multiplier 0.1 names none\n"},
+             Case{{"--slots", "cut", "EMC_CNC.TXT"},
+                  "drillpath-convert: --slots: \"cut\" is neither leave nor drill\n"},
+             Case{{"--slots", "drill", "--multiplier", "0.1", "EMC_CNC.TXT"},
+                  "drillpath-convert: --slots drills the slots of a drill file read by its "
+                  "format; a legacy list read with the multiplier 0.1 has none\n"},
              Case{{"--file-format", "INCH", "--multiplier", "1", "EMC_CNC.TXT"},
                   "drillpath-convert: --file-format reads the drill file by its format; it "
                   "cannot go with the multiplier 1\n"},

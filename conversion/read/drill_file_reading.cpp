@@ -3,11 +3,14 @@
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "common/text_lines.h"
+#include "cut/drilled_slot.h"
 #include "read/drill_list_reader.h"
 #include "read/excellon_format.h"
 #include "read/excellon_reader.h"
 #include "read/reading_report.h"
 #include "read/scale_factor.h"
+
+#include <map>
 
 namespace drillpath {
 
@@ -54,11 +57,45 @@ void check_written(double read, float value, double step, LengthUnit program, ch
     }
 }
 
+// Each straight slot's plunges as holes after the file's own, in their order: the slot's drill
+// loaded on both sides at every plunge but the two ends.
+void drill_slots(ExcellonReading& reading, const std::string& name) {
+    std::map<int, double> diameters;
+    for (const DrillTool& tool : reading.report.tools) {
+        diameters[tool.number] = tool.diameter;
+    }
+    for (const DrillSlot& slot : reading.slots) {
+        const std::string place = line_place(name, slot.line);
+        const auto& moves = slot.path.moves;
+        if (moves.size() > 1 || (moves.size() == 1 && moves.front().kind != MoveKind::Line)) {
+            throw ConversionError(ErrorKind::InvalidArgument, place,
+                                  "a route of more than one straight line: only a straight slot "
+                                  "is drilled; a curved one can be milled (--slots mill) or "
+                                  "left out (--slots leave)");
+        }
+        const auto tool = diameters.find(slot.tool);
+        const double diameter = tool == diameters.end() ? 0.0 : tool->second;
+        if (!(diameter > 0)) {
+            throw ConversionError(ErrorKind::InvalidArgument, place,
+                                  "a slot with no tool of a known diameter: its plunges cannot "
+                                  "be spaced");
+        }
+        const Point end = moves.empty() ? slot.path.start : moves.front().to;
+        for (const Point at : slot_plunges(slot.path.start, end, diameter)) {
+            reading.holes.push_back({at.x, at.y, slot.tool, slot.line, 0, 0});
+        }
+    }
+}
+
 } // namespace
 
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign, const excellon::StatedFormat& stated) {
-    ExcellonReading reading = read_excellon(bytes, name, program, stated);
+                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode) {
+    ExcellonReading reading =
+        read_excellon(bytes, name, program, stated, slot_mode != SlotMode::Leave);
+    if (slot_mode == SlotMode::Drill) {
+        drill_slots(reading, name);
+    }
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
     }
@@ -78,8 +115,22 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     for (const DrillTool& tool : reading.report.tools) {
         read.diameters[tool.number] = tool.diameter;
     }
+    std::vector<std::size_t> drilled;
+    if (slot_mode == SlotMode::Drill) {
+        drilled = std::move(reading.report.slot_lines);
+        reading.report.slot_lines.clear();
+    }
     read.report = report_lines(reading.report, program);
     read.comments = slot_comments(reading.report);
+    if (!drilled.empty()) {
+        const std::string slots_drilled = count_of(drilled.size(), "slot", "slots") +
+                                          " drilled along the centre line, both " +
+                                          "ends first, then always halfway between two plunges";
+        read.report.push_back(slots_drilled + ": " + line_list(drilled, 1000) +
+                              "; milling them is kinder to the drill");
+        read.comments.push_back("(" + slots_drilled + ": " + line_list(drilled, 20) + ")");
+    }
+    read.drilled_slot_lines = std::move(drilled);
     return read;
 }
 

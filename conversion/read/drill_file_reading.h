@@ -13,9 +13,19 @@
 
 namespace drillpath {
 
+/// What becomes of the slots and routes of a drill file.
+enum class SlotMode {
+    Leave, ///< left out, and said so
+    Drill, ///< straight ones drilled along their centre lines (slot_plunges)
+};
+
 /// The holes of a drill file, and what is to be said about how they were read.
 struct ReadHoles {
+    /// Drilling slots: each slot's plunges after the holes, in their order, with the slot's
+    /// line and tool.
     std::vector<ListedHole> holes;
+    /// The first line of every slot drilled, whose plunges keep their order.
+    std::vector<std::size_t> drilled_slot_lines;
     std::map<int, double> diameters; ///< of the file's tools, in the program's unit
     std::vector<std::string> report;
     std::vector<std::string> comments;
@@ -23,9 +33,11 @@ struct ReadHoles {
 
 /// The holes of a drill file read by its own format (Excellon) and what `stated` adds to it,
 /// in the program's unit, each coordinate times `sign` and rounded once. Throws
-/// ConversionError naming the file or line, also where a coordinate cannot be written as read.
+/// ConversionError naming the file or line, also where a coordinate cannot be written as read,
+/// and, drilling slots, a curved route or a slot with no drill size.
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign, const excellon::StatedFormat& stated = {});
+                          float sign, const excellon::StatedFormat& stated = {},
+                          SlotMode slot_mode = SlotMode::Leave);
 
 /// Whether the file declares its format cleanly: it reads by a unit declared in its header
 /// and a number form of its own (decimal points, a zero rule or digits), with nothing assumed

@@ -145,9 +145,9 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 class Reader {
   public:
     Reader(std::string_view text, const std::string& name, LengthUnit program,
-           const StatedFormat& stated)
+           const StatedFormat& stated, bool slots_made)
         : text_(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text),
-          name_(name), program_(program), stated_(stated) {
+          name_(name), program_(program), stated_(stated), slots_made_(slots_made) {
         if (stated.unit) {
             unit_ = stated.unit;
             unit_from_ = stated_place(stated.unit_word);
@@ -986,7 +986,7 @@ class Reader {
 
     void finish() {
         ExcellonReport& report = out_.report;
-        if (out_.holes.empty()) {
+        if (out_.holes.empty() && !(slots_made_ && !report.slot_lines.empty())) {
             if (report.slot_lines.empty()) {
                 throw ConversionError(ErrorKind::InvalidArgument, name_,
                                       "no hole and no slot: nothing to drill");
@@ -1061,6 +1061,7 @@ class Reader {
     const std::string& name_;
     LengthUnit program_;
     const StatedFormat& stated_;
+    const bool slots_made_;
     ExcellonReading out_;
     bool format1_ = false;
     std::string translated_;
@@ -1106,8 +1107,9 @@ class Reader {
 } // namespace
 
 ExcellonReading read_excellon(std::string_view text, const std::string& name,
-                              LengthUnit program_unit, const StatedFormat& stated) {
-    return Reader(text, name, program_unit, stated).read();
+                              LengthUnit program_unit, const StatedFormat& stated,
+                              bool slots_made) {
+    return Reader(text, name, program_unit, stated, slots_made).read();
 }
 
 } // namespace drillpath

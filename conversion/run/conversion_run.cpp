@@ -23,6 +23,8 @@
 #include "write/snippets.h"
 #include "write/tool_change_check.h"
 
+#include <set>
+
 namespace drillpath {
 
 namespace {
@@ -105,6 +107,13 @@ class Run {
                                   "drilled tool by tool, but the file does not declare its "
                                   "format cleanly, so it is read as a legacy list, which names "
                                   "no sizes; choose \"" +
+                                      std::string(FromTheFile) + "\"");
+        }
+        if (request_.slot_mode != SlotMode::Leave && !from_file_) {
+            throw ConversionError(ErrorKind::InvalidArgument, name,
+                                  "slots are drilled, but the file does not declare its format "
+                                  "cleanly, so it is read as a legacy list, which has none; "
+                                  "choose \"" +
                                       std::string(FromTheFile) + "\"");
         }
         const auto bits = by_tool ? read_bits_if_there() : std::nullopt;
@@ -327,8 +336,16 @@ class Run {
         ordered.reserve(holes.size());
         std::vector<PathGroup> path_groups;
         for (const ToolGroup& group : groups) {
-            for (const ListedHole& hole :
-                 drilling_order(group.holes, request_.order, names_, start)) {
+            // A slot's plunges keep their order, after the group's holes.
+            std::vector<ListedHole> own;
+            std::vector<ListedHole> plunges;
+            for (const ListedHole& hole : group.holes) {
+                (slot_plunges_.contains({hole.file, hole.line}) ? plunges : own).push_back(hole);
+            }
+            for (const ListedHole& hole : drilling_order(own, request_.order, names_, start)) {
+                ordered.push_back(hole.at);
+            }
+            for (const ListedHole& hole : plunges) {
                 ordered.push_back(hole.at);
             }
             start = ordered.back();
@@ -351,7 +368,7 @@ class Run {
         }
         names_ = {request_.drill_list};
         diameters_.resize(1);
-        return {std::move(list.holes), {}, {}, {}};
+        return {std::move(list.holes), {}, {}, {}, {}};
     }
 
     // The drill list and the board's other files, each read by its own format, as one board.
@@ -371,11 +388,14 @@ class Run {
                 throw several_need_own_format(name);
             }
             // A stated format is the drill list's: the board's other files declare their own.
-            ReadHoles read =
-                read_own_format(bytes, name, unit, factor_,
-                                file == 0 ? request_.file_format : excellon::StatedFormat{});
+            ReadHoles read = read_own_format(
+                bytes, name, unit, factor_,
+                file == 0 ? request_.file_format : excellon::StatedFormat{}, request_.slot_mode);
             for (ListedHole& hole : read.holes) {
                 hole.file = static_cast<std::uint32_t>(file);
+            }
+            for (const std::size_t line : read.drilled_slot_lines) {
+                slot_plunges_.insert({static_cast<std::uint32_t>(file), line});
             }
             if (several) {
                 board.report.push_back("file " + std::to_string(file + 1) + ": " + name + ", " +
@@ -405,6 +425,8 @@ class Run {
     const RunRequest& request_;
     std::vector<std::string> names_;               ///< of the drill files, by ListedHole::file
     std::vector<std::map<int, double>> diameters_; ///< each file's tools
+    /// The file and first line of every slot drilled: its holes are its plunges.
+    std::set<std::pair<std::uint32_t, std::size_t>> slot_plunges_;
     RunShown shown_;
     ProgramText text_;
     std::string run_time_comment_; // the program's comments are views

@@ -8,6 +8,7 @@
 #include "order/hole_ordering.h"
 #include "place/alignment.h"
 #include "place/placement.h"
+#include "read/drill_file_reading.h"
 #include "read/excellon_format.h"
 #include "run/run_paths.h"
 
@@ -48,6 +49,8 @@ struct RunRequest {
     /// Tool by tool with Bits.cfg: how much smaller and larger a bit may be than the holes it
     /// drills, in the program's unit; nothing for the defaults (default_bit_tolerance).
     std::optional<BitTolerance> bit_tolerance;
+    /// From the file: the slots and routes left out, or drilled.
+    SlotMode slot_mode = SlotMode::Leave;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
     /// Where the snippet files are; empty for the working directory.
     std::string snippet_folder;
