@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/plain_text.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,7 @@ inline void append_words_text(std::string_view line, std::string& out) {
         } else if (c == ';') {
             break;
         } else if (c != ' ' && c != '\t') {
-            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            out += upper_ascii(c);
         }
     }
 }

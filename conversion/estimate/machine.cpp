@@ -2,34 +2,15 @@
 
 #include "common/conversion_error.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_lines.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <utility>
 
 namespace drillpath {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
 
 // An entry's value and the line it stands on.
 struct Entry {
@@ -50,7 +31,7 @@ class Entries {
                 continue;
             }
             if (line.front() == '[') {
-                section = upper(line.substr(1, line.find(']') - 1));
+                section = upper_ascii(line.substr(1, line.find(']') - 1));
                 continue;
             }
             const auto equals = line.find('=');
@@ -58,7 +39,7 @@ class Entries {
                 continue;
             }
             entries_.try_emplace(
-                section + " " + upper(trimmed(line.substr(0, equals))),
+                section + " " + upper_ascii(trimmed(line.substr(0, equals))),
                 Entry{std::string(trimmed(line.substr(equals + 1))), lines.number()});
         }
     }
@@ -107,7 +88,7 @@ LengthUnit unit_of(const Entries& entries) {
     if (entry == nullptr) {
         entries.missing("TRAJ", "LINEAR_UNITS");
     }
-    const std::string unit = upper(entry->value);
+    const std::string unit = upper_ascii(entry->value);
     if (unit == "MM" || unit == "METRIC") {
         return LengthUnit::Millimetre;
     }

@@ -2,6 +2,7 @@
 
 #include "common/conversion_error.h"
 #include "common/number_text.h"
+#include "common/plain_text.h"
 #include "common/text_lines.h"
 #include "cut/drilled_slot.h"
 #include "read/drill_list_reader.h"
@@ -22,10 +23,9 @@ bool header_names_unit(std::string_view bytes) {
     TextLines lines(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
     bool in_header = false;
     while (const auto raw = lines.next()) {
-        const std::string_view line = excellon::trimmed(*raw);
+        const std::string_view line = trimmed(*raw);
         if (line == "M48" || line.starts_with("M48 ") || line.starts_with("% M48")) {
-            if (line != "M48" &&
-                excellon::names_unit(excellon::trimmed(line.substr(line.find("M48") + 3)))) {
+            if (line != "M48" && excellon::names_unit(trimmed(line.substr(line.find("M48") + 3)))) {
                 return true;
             }
             in_header = true;

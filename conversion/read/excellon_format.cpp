@@ -2,6 +2,7 @@
 
 #include "common/conversion_error.h"
 #include "common/digits.h"
+#include "common/plain_text.h"
 
 #include <algorithm>
 #include <array>
@@ -97,16 +98,6 @@ std::optional<FormatComment> kicad_format(std::string_view inner) {
     return format;
 }
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
-}
-
 [[noreturn]] void bad_word(std::string_view word, const std::string& why) {
     throw ConversionError(ErrorKind::InvalidArgument, "file format",
                           quoted_excerpt(word) + ": " + why);
@@ -135,7 +126,7 @@ StatedFormat stated_format(std::string_view words) {
     std::string_view rest = words;
     while (!rest.empty()) {
         const std::string_view word = trimmed(take(rest, ','));
-        const std::string name = upper(word);
+        const std::string name = upper_ascii(word);
         if (word.empty()) {
             if (!trimmed(words).empty()) {
                 bad_word(words, "an empty word between commas");
@@ -201,17 +192,6 @@ std::optional<CommentTool> comment_tool(std::string_view comment) {
         }
     }
     return std::nullopt;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 std::optional<UnitLine> unit_line(std::string_view line) {

@@ -8,9 +8,6 @@
 
 namespace drillpath::excellon {
 
-/// `text` without the blanks and tabs around it.
-std::string_view trimmed(std::string_view text);
-
 /// Integer and fraction digits of numbers without a point.
 struct Digits {
     int integer = 0;

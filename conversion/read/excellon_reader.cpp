@@ -2,6 +2,7 @@
 
 #include "common/conversion_error.h"
 #include "common/digits.h"
+#include "common/plain_text.h"
 #include "common/text_lines.h"
 #include "read/drill_list_reader.h"
 #include "read/excellon_format.h"
@@ -166,7 +167,7 @@ class Reader {
         while (const auto line = lines.next()) {
             number_ = lines.number();
             raw_ = *line;
-            take(excellon::trimmed(*line));
+            take(trimmed(*line));
         }
         finish();
         return std::move(out_);
@@ -183,7 +184,7 @@ class Reader {
             while (!line.empty()) {
                 const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
                 take_one(line.substr(0, end));
-                line = excellon::trimmed(line.substr(end));
+                line = trimmed(line.substr(end));
             }
             return;
         }
@@ -224,7 +225,7 @@ class Reader {
             refuse_incremental();
         }
         const std::string from =
-            "comment line " + std::to_string(number_) + ": " + std::string(excellon::trimmed(raw_));
+            "comment line " + std::to_string(number_) + ": " + std::string(trimmed(raw_));
         agree_with_stated(format->zeros, format->digits);
         if (format->digits) {
             comment_digits_ = {format->digits, from};
@@ -391,7 +392,7 @@ class Reader {
     void set_unit(LengthUnit unit) {
         if (unit_ != unit) {
             unit_ = unit;
-            unit_from_ = place() + std::string(excellon::trimmed(raw_));
+            unit_from_ = place() + std::string(trimmed(raw_));
             unit_line_ = number_;
             out_.report.unit_sections.emplace_back(unit, unit_from_);
         }
@@ -630,7 +631,7 @@ class Reader {
         case 0:
         case 30:
             end_line_ = number_;
-            end_code_ = std::string(excellon::trimmed(raw_));
+            end_code_ = std::string(trimmed(raw_));
             break;
         case 15:
             if (!routing_) {
@@ -828,7 +829,7 @@ class Reader {
         std::string far_text;
         TextLines lines(text_);
         while (const auto raw = lines.next()) {
-            const std::string_view line = excellon::trimmed(*raw);
+            const std::string_view line = trimmed(*raw);
             const auto found =
                 line.empty() || line.front() == ';' ? std::nullopt : excellon::words_of(line);
             for (std::size_t i = 0; found && i < found->count; ++i) {
@@ -894,7 +895,7 @@ class Reader {
             if (lines.number() <= line) {
                 continue;
             }
-            if (excellon::names_unit(excellon::trimmed(*next))) {
+            if (excellon::names_unit(trimmed(*next))) {
                 return lines.number();
             }
         }
