@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/hole.h"
+#include "common/tool_path.h"
 
 #include <array>
 #include <string>
@@ -14,6 +15,13 @@ struct PathGroup {
     double diameter = 0;    ///< in the program's unit
     std::string file_tools; ///< "T3 T7": the drill file's own tools of this size
     int tool = 0;           ///< the machine's tool for it; 0: its number in drilling order, from 1
+    bool mill = false;      ///< a mill: its holes are where its cuts plunge, one cut each
+};
+
+/// What a mill cuts after one plunge: a slot, a route, or a hole larger than any drill.
+struct Cut {
+    ToolPath path;   ///< the mill's centre at depth, from the plunge
+    double mill = 0; ///< the mill's diameter, in the program's unit
 };
 
 /// What the machine does in one completed run, for drawing and for the travel figures.
@@ -29,6 +37,9 @@ struct DrillPath {
     double time_length = 0;
     /// In drilling order; empty when one tool drills every hole.
     std::vector<PathGroup> groups;
+    /// The cuts of the mills' groups, in drilling order: each mill group's holes are their
+    /// plunges, the start of each path.
+    std::vector<Cut> cuts;
     std::string unit; ///< of the groups' diameters: "mm" or "in"
     /// Where the reference holes of an alignment are drilled, R1 first; ringed in pictures.
     std::vector<Hole> references;

@@ -10,6 +10,12 @@
 
 namespace drillpath {
 
+/// What becomes of a hole that no drill of Bits.cfg reaches.
+enum class LargeHoles {
+    Refuse, ///< the run stops, naming it
+    Mill,   ///< milled with the largest mill no wider than it
+};
+
 /// How much smaller and how much larger than a hole the bit that drills it may be, in the
 /// program's unit.
 struct BitTolerance {

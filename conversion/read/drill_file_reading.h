@@ -17,6 +17,7 @@ namespace drillpath {
 enum class SlotMode {
     Leave, ///< left out, and said so
     Drill, ///< straight ones drilled along their centre lines (slot_plunges)
+    Mill,  ///< milled with the mills of Bits.cfg
 };
 
 /// The holes of a drill file, and what is to be said about how they were read.

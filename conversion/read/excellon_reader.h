@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/length_unit.h"
-#include "cut/tool_path.h"
+#include "common/tool_path.h"
 #include "read/excellon_format.h"
 
 #include <cstddef>

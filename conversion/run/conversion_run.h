@@ -49,8 +49,11 @@ struct RunRequest {
     /// Tool by tool with Bits.cfg: how much smaller and larger a bit may be than the holes it
     /// drills, in the program's unit; nothing for the defaults (default_bit_tolerance).
     std::optional<BitTolerance> bit_tolerance;
-    /// From the file: the slots and routes left out, or drilled.
+    /// From the file: the slots and routes left out, drilled, or milled (tool by tool with a
+    /// mill in Bits.cfg).
     SlotMode slot_mode = SlotMode::Leave;
+    /// Tool by tool with Bits.cfg: holes that no drill reaches refused, or milled.
+    LargeHoles large_holes = LargeHoles::Refuse;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
     /// Where the snippet files are; empty for the working directory.
     std::string snippet_folder;

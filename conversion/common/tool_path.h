@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/point.h"
+
+#include <vector>
+
+namespace drillpath {
+
+/// G1, G2 and G3.
+enum class MoveKind { Line, ClockwiseArc, CounterclockwiseArc };
+
+/// One move of a tool's centre, from where the move before it ended.
+struct Move {
+    MoveKind kind = MoveKind::Line;
+    Point to;
+    /// Arcs: the centre, relative to the move's start (G-code's I and J). An arc that ends
+    /// exactly where it starts is a full circle.
+    Point centre;
+    friend bool operator==(const Move&, const Move&) = default;
+};
+
+inline Move line_to(Point to) {
+    return {MoveKind::Line, to, {}};
+}
+inline Move arc_to(Point to, Point centre, bool clockwise) {
+    return {clockwise ? MoveKind::ClockwiseArc : MoveKind::CounterclockwiseArc, to, centre};
+}
+
+/// The centre line of a tool: where it plunges, and its moves from there. A route of a drill
+/// file (its tool's centre line) and a milled cut (the mill's moves at depth) are both one.
+struct ToolPath {
+    Point start;
+    std::vector<Move> moves;
+    friend bool operator==(const ToolPath&, const ToolPath&) = default;
+};
+
+} // namespace drillpath
