@@ -136,6 +136,10 @@ std::pair<std::string, PictureAt> picture_for(int choice, const Inputs& in);
 std::optional<std::vector<WrittenBit>> written_bits(FuzzedDataProvider& provider,
                                                     const std::vector<std::int64_t>& sizes);
 
+// Every input of a run as text, to compare what an input makes before and after a change of the
+// choices.
+std::string described(const Inputs& in);
+
 // The work folder emptied and filled as the run is to find it: the drill list, the snippet
 // files, and what stands at the program's and the picture's names.
 void prepare(const Inputs& in);

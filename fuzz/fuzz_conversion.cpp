@@ -44,8 +44,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Set DRILLPATH_FUZZ_VERBOSE to see how each run ended, when replaying an input by hand.
+// Set DRILLPATH_FUZZ_VERBOSE to see how each run ended, when replaying an input by hand;
+// DRILLPATH_FUZZ_DUMP to print what each input makes instead of running it.
 const bool verbose = std::getenv("DRILLPATH_FUZZ_VERBOSE") != nullptr;
+const bool dump = std::getenv("DRILLPATH_FUZZ_DUMP") != nullptr;
 
 std::string file_bytes(const fs::path& name) {
     std::ifstream in(name, std::ios::binary);
@@ -974,6 +976,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The factor as the front ends show it.
     REQUIRE(shows(float_text(in.factor), in.factor));
 
+    if (dump) {
+        std::fputs(described(in).c_str(), stdout);
+        return 0;
+    }
     prepare(in);
     const Outcome first = run_once(in);
     if (twice) {
