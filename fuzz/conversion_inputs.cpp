@@ -246,7 +246,8 @@ std::string described(const Inputs& in) {
         << static_cast<int>(in.order) << ", from file " << in.from_file << ", no multiplier "
         << in.no_multiplier << ", tool by tool " << in.tool_by_tool << ", program file "
         << in.program_file << ", snippets " << in.snippet_folder << ", starter unit "
-        << (in.starter_unit ? static_cast<int>(*in.starter_unit) : -1) << "\n";
+        << (in.starter_unit ? static_cast<int>(*in.starter_unit) : -1) << ", slots "
+        << static_cast<int>(in.slot_mode) << "\n";
     if (in.file) {
         text("stated", in.file->stated);
     }

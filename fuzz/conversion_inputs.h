@@ -6,6 +6,7 @@
 #include "common/length_unit.h"
 #include "drill_file_writer.h"
 #include "order/hole_ordering.h"
+#include "read/drill_file_reading.h"
 #include "run/defaults.h"
 
 #include <cstddef>
@@ -89,6 +90,7 @@ struct Inputs {
     std::optional<DrillFile> file; // nothing when the drill file is the fuzzer's own bytes
     std::optional<std::vector<WrittenBit>> bits; // the lines of Bits.cfg; nothing: no such file
     std::optional<DrillFile> second; // drilled in the same program, after the written file
+    SlotMode slot_mode = SlotMode::Leave;
 };
 
 // Starters and the unit they select: the last G21 or G20 outside comments.
