@@ -655,19 +655,20 @@ Model expected_run(const Inputs& in) {
         return fail(ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,
                     snippet_folder_shown(in));
     }
-    if (model.by_tool && in.bits) {
-        if (auto bad = bits_refused(in)) {
-            model.failure = std::move(bad);
-            model.reached = Reached::Drill;
-            return model;
-        }
-    }
     if (in.missing == 3) {
         return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
     }
     if (!in.from_file && in.slot_mode != SlotMode::Leave) {
         // A legacy list has no slots to drill.
         return fail(ErrorKind::InvalidArgument, in.naming.drill_list, Reached::Drill);
+    }
+    // Bits.cfg is read once the drill list is.
+    if (model.by_tool && in.bits) {
+        if (auto bad = bits_refused(in)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::Drill;
+            return model;
+        }
     }
     if (in.from_file && !in.file) {
         model.lines_read = split_lines(in.list).size();
