@@ -216,7 +216,7 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --tools drills the sizes a drill file read by its format "
                   "names; a legacy list read with the multiplier 0.1 names none\n"},
              Case{{"--slots", "cut", "EMC_CNC.TXT"},
-                  "drillpath-convert: --slots: \"cut\" is neither leave nor drill\n"},
+                  "drillpath-convert: --slots: \"cut\" is none of leave, drill, mill\n"},
              Case{{"--slots", "drill", "--multiplier", "0.1", "EMC_CNC.TXT"},
                   "drillpath-convert: --slots drills the slots of a drill file read by its "
                   "format; a legacy list read with the multiplier 0.1 has none\n"},

@@ -71,8 +71,10 @@ std::vector<std::string> tool_change_report(const DrillPath& path) {
     for (std::size_t i = 0; i < path.groups.size(); ++i) {
         const PathGroup& group = path.groups[i];
         lines.push_back("tool change " + std::to_string(i + 1) + ": " +
-                        float_text(static_cast<float>(group.diameter)) + " " + path.unit + " (" +
-                        group.file_tools + "), " + count_of(group.count, "hole", "holes"));
+                        float_text(static_cast<float>(group.diameter)) + " " + path.unit +
+                        (group.mill ? " mill (" : " (") + group.file_tools + "), " +
+                        (group.mill ? count_of(group.count, "cut", "cuts")
+                                    : count_of(group.count, "hole", "holes")));
     }
     return lines;
 }
