@@ -144,10 +144,10 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
             }
             choice.milled.push_back({size, *mill});
             for (const FileTool& tool : size.file_tools) {
-                const std::string used = file_tool_name(tool, several_files) + " " +
-                                         bit_length_text(wanted, unit) + ", " +
-                                         count_of(tool.holes, "hole", "holes") +
-                                         ", beyond every drill → milled with " + bit_name(*mill);
+                const std::string used =
+                    file_tool_name(tool, several_files) + " " + bit_length_text(wanted, unit) +
+                    ", " + count_of(tool.holes, "hole", "holes") +
+                    ", no drill in reach → milled with " + bit_name(*mill) + " mill";
                 choice.report.push_back(used);
                 choice.comments.push_back("(" + used + ")");
             }

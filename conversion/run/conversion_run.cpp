@@ -181,6 +181,7 @@ class Run {
             path = fitted_path(path, *board.fit);
         }
         plunge_at_cuts(path);
+        path = framed_over_cuts(std::move(path));
         const MillBlock mill = path.cuts.empty() ? MillBlock{} : read_mill_block(*unit);
         for (const Reference& ref : board.references) {
             path.references.push_back(ref.at);
