@@ -112,7 +112,11 @@ Point mapped(const PlaneMap& m, Point p) {
 // The strokes at depth, one list a plunge: a plunge is a feed of no length.
 std::vector<std::vector<Stroke>> plunges_of(const std::string& program) {
     write_file("run.ngc", program);
-    write_file("tool.tbl", "T1 P1 D0.8\nT9 P9 D1.0\n");
+    std::string table;
+    for (int t = 1; t <= 9; ++t) {
+        table += "T" + std::to_string(t) + " P" + std::to_string(t) + "\n";
+    }
+    write_file("tool.tbl", table);
     const auto done = testing::run_program({"rs274", "-t", "tool.tbl", "-g", "run.ngc"});
     EXPECT_EQ(done.status, 0) << done.out << done.err;
     std::vector<std::vector<Stroke>> plunges;
@@ -213,6 +217,86 @@ TEST_P(MilledBoard, SweepsEachOutlineWholeAndNothingBeyondAfterTheDrills) {
 
 INSTANTIATE_TEST_SUITE_P(Placings, MilledBoard, ::testing::ValuesIn(Placings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Real boards milled with the example snippet files and a 1.0 mm mill: KiCad's one oval hole of
+// StickHub, 1.5 mm wide, written as a route in a file of routes alone and as a G85 slot among
+// holes; pic_programmer's 4.3 mm mounting holes, beyond every drill.
+class PublishedBoardMilled : public MilledBoard {
+  protected:
+    void SetUp() override {
+        MilledBoard::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        SKIP_WITHOUT_PUBLISHED_BOARDS();
+        const std::filesystem::path examples =
+            std::filesystem::path(DRILLPATH_SOURCE_DIR) / "examples";
+        for (const char* file :
+             {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Mill.cfg"}) {
+            std::filesystem::copy_file(examples / file, file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        write_file("Bits.cfg",
+                   crlf_lines({"T6 0.3 mm", "T7 0.4 mm", "T1 0.6 mm", "T2 0.8 mm", "T3 1.0 mm",
+                               "T4 1.2 mm", "T5 3.0 mm", "T9 1.0 mm mill"}));
+        request.program_file = false;
+        request.from_file = false;
+        request.from_file_where_declared = true;
+    }
+
+    // Every cut of the program sweeps one of `outlines` whole and nothing beyond; each is cut.
+    void expect_cut(const std::vector<Outline>& outlines) {
+        const auto failure = run();
+        ASSERT_FALSE(failure) << failure->what();
+        ASSERT_EQ(result->path.cuts.size(), outlines.size());
+        std::vector<bool> made(outlines.size());
+        for (const auto& swept : plunges_of(result->program)) {
+            if (swept.size() == 1) {
+                continue; // a drilled hole
+            }
+            const Point at = swept.front().from;
+            const auto outline =
+                std::find_if(outlines.begin(), outlines.end(), [&](const Outline& o) {
+                    return testing::distance(at, o.centre_line.start) < 0.01;
+                });
+            ASSERT_NE(outline, outlines.end()) << at.x << ", " << at.y;
+            made[outline - outlines.begin()] = true;
+            testing::expect_swept_whole_and_nothing_beyond(swept, outline->centre_line,
+                                                           outline->width, 1.0, 1.0, "");
+        }
+        EXPECT_EQ(std::count(made.begin(), made.end(), false), 0);
+    }
+};
+
+TEST_F(PublishedBoardMilled, StickHubsOvalAsARouteAndAsASlot) {
+    const Outline oval{"oval", {{148.75, -109.25}, {line_to({151.25, -109.25})}}, 1.5, 1.0};
+    request.large_holes = LargeHoles::Refuse;
+    for (const char* board :
+         {"kicad/StickHub-NPTH.mm-decimal.drl", "kicad/StickHub.mm-leading.drl"}) {
+        SCOPED_TRACE(board);
+        request.drill_list = (testing::boards_folder() / board).string();
+        // A file of routes alone does not show its format by its holes.
+        request.from_file = std::string(board).find("NPTH") != std::string::npos;
+        expect_cut({oval});
+    }
+}
+
+TEST_F(PublishedBoardMilled, PicProgrammersMountingHoles) {
+    request.slot_mode = SlotMode::Leave;
+    request.drill_list =
+        (testing::boards_folder() / "kicad/pic_programmer-NPTH.mm-decimal.drl").string();
+    std::vector<Outline> holes;
+    const std::string text = testing::read_file(request.drill_list);
+    // The file's holes as it writes them: "X…Y…", one a line, every one 4.3 mm.
+    for (std::size_t at = text.find("\nX"); at != std::string::npos;
+         at = text.find("\nX", at + 1)) {
+        const double x = std::stod(text.substr(at + 2));
+        const double y = std::stod(text.substr(text.find('Y', at) + 1));
+        holes.push_back({"mounting hole", {{x, y}, {}}, 4.3, 1.0});
+    }
+    ASSERT_FALSE(holes.empty());
+    expect_cut(holes);
+}
 
 // The run says what it milled, and with what, in the report, the program's comments and the
 // tool change's count.
