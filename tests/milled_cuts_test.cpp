@@ -331,6 +331,33 @@ TEST_F(MilledRun, LargeHolesMilledWhileSlotsAreLeftOut) {
               std::string::npos);
 }
 
+// A hole is milled only where no drill reaches it: the largest drill's own size and the edge of
+// its tolerance are drilled, a hair beyond is milled, and one smaller than every mill refused.
+TEST_F(MilledRun, MillsOnlyTheHolesNoDrillReaches) {
+    request.slot_mode = SlotMode::Leave;
+    const struct {
+        const char* size;
+        bool milled;
+    } cases[] = {{"3.000", false}, {"3.050", false}, {"3.051", true}, {"6.000", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        write_file("board.txt",
+                   crlf_lines({"M48", "METRIC", "T1C0.800", std::string("T2C") + c.size, "%", "T1",
+                               "X1.0Y1.0", "T2", "X5.0Y5.0", "M30"}));
+        const auto failure = run();
+        ASSERT_FALSE(failure) << failure->what();
+        EXPECT_EQ(result->path.cuts.size(), c.milled ? 1u : 0u);
+        EXPECT_EQ(output().find("M6 T2\r\n") == std::string::npos, c.milled);
+    }
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C0.800", "T2C0.400", "%", "T1",
+                                        "X1.0Y1.0", "T2", "X5.0Y5.0", "M30"}));
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->reason().find("0.40 mm (T2, 1 hole; nearest T1 0.8 mm +0.40)"),
+              std::string::npos)
+        << failure->what();
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> mill_cfg; ///< empty: the fixture's
