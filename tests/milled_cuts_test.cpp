@@ -363,7 +363,6 @@ struct Refusal {
     std::vector<std::string> mill_cfg; ///< empty: the fixture's
     std::vector<std::string> bits;     ///< empty: the fixture's; {"-"}: no Bits.cfg
     bool tool_by_tool;
-    bool at_the_machine; ///< an alignment taken at the machine
     LargeHoles large;
     std::string place;
     std::string reason; ///< a part of it
@@ -374,13 +373,12 @@ void PrintTo(const Refusal& r, std::ostream* os) {
 }
 
 const Refusal Refusals[] = {
-    {"not_tool_by_tool", {}, {}, false, false, LargeHoles::Mill, "board.txt", "tool by tool"},
-    {"no_bits_file", {}, {"-"}, true, false, LargeHoles::Mill, "Bits.cfg", "a mill"},
+    {"not_tool_by_tool", {}, {}, false, LargeHoles::Mill, "board.txt", "tool by tool"},
+    {"no_bits_file", {}, {"-"}, true, LargeHoles::Mill, "Bits.cfg", "a mill"},
     {"no_mill_on_hand",
      {},
      {"T1 0.8 mm"},
      true,
-     false,
      LargeHoles::Mill,
      "Bits.cfg",
      "lists no mill"},
@@ -388,16 +386,14 @@ const Refusal Refusals[] = {
      {},
      {"T1 0.8 mm", "T9 2.0 mm mill"},
      true,
-     false,
      LargeHoles::Mill,
      "board.txt line 15",
      "1.50 mm wide, narrower than every mill"},
-    {"large_hole_refused", {}, {}, true, false, LargeHoles::Refuse, "Bits.cfg", "4.30 mm"},
+    {"large_hole_refused", {}, {}, true, LargeHoles::Refuse, "Bits.cfg", "4.30 mm"},
     {"mill_cfg_without_path",
      {"G1 Z-1.8 F40", "G0 Z3"},
      {},
      true,
-     false,
      LargeHoles::Mill,
      "Mill.cfg",
      "no {path} line"},
@@ -405,7 +401,6 @@ const Refusal Refusals[] = {
      {"{path}", "G1 Z-1", "{path}"},
      {},
      true,
-     false,
      LargeHoles::Mill,
      "Mill.cfg line 3",
      "a second {path}"},
@@ -413,18 +408,9 @@ const Refusal Refusals[] = {
      {"' depth", "G1 Z{depth} F40", "{path}"},
      {},
      true,
-     false,
      LargeHoles::Mill,
      "Mill.cfg line 2",
      "\"{depth}\": unknown here"},
-    {"aligned_at_the_machine",
-     {},
-     {},
-     true,
-     true,
-     LargeHoles::Mill,
-     "--align",
-     "measured before the run"},
 };
 
 class MillingRefused : public MilledRun, public ::testing::WithParamInterface<Refusal> {};
@@ -442,9 +428,6 @@ TEST_P(MillingRefused, NamesWhyAndWritesNothing) {
     }
     request.tool_by_tool = r.tool_by_tool;
     request.large_holes = r.large;
-    if (r.at_the_machine) {
-        request.alignment.count = 2;
-    }
     const auto failure = run();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->place(), r.place) << failure->what();

@@ -171,12 +171,6 @@ class Run {
         PlacedBoard board =
             place_board(read.holes, request_.placement, request_.alignment, unit, names_);
         DrillPath path = ordered_path(read, by_tool, bits, unit.value_or(LengthUnit::Millimetre));
-        if (!path.cuts.empty() && request_.alignment.on() && !board.fit) {
-            throw ConversionError(ErrorKind::InvalidArgument, "--align",
-                                  "milled cuts are aligned only by references measured before "
-                                  "the run, whose positions are given: the fit made at the "
-                                  "machine would not turn their arcs");
-        }
         if (board.fit) {
             path = fitted_path(path, *board.fit);
         }
@@ -232,7 +226,7 @@ class Run {
         ProgramText estimated;
         if (machine_fit) {
             add_starter(estimated, starter);
-            add_holes(estimated, path, drill, tool_change, Coordinates::Plain);
+            add_holes(estimated, path, drill, tool_change, Coordinates::Plain, mill);
             add_finisher(estimated, finisher);
         }
         const RunTime run_time =
