@@ -275,8 +275,6 @@ TEST_F(PublishedBoardMilled, StickHubsOvalAsARouteAndAsASlot) {
          {"kicad/StickHub-NPTH.mm-decimal.drl", "kicad/StickHub.mm-leading.drl"}) {
         SCOPED_TRACE(board);
         request.drill_list = (testing::boards_folder() / board).string();
-        // A file of routes alone does not show its format by its holes.
-        request.from_file = std::string(board).find("NPTH") != std::string::npos;
         expect_cut({oval});
     }
 }
@@ -331,6 +329,26 @@ TEST_F(MilledRun, LargeHolesMilledWhileSlotsAreLeftOut) {
               std::string::npos);
 }
 
+// A file of routes alone declares its format by its header as a file of holes does: with no
+// multiplier chosen it is read by it, its routes milled, or refused by name when they are left
+// out, never read as a legacy list of no holes.
+TEST_F(MilledRun, AFileOfRoutesAloneIsReadByItsOwnFormat) {
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C1.000", "%", "G90", "T1",
+                                        "G00X5.0Y30.0", "M15", "G01X9.0Y30.0", "M16", "M30"}));
+    request.from_file = false;
+    request.from_file_where_declared = true;
+    auto failure = run();
+    ASSERT_FALSE(failure) << failure->what();
+    EXPECT_TRUE(result->from_file);
+    EXPECT_EQ(result->path.cuts.size(), 1u);
+    request.slot_mode = SlotMode::Leave;
+    failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->reason().find("only slots (1, the first on line 7) and no hole"),
+              std::string::npos)
+        << failure->what();
+}
+
 // A hole is milled only where no drill reaches it: the largest drill's own size and the edge of
 // its tolerance are drilled, a hair beyond is milled, and one smaller than every mill refused.
 TEST_F(MilledRun, MillsOnlyTheHolesNoDrillReaches) {
@@ -375,13 +393,7 @@ void PrintTo(const Refusal& r, std::ostream* os) {
 const Refusal Refusals[] = {
     {"not_tool_by_tool", {}, {}, false, LargeHoles::Mill, "board.txt", "tool by tool"},
     {"no_bits_file", {}, {"-"}, true, LargeHoles::Mill, "Bits.cfg", "a mill"},
-    {"no_mill_on_hand",
-     {},
-     {"T1 0.8 mm"},
-     true,
-     LargeHoles::Mill,
-     "Bits.cfg",
-     "lists no mill"},
+    {"no_mill_on_hand", {}, {"T1 0.8 mm"}, true, LargeHoles::Mill, "Bits.cfg", "lists no mill"},
     {"slot_narrower_than_every_mill",
      {},
      {"T1 0.8 mm", "T9 2.0 mm mill"},

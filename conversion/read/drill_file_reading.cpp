@@ -175,7 +175,8 @@ bool declares_format_cleanly(std::string_view bytes, const std::string& name, Le
         return false;
     }
     try {
-        const ExcellonReport report = read_excellon(bytes, name, program).report;
+        // A file of routes alone declares its format as cleanly as one of holes.
+        const ExcellonReport report = read_excellon(bytes, name, program, {}, true).report;
         return report.unit_in_header && report.form_declared && report.assumptions.empty();
     } catch (const ConversionError&) {
         return false;
