@@ -159,7 +159,8 @@ class Run {
                 warnings_.insert(warnings_.end(), found.begin(), found.end());
             }
         }
-        ReadHoles read = from_file_ ? read_board(bytes, *unit) : read_legacy(bytes);
+        ReadHoles read =
+            from_file_ ? read_board(bytes, *unit, bits.has_value()) : read_legacy(bytes);
         report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
         if (read.holes.empty() && slots_.empty()) {
@@ -546,7 +547,10 @@ class Run {
     }
 
     // The drill list and the board's other files, each read by its own format, as one board.
-    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit) {
+    // With `bits`, each drilled slot is spaced for the smallest bit that may drill it.
+    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit, bool bits) {
+        const double under =
+            bits ? request_.bit_tolerance.value_or(default_bit_tolerance(unit)).under : 0;
         names_.push_back(request_.drill_list);
         names_.insert(names_.end(), request_.more_drill_lists.begin(),
                       request_.more_drill_lists.end());
@@ -562,9 +566,10 @@ class Run {
                 throw several_need_own_format(name);
             }
             // A stated format is the drill list's: the board's other files declare their own.
-            ReadHoles read = read_own_format(
-                bytes, name, unit, factor_,
-                file == 0 ? request_.file_format : excellon::StatedFormat{}, request_.slot_mode);
+            ReadHoles read =
+                read_own_format(bytes, name, unit, factor_,
+                                file == 0 ? request_.file_format : excellon::StatedFormat{},
+                                request_.slot_mode, under);
             for (ListedHole& hole : read.holes) {
                 hole.file = static_cast<std::uint32_t>(file);
             }
