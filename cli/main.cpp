@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     request.alignment = options.alignment;
     request.tool_by_tool = options.tools;
     request.slot_mode = options.slot_mode;
+    request.large_holes = options.large_holes;
     request.picture = options.svg;
     request.snippet_folder = options.snippets;
     request.machine = options.machine;

@@ -11,7 +11,8 @@ namespace drillpath {
 const char* const Usage =
     "Usage: drillpath-convert [--unit TEXT] [--multiplier TEXT] [--sign TEXT]\n"
     "                         [--file-format WORDS] [--order serpentine|shortest]\n"
-    "                         [--tools] [--bit-tolerance UNDER,OVER] [--slots leave|drill]\n"
+    "                         [--tools] [--bit-tolerance UNDER,OVER]\n"
+    "                         [--slots leave|drill|mill] [--large-holes refuse|mill]\n"
     "                         [--svg FILE]\n"
     "                         [--output FILE]\n"
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
@@ -22,7 +23,7 @@ const char* const Usage =
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
-    "(and ToolChange.cfg, Bits.cfg) are read from the current directory or from\n"
+    "(and ToolChange.cfg, Bits.cfg, Mill.cfg) are read from the current directory or from\n"
     "--snippets DIR. Several drill files of one board, each read by its own format,\n"
     "are drilled in one program, named after the first.\n"
     "\n"
@@ -52,7 +53,11 @@ const char* const Usage =
     "  --slots WHAT       from the file: leave (default): slots and routes left out and\n"
     "                     named; drill: straight ones drilled with their own drill along\n"
     "                     the centre line, both ends first, then always halfway between\n"
-    "                     two plunges\n"
+    "                     two plunges; mill (with --tools and a mill in Bits.cfg): each\n"
+    "                     cut by the largest mill no wider than it, through Mill.cfg\n"
+    "  --large-holes WHAT with --tools and Bits.cfg, a hole no drill reaches: refuse\n"
+    "                     (default): the conversion fails, naming it; mill: milled with\n"
+    "                     the largest mill no wider than it, through Mill.cfg\n"
     "  --origin WHERE     file (default): the file's own coordinates; lower-left: the\n"
     "                     lower-left corner of the holes at X0 Y0 (after sign and mirror)\n"
     "  --mirror AXIS      left-right (every X negated) or top-bottom (every Y negated),\n"
@@ -104,44 +109,50 @@ std::string multiplier_text(const std::string& given) {
     return given;
 }
 
+template <typename Choice> struct Word {
+    std::string_view word;
+    Choice choice;
+};
+
+// The choice an option's value names: "neither a nor b", or "none of a, b, c".
+template <typename Choice, std::size_t N>
+Choice word_of(std::string_view option, const std::string& given, const Word<Choice> (&words)[N]) {
+    std::string listed;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (given == words[i].word) {
+            return words[i].choice;
+        }
+        listed += (i == 0 ? "" : N == 2 ? " nor " : ", ") + std::string(words[i].word);
+    }
+    throw UsageError{std::string(option) + ": \"" + given + "\" is " +
+                     (N == 2 ? "neither " : "none of ") + listed};
+}
+
 DrillOrder order_of(const std::string& given) {
-    if (given == "serpentine") {
-        return DrillOrder::Serpentine;
-    }
-    if (given == "shortest") {
-        return DrillOrder::ShortestPath;
-    }
-    throw UsageError{"--order: \"" + given + "\" is neither serpentine nor shortest"};
+    return word_of<DrillOrder>(
+        "--order", given,
+        {{"serpentine", DrillOrder::Serpentine}, {"shortest", DrillOrder::ShortestPath}});
 }
 
 SlotMode slots_of(const std::string& given) {
-    if (given == "leave") {
-        return SlotMode::Leave;
-    }
-    if (given == "drill") {
-        return SlotMode::Drill;
-    }
-    throw UsageError{"--slots: \"" + given + "\" is neither leave nor drill"};
+    return word_of<SlotMode>(
+        "--slots", given,
+        {{"leave", SlotMode::Leave}, {"drill", SlotMode::Drill}, {"mill", SlotMode::Mill}});
+}
+
+LargeHoles large_holes_of(const std::string& given) {
+    return word_of<LargeHoles>("--large-holes", given,
+                               {{"refuse", LargeHoles::Refuse}, {"mill", LargeHoles::Mill}});
 }
 
 Origin origin_of(const std::string& given) {
-    if (given == "file") {
-        return Origin::File;
-    }
-    if (given == "lower-left") {
-        return Origin::LowerLeft;
-    }
-    throw UsageError{"--origin: \"" + given + "\" is neither file nor lower-left"};
+    return word_of<Origin>("--origin", given,
+                           {{"file", Origin::File}, {"lower-left", Origin::LowerLeft}});
 }
 
 Mirror mirror_of(const std::string& given) {
-    if (given == "left-right") {
-        return Mirror::LeftRight;
-    }
-    if (given == "top-bottom") {
-        return Mirror::TopBottom;
-    }
-    throw UsageError{"--mirror: \"" + given + "\" is neither left-right nor top-bottom"};
+    return word_of<Mirror>("--mirror", given,
+                           {{"left-right", Mirror::LeftRight}, {"top-bottom", Mirror::TopBottom}});
 }
 
 std::size_t reference_count(const std::string& given) {
@@ -206,7 +217,7 @@ Options parse_options(const std::vector<std::string>& args) {
             "--unit",        "--multiplier",  "--sign",           "--order",           "--svg",
             "--snippets",    "--output",      "--bit-tolerance",  "--origin",          "--mirror",
             "--align",       "--align-holes", "--align-measured", "--align-tolerance", "--machine",
-            "--file-format", "--slots"};
+            "--file-format", "--slots",       "--large-holes"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -236,6 +247,8 @@ Options parse_options(const std::vector<std::string>& args) {
                 typed([&] { return bit_tolerance_from_text(*value, "--bit-tolerance"); });
         } else if (name == "--slots") {
             options.slot_mode = slots_of(*value);
+        } else if (name == "--large-holes") {
+            options.large_holes = large_holes_of(*value);
         } else if (name == "--origin") {
             options.placement.origin = origin_of(*value);
         } else if (name == "--mirror") {
@@ -278,6 +291,14 @@ Options parse_options(const std::vector<std::string>& args) {
         throw UsageError{"--slots drills the slots of a drill file read by its format; a legacy "
                          "list read with the multiplier " +
                          options.multiplier + " has none"};
+    }
+    if (!options.tools && options.slot_mode == SlotMode::Mill) {
+        throw UsageError{"--slots mill mills tool by tool, with the mills of Bits.cfg: add "
+                         "--tools"};
+    }
+    if (!options.tools && options.large_holes == LargeHoles::Mill) {
+        throw UsageError{"--large-holes mill mills tool by tool, with the mills of Bits.cfg: "
+                         "add --tools"};
     }
     if (!options.file_format.empty()) {
         options.multiplier = std::string(FromTheFile);

@@ -27,6 +27,7 @@ struct Options {
     std::string svg; ///< where to draw the path, if anywhere
     bool tools = false;
     SlotMode slot_mode = SlotMode::Leave;
+    LargeHoles large_holes = LargeHoles::Refuse;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
     std::string snippets; ///< the folder of the snippet files; empty for the current one
     std::string machine;  ///< the LinuxCNC INI file to estimate the run time for, if any

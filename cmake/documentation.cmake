@@ -33,6 +33,7 @@ install(FILES
   examples/Drill.cfg
   examples/Finisher.cfg
   examples/ToolChange.cfg
+  examples/Mill.cfg
   examples/linuxcnc-filter.ini
   examples/EMC_CNC.TXT
   examples/board.drl
@@ -43,4 +44,5 @@ install(FILES
   examples/inch/Drill.cfg
   examples/inch/Finisher.cfg
   examples/inch/ToolChange.cfg
+  examples/inch/Mill.cfg
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/inch)

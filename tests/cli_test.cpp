@@ -216,7 +216,15 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --tools drills the sizes a drill file read by its format "
                   "names; a legacy list read with the multiplier 0.1 names none\n"},
              Case{{"--slots", "cut", "EMC_CNC.TXT"},
-                  "drillpath-convert: --slots: \"cut\" is neither leave nor drill\n"},
+                  "drillpath-convert: --slots: \"cut\" is none of leave, drill, mill\n"},
+             Case{{"--slots", "mill", "EMC_CNC.TXT"},
+                  "drillpath-convert: --slots mill mills tool by tool, with the mills of "
+                  "Bits.cfg: add --tools\n"},
+             Case{{"--large-holes", "mill", "EMC_CNC.TXT"},
+                  "drillpath-convert: --large-holes mill mills tool by tool, with the mills of "
+                  "Bits.cfg: add --tools\n"},
+             Case{{"--large-holes", "drill", "EMC_CNC.TXT"},
+                  "drillpath-convert: --large-holes: \"drill\" is neither refuse nor mill\n"},
              Case{{"--slots", "drill", "--multiplier", "0.1", "EMC_CNC.TXT"},
                   "drillpath-convert: --slots drills the slots of a drill file read by its "
                   "format; a legacy list read with the multiplier 0.1 has none\n"},

@@ -35,11 +35,6 @@ bool have_interpreter() {
     return std::system("command -v rs274 >/dev/null 2>&1") == 0;
 }
 
-// How far the written text and the interpreter's four decimals may move the cutter: 0.01 mm
-// as the outline allows, and for the passes' spacing 0.002 mm.
-constexpr double OutlineTolerance = 0.01;
-constexpr double SpacingTolerance = 0.002;
-
 double to_unit(double mm, LengthUnit unit) {
     return unit == LengthUnit::Inch ? mm / 25.4 : mm;
 }
@@ -158,26 +153,6 @@ const Placement Placements[] = {
     {"half_turn", {-1, 0, 0, -1, 0, 0}},
 };
 
-// The interpreter's strokes mapped back onto the board as read: points through the inverse of
-// the map (scaled to the program's unit), arcs turning back under a mirror.
-std::vector<Stroke> mapped_back(std::vector<Stroke> strokes, const PlaneMap& m) {
-    const double det = m.xx * m.yy - m.xy * m.yx;
-    const auto back = [&](Point p) {
-        const double x = p.x - m.dx;
-        const double y = p.y - m.dy;
-        return Point{(m.yy * x - m.xy * y) / det, (-m.yx * x + m.xx * y) / det};
-    };
-    for (Stroke& s : strokes) {
-        s.from = back(s.from);
-        s.to = back(s.to);
-        s.centre = back(s.centre);
-        if (det < 0) {
-            s.turn = -s.turn;
-        }
-    }
-    return strokes;
-}
-
 PlaneMap in_unit(PlaneMap map, LengthUnit unit) {
     map.dx = to_unit(map.dx, unit);
     map.dy = to_unit(map.dy, unit);
@@ -193,64 +168,15 @@ class MilledCut : public ::testing::TestWithParam<std::tuple<CutCase, LengthUnit
     }
 };
 
-// Every point the mill's centre passes at depth is within (width - mill) / 2 of the centre
-// line, so that the mill never cuts beyond the outline; every point of the outline is swept;
-// and every point the mill's centre may reach is within 0.4 mill of its path, so that the
-// passes are at most 0.8 mill apart and no ridge stands between them.
 void expect_swept_whole_and_nothing_beyond(const ToolPath& route, double width, double mill,
                                            LengthUnit unit, const PlaneMap& map) {
     const double k = to_unit(1, unit);
-    const double reach = (width - mill) / 2;
     WorkFolder folder;
     const ToolPath cut = mill_route(route, width, mill);
     const std::string program = program_of(transformed(cut, map), unit);
-    const auto swept = mapped_back(interpreted(program), map);
+    const auto swept = testing::mapped_back(interpreted(program), map);
     ASSERT_FALSE(swept.empty()) << program;
-    const auto centre_line = testing::strokes_of(route);
-
-    const double tolerance = OutlineTolerance * k;
-    double farthest = 0;
-    for (const Stroke& s : swept) {
-        const int samples = 1 + static_cast<int>(testing::stroke_length(s) / (0.002 * k));
-        for (int i = 0; i <= samples; ++i) {
-            farthest = std::max(
-                farthest,
-                testing::distance_to(centre_line, testing::point_along(s, 1.0 * i / samples)));
-        }
-    }
-    EXPECT_LE(farthest, reach + tolerance) << program;
-
-    double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
-    for (const Stroke& s : centre_line) {
-        for (int i = 0; i <= 64; ++i) {
-            const Point p = testing::point_along(s, i / 64.0);
-            min_x = std::min(min_x, p.x);
-            max_x = std::max(max_x, p.x);
-            min_y = std::min(min_y, p.y);
-            max_y = std::max(max_y, p.y);
-        }
-    }
-    const double step = 0.02 * k;
-    const double margin = width / 2 + step;
-    int uncut = 0;
-    int spaced_too_far = 0;
-    std::string first;
-    for (double x = min_x - margin; x <= max_x + margin; x += step) {
-        for (double y = min_y - margin; y <= max_y + margin; y += step) {
-            const double from_line = testing::distance_to(centre_line, {x, y});
-            if (from_line <= width / 2 - tolerance && !testing::within(swept, {x, y}, mill / 2)) {
-                if (uncut++ == 0) {
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-                }
-            }
-            if (from_line <= reach &&
-                !testing::within(swept, {x, y}, 0.4 * mill + SpacingTolerance * k)) {
-                ++spaced_too_far;
-            }
-        }
-    }
-    EXPECT_EQ(uncut, 0) << "the first at " << first << "\n" << program;
-    EXPECT_EQ(spaced_too_far, 0) << program;
+    testing::expect_swept_whole_and_nothing_beyond(swept, route, width, mill, k, program);
 }
 
 TEST_P(MilledCut, SweepsTheOutlineWholeAndNothingBeyond) {

@@ -22,14 +22,6 @@ bool have_interpreter() {
     return std::system("command -v rs274 >/dev/null 2>&1") == 0;
 }
 
-std::string lines_of(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\r\n";
-    }
-    return text;
-}
-
 // Where the program plunges, as the interpreter reports it.
 std::vector<Point> plunges_of(const std::string& program) {
     write_file("run.ngc", program);
@@ -137,7 +129,7 @@ TEST_P(DrilledSlots, PlungesTogetherOnTheCentreLineEndsFirstThenHalfway) {
     std::vector<std::string> file = {"M48", "METRIC", "T1C0.8", "T2C1.0", "%"};
     file.insert(file.end(), c.body.begin(), c.body.end());
     file.push_back("M30");
-    write_file("board.txt", lines_of(file));
+    write_file("board.txt", crlf_lines(file));
     request.tool_by_tool = c.tool_by_tool;
     request.placement.mirror = c.mirror;
     ASSERT_FALSE(run());
@@ -154,6 +146,22 @@ TEST_P(DrilledSlots, PlungesTogetherOnTheCentreLineEndsFirstThenHalfway) {
                            }),
               report.end());
     EXPECT_NE(output().find("(1 slot drilled along the centre line"), std::string::npos);
+}
+
+// With Bits.cfg the slot may be drilled with a bit smaller than its size, which leaves a higher
+// ridge between two plunges: they are spaced for the smallest bit in reach.
+TEST_F(DrilledSlots, SpacedForTheSmallestBitThatMayDrillIt) {
+    const Point a{10, 10};
+    const Point b{14.32, 10};
+    ASSERT_NE(slot_plunges(a, b, 0.95).size(), slot_plunges(a, b, 1.0).size());
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C1.0", "%", "T1",
+                                        "X10.0Y10.0G85X14.32Y10.0", "M30"}));
+    write_file("Bits.cfg", crlf_lines({"T3 0.95 mm", "T4 0.8 mm"}));
+    request.tool_by_tool = true;
+    ASSERT_FALSE(run());
+    const auto plunges = plunges_of(output());
+    EXPECT_EQ(plunges.size(), slot_plunges(a, b, 0.95).size());
+    EXPECT_TRUE(holds_in_a_row(plunges, slot_plunges(a, b, 0.95))) << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, DrilledSlots, ::testing::ValuesIn(SlotCases),
@@ -179,7 +187,7 @@ TEST_F(DrilledSlotsRefused, ARouteOfMoreThanOneLine) {
                                          "T1",  "X9.0Y9.0", "G00X2.0Y1.0", "M15"};
         file.insert(file.end(), route.begin(), route.end());
         file.insert(file.end(), {"M16", "M30"});
-        write_file("board.txt", lines_of(file));
+        write_file("board.txt", crlf_lines(file));
         const auto failure = run();
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->place(), "board.txt line 7"); // where the route starts

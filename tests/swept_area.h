@@ -5,6 +5,8 @@
 
 #include "cut/tool_path.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -168,6 +170,85 @@ inline std::vector<Stroke> strokes_below_zero(const std::string& canonical) {
         at = to;
     }
     return strokes;
+}
+
+/// The interpreter's strokes mapped back onto the board as read: points through the inverse of
+/// the map (scaled to the program's unit), arcs turning back under a mirror.
+inline std::vector<Stroke> mapped_back(std::vector<Stroke> strokes, const PlaneMap& m) {
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    const auto back = [&](Point p) {
+        const double x = p.x - m.dx;
+        const double y = p.y - m.dy;
+        return Point{(m.yy * x - m.xy * y) / det, (-m.yx * x + m.xx * y) / det};
+    };
+    for (Stroke& s : strokes) {
+        s.from = back(s.from);
+        s.to = back(s.to);
+        s.centre = back(s.centre);
+        if (det < 0) {
+            s.turn = -s.turn;
+        }
+    }
+    return strokes;
+}
+
+/// How far the written text and the interpreter's four decimals may move the cutter: 0.01 mm
+/// as the outline allows, and for the passes' spacing 0.002 mm.
+constexpr double OutlineTolerance = 0.01;
+constexpr double SpacingTolerance = 0.002;
+
+/// Every point the mill's centre passes at depth (`swept`) is within (width - mill) / 2 of the
+/// centre line `route`, so that the mill never cuts beyond the outline; every point of the
+/// outline is swept; and every point the mill's centre may reach is within 0.4 mill of its path,
+/// so that the passes are at most 0.8 mill apart and no ridge stands between them. `k` is a
+/// millimetre in the program's unit; `program` is shown with a failure.
+inline void expect_swept_whole_and_nothing_beyond(const std::vector<Stroke>& swept,
+                                                  const ToolPath& route, double width, double mill,
+                                                  double k, const std::string& program) {
+    const double reach = (width - mill) / 2;
+    const auto centre_line = strokes_of(route);
+
+    const double tolerance = OutlineTolerance * k;
+    double farthest = 0;
+    for (const Stroke& s : swept) {
+        const int samples = 1 + static_cast<int>(stroke_length(s) / (0.002 * k));
+        for (int i = 0; i <= samples; ++i) {
+            farthest =
+                std::max(farthest, distance_to(centre_line, point_along(s, 1.0 * i / samples)));
+        }
+    }
+    EXPECT_LE(farthest, reach + tolerance) << program;
+
+    double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
+    for (const Stroke& s : centre_line) {
+        for (int i = 0; i <= 64; ++i) {
+            const Point p = point_along(s, i / 64.0);
+            min_x = std::min(min_x, p.x);
+            max_x = std::max(max_x, p.x);
+            min_y = std::min(min_y, p.y);
+            max_y = std::max(max_y, p.y);
+        }
+    }
+    const double step = 0.02 * k;
+    const double margin = width / 2 + step;
+    int uncut = 0;
+    int spaced_too_far = 0;
+    std::string first;
+    for (double x = min_x - margin; x <= max_x + margin; x += step) {
+        for (double y = min_y - margin; y <= max_y + margin; y += step) {
+            const double from_line = distance_to(centre_line, {x, y});
+            if (from_line <= width / 2 - tolerance && !within(swept, {x, y}, mill / 2)) {
+                if (uncut++ == 0) {
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+            if (from_line <= reach && !within(swept, {x, y}, 0.4 * mill + SpacingTolerance * k)) {
+                ++spaced_too_far;
+            }
+        }
+    }
+    EXPECT_EQ(uncut, 0) << "the first at " << first << "\n" << program;
+    EXPECT_EQ(spaced_too_far, 0) << program;
 }
 
 } // namespace drillpath::testing

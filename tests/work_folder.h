@@ -70,13 +70,21 @@ inline std::string read_file(const std::filesystem::path& path) {
 }
 
 /// Lines joined, each followed by CR LF.
-inline std::string crlf_lines(std::initializer_list<std::string_view> lines) {
+template <typename Lines> std::string crlf_lines_of(const Lines& lines) {
     std::string out;
-    for (const auto line : lines) {
+    for (const auto& line : lines) {
         out.append(line);
         out.append("\r\n");
     }
     return out;
+}
+
+inline std::string crlf_lines(std::initializer_list<std::string_view> lines) {
+    return crlf_lines_of(lines);
+}
+
+inline std::string crlf_lines(const std::vector<std::string>& lines) {
+    return crlf_lines_of(lines);
 }
 
 } // namespace drillpath::testing

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "order/shortest_path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace drillpath {
@@ -40,6 +41,44 @@ DrillPath describe_path(std::vector<Hole> holes, const std::array<Hole, 4>& fram
     return path;
 }
 
+DrillPath framed_over_cuts(DrillPath path) {
+    if (path.cuts.empty()) {
+        return path;
+    }
+    double min_x = path.min_x, max_x = path.max_x, min_y = path.min_y, max_y = path.max_y;
+    const auto take = [&](double x, double y) {
+        min_x = std::min(min_x, x);
+        max_x = std::max(max_x, x);
+        min_y = std::min(min_y, y);
+        max_y = std::max(max_y, y);
+    };
+    for (const Cut& cut : path.cuts) {
+        Point at = cut.path.start;
+        for (const Move& move : cut.path.moves) {
+            take(move.to.x, move.to.y);
+            if (move.kind != MoveKind::Line) {
+                const double r = std::hypot(move.centre.x, move.centre.y);
+                take(at.x + move.centre.x - r, at.y + move.centre.y - r);
+                take(at.x + move.centre.x + r, at.y + move.centre.y + r);
+            }
+            at = move.to;
+        }
+    }
+    const auto f = [](double v) { return static_cast<float>(v); };
+    DrillPath framed =
+        describe_path(std::move(path.holes), {Hole{f(min_x), f(min_y)}, Hole{f(max_x), f(min_y)},
+                                              Hole{f(max_x), f(max_y)}, Hole{f(min_x), f(max_y)}});
+    framed.min_x = f(min_x);
+    framed.max_x = f(max_x);
+    framed.min_y = f(min_y);
+    framed.max_y = f(max_y);
+    framed.groups = std::move(path.groups);
+    framed.cuts = std::move(path.cuts);
+    framed.unit = std::move(path.unit);
+    framed.references = std::move(path.references);
+    return framed;
+}
+
 std::string_view group_colour(std::size_t group) {
     // Apart from each other and from the moves' blue and the start's green, dark enough on white;
     // the first eight as pictures have always had them.
@@ -52,13 +91,20 @@ std::string_view group_colour(std::size_t group) {
 std::string group_legend(const DrillPath& path, std::size_t group) {
     const PathGroup& g = path.groups.at(group);
     return std::to_string(group + 1) + ": " + float_text(static_cast<float>(g.diameter)) + " " +
-           path.unit + ", " + count_of(g.count, "hole", "holes");
+           path.unit +
+           (g.mill ? " mill, " + count_of(g.count, "cut", "cuts")
+                   : ", " + count_of(g.count, "hole", "holes"));
 }
 
 std::string holes_summary(const DrillPath& path) {
-    return count_of(path.holes.size(), "hole", "holes") + ", X " + float_text(path.min_x) + " to " +
-           float_text(path.max_x) + ", Y " + float_text(path.min_y) + " to " +
-           float_text(path.max_y);
+    const std::size_t cuts = path.cuts.size();
+    const std::size_t holes = path.holes.size() - cuts;
+    const std::string counted =
+        cuts == 0    ? count_of(holes, "hole", "holes")
+        : holes == 0 ? count_of(cuts, "cut", "cuts")
+                     : count_of(holes, "hole", "holes") + " and " + count_of(cuts, "cut", "cuts");
+    return counted + ", X " + float_text(path.min_x) + " to " + float_text(path.max_x) + ", Y " +
+           float_text(path.min_y) + " to " + float_text(path.max_y);
 }
 
 std::string travel_summary(const DrillPath& path) {
@@ -71,8 +117,10 @@ std::vector<std::string> tool_change_report(const DrillPath& path) {
     for (std::size_t i = 0; i < path.groups.size(); ++i) {
         const PathGroup& group = path.groups[i];
         lines.push_back("tool change " + std::to_string(i + 1) + ": " +
-                        float_text(static_cast<float>(group.diameter)) + " " + path.unit + " (" +
-                        group.file_tools + "), " + count_of(group.count, "hole", "holes"));
+                        float_text(static_cast<float>(group.diameter)) + " " + path.unit +
+                        (group.mill ? " mill (" : " (") + group.file_tools + "), " +
+                        (group.mill ? count_of(group.count, "cut", "cuts")
+                                    : count_of(group.count, "hole", "holes")));
     }
     return lines;
 }

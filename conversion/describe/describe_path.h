@@ -28,6 +28,10 @@ std::string holes_summary(const DrillPath& path);
 /// "travel 531.710 straight, 526.700 by the longer axis": its second line.
 std::string travel_summary(const DrillPath& path);
 
+/// `path` with its extents and frame widened over its cuts' paths (an arc by its whole circle),
+/// so that the frame shows where the mills go too.
+DrillPath framed_over_cuts(DrillPath path);
+
 /// "tool change 1: 0.35 mm (T7), 63 holes": a line for each tool change of the path.
 std::vector<std::string> tool_change_report(const DrillPath& path);
 

@@ -20,10 +20,6 @@ std::string difference_text(std::int64_t tenth_microns, LengthUnit unit) {
     return sign + length.substr(0, length.find(' '));
 }
 
-std::string bit_name(const Bit& bit) {
-    return bit.number != 0 ? "T" + std::to_string(bit.number) + " " + bit.written : bit.written;
-}
-
 std::string reach_text(const BitTolerance& tolerance, LengthUnit unit) {
     return bit_length_text(to_tenth_microns(tolerance.under, unit), unit) + " smaller to " +
            bit_length_text(to_tenth_microns(tolerance.over, unit), unit) + " larger";
@@ -55,6 +51,20 @@ std::string unreached_text(const Unreached& u, LengthUnit unit, bool several_fil
 }
 
 } // namespace
+
+std::string bit_name(const Bit& bit) {
+    return bit.number != 0 ? "T" + std::to_string(bit.number) + " " + bit.written : bit.written;
+}
+
+const Bit* mill_for(const std::vector<Bit>& bits, std::int64_t width) {
+    const Bit* chosen = nullptr;
+    for (const Bit& bit : bits) {
+        if (bit.mill && bit.size <= width && (!chosen || bit.size > chosen->size)) {
+            chosen = &bit;
+        }
+    }
+    return chosen;
+}
 
 BitTolerance default_bit_tolerance(LengthUnit unit) {
     return unit == LengthUnit::Millimetre ? BitTolerance{0.05, 0.15} : BitTolerance{0.002, 0.006};
@@ -95,7 +105,7 @@ std::string bit_length_text(std::int64_t tenth_microns, LengthUnit unit) {
 
 BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector<Bit>& bits,
                           BitTolerance tolerance, LengthUnit unit, bool several_files,
-                          const std::string& bits_name) {
+                          const std::string& bits_name, LargeHoles large) {
     std::vector<const Bit*> drills;
     for (const Bit& bit : bits) {
         if (!bit.mill) {
@@ -127,7 +137,20 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
             bit = smaller;
         }
         if (!bit) {
-            unreached.push_back({&size, wanted, smaller, larger});
+            const Bit* mill = large == LargeHoles::Mill ? mill_for(bits, wanted) : nullptr;
+            if (!mill) {
+                unreached.push_back({&size, wanted, smaller, larger});
+                continue;
+            }
+            choice.milled.push_back({size, *mill});
+            for (const FileTool& tool : size.file_tools) {
+                const std::string used =
+                    file_tool_name(tool, several_files) + " " + bit_length_text(wanted, unit) +
+                    ", " + count_of(tool.holes, "hole", "holes") +
+                    ", no drill in reach → milled with " + bit_name(*mill) + " mill";
+                choice.report.push_back(used);
+                choice.comments.push_back("(" + used + ")");
+            }
             continue;
         }
         ToolGroup& group = by_bit[bit->size];
@@ -152,8 +175,9 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
         for (std::size_t i = 0; i < unreached.size(); ++i) {
             reason += (i == 0 ? "" : "; ") + unreached_text(unreached[i], unit, several_files);
         }
+        const std::string bits_or_mills = large == LargeHoles::Mill ? "drills or mills" : "bits";
         throw ConversionError(ErrorKind::InvalidArgument, bits_name,
-                              reason + "; add bits to " + bits_name +
+                              reason + "; add " + bits_or_mills + " to " + bits_name +
                                   " or widen the bit tolerance");
     }
     for (auto& [size, group] : by_bit) {

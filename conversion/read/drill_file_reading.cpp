@@ -5,6 +5,7 @@
 #include "common/plain_text.h"
 #include "common/text_lines.h"
 #include "cut/drilled_slot.h"
+#include "cut/tool_path.h"
 #include "read/drill_list_reader.h"
 #include "read/excellon_format.h"
 #include "read/excellon_reader.h"
@@ -57,44 +58,70 @@ void check_written(double read, float value, double step, LengthUnit program, ch
     }
 }
 
-// Each straight slot's plunges as holes after the file's own, in their order: the slot's drill
-// loaded on both sides at every plunge but the two ends.
-void drill_slots(ExcellonReading& reading, const std::string& name) {
+// The diameter of a slot's tool; a slot with none cannot be made.
+double slot_width(const DrillSlot& slot, const std::map<int, double>& diameters,
+                  const std::string& name) {
+    const auto tool = diameters.find(slot.tool);
+    const double diameter = tool == diameters.end() ? 0.0 : tool->second;
+    if (!(diameter > 0)) {
+        throw ConversionError(ErrorKind::InvalidArgument, line_place(name, slot.line),
+                              "a slot with no tool of a known diameter: its width is unknown");
+    }
+    return diameter;
+}
+
+std::map<int, double> tool_diameters(const ExcellonReading& reading) {
     std::map<int, double> diameters;
     for (const DrillTool& tool : reading.report.tools) {
         diameters[tool.number] = tool.diameter;
     }
+    return diameters;
+}
+
+// Each straight slot's plunges as holes after the file's own, in their order: the slot's drill
+// loaded on both sides at every plunge but the two ends.
+void drill_slots(ExcellonReading& reading, const std::string& name, double under) {
+    const std::map<int, double> diameters = tool_diameters(reading);
     for (const DrillSlot& slot : reading.slots) {
-        const std::string place = line_place(name, slot.line);
         const auto& moves = slot.path.moves;
         if (moves.size() > 1 || (moves.size() == 1 && moves.front().kind != MoveKind::Line)) {
-            throw ConversionError(ErrorKind::InvalidArgument, place,
+            throw ConversionError(ErrorKind::InvalidArgument, line_place(name, slot.line),
                                   "a route of more than one straight line: only a straight slot "
                                   "is drilled; a curved one can be milled (--slots mill) or "
                                   "left out (--slots leave)");
         }
-        const auto tool = diameters.find(slot.tool);
-        const double diameter = tool == diameters.end() ? 0.0 : tool->second;
-        if (!(diameter > 0)) {
-            throw ConversionError(ErrorKind::InvalidArgument, place,
-                                  "a slot with no tool of a known diameter: its plunges cannot "
-                                  "be spaced");
-        }
+        const double diameter = slot_width(slot, diameters, name);
+        // A smaller bit leaves a higher ridge between two plunges.
+        const double drill = diameter > under ? diameter - under : diameter;
         const Point end = moves.empty() ? slot.path.start : moves.front().to;
-        for (const Point at : slot_plunges(slot.path.start, end, diameter)) {
+        for (const Point at : slot_plunges(slot.path.start, end, drill)) {
             reading.holes.push_back({at.x, at.y, slot.tool, slot.line, 0, 0});
         }
     }
 }
 
+// The slots to be milled, each times the sign: a sign of -1 turns the board a half turn.
+std::vector<DrillSlot> milled_slots(const ExcellonReading& reading, const std::string& name,
+                                    float sign) {
+    const std::map<int, double> diameters = tool_diameters(reading);
+    std::vector<DrillSlot> slots;
+    slots.reserve(reading.slots.size());
+    for (const DrillSlot& slot : reading.slots) {
+        slot_width(slot, diameters, name);
+        slots.push_back({transformed(slot.path, {sign, 0, 0, sign, 0, 0}), slot.tool, slot.line});
+    }
+    return slots;
+}
+
 } // namespace
 
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode) {
+                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode,
+                          double slot_drill_under) {
     ExcellonReading reading =
         read_excellon(bytes, name, program, stated, slot_mode != SlotMode::Leave);
     if (slot_mode == SlotMode::Drill) {
-        drill_slots(reading, name);
+        drill_slots(reading, name, slot_drill_under);
     }
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
@@ -119,6 +146,9 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     if (slot_mode == SlotMode::Drill) {
         drilled = std::move(reading.report.slot_lines);
         reading.report.slot_lines.clear();
+    } else if (slot_mode == SlotMode::Mill) {
+        read.slots = milled_slots(reading, name, sign);
+        reading.report.slot_lines.clear(); // the run says how each is milled
     }
     read.report = report_lines(reading.report, program);
     read.comments = slot_comments(reading.report);
@@ -131,6 +161,15 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
         read.comments.push_back("(" + slots_drilled + ": " + line_list(drilled, 20) + ")");
     }
     read.drilled_slot_lines = std::move(drilled);
+    if (!read.slots.empty()) {
+        std::vector<std::size_t> lines;
+        for (const DrillSlot& slot : read.slots) {
+            lines.push_back(slot.line);
+        }
+        const std::string milled = count_of(lines.size(), "slot", "slots") + " milled";
+        read.report.push_back(milled + ": " + line_list(lines, 1000));
+        read.comments.push_back("(" + milled + ": " + line_list(lines, 20) + ")");
+    }
     return read;
 }
 
@@ -139,7 +178,8 @@ bool declares_format_cleanly(std::string_view bytes, const std::string& name, Le
         return false;
     }
     try {
-        const ExcellonReport report = read_excellon(bytes, name, program).report;
+        // A file of routes alone declares its format as cleanly as one of holes.
+        const ExcellonReport report = read_excellon(bytes, name, program, {}, true).report;
         return report.unit_in_header && report.form_declared && report.assumptions.empty();
     } catch (const ConversionError&) {
         return false;

@@ -4,6 +4,7 @@
 #include "common/hole.h"
 #include "common/length_unit.h"
 #include "read/excellon_format.h"
+#include "read/excellon_reader.h"
 
 #include <map>
 #include <optional>
@@ -27,6 +28,8 @@ struct ReadHoles {
     std::vector<ListedHole> holes;
     /// The first line of every slot drilled, whose plunges keep their order.
     std::vector<std::size_t> drilled_slot_lines;
+    /// Milling slots: the slots and routes, each coordinate times the sign, in file order.
+    std::vector<DrillSlot> slots;
     std::map<int, double> diameters; ///< of the file's tools, in the program's unit
     std::vector<std::string> report;
     std::vector<std::string> comments;
@@ -35,10 +38,13 @@ struct ReadHoles {
 /// The holes of a drill file read by its own format (Excellon) and what `stated` adds to it,
 /// in the program's unit, each coordinate times `sign` and rounded once. Throws
 /// ConversionError naming the file or line, also where a coordinate cannot be written as read,
-/// and, drilling slots, a curved route or a slot with no drill size.
+/// and, drilling or milling slots, a slot with no tool of a known size and, drilling them, a
+/// curved route.
+/// Drilled slots are spaced for a drill `slot_drill_under` smaller than their own, the
+/// smallest bit that may drill them.
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
                           float sign, const excellon::StatedFormat& stated = {},
-                          SlotMode slot_mode = SlotMode::Leave);
+                          SlotMode slot_mode = SlotMode::Leave, double slot_drill_under = 0);
 
 /// Whether the file declares its format cleanly: it reads by a unit declared in its header
 /// and a number form of its own (decimal points, a zero rule or digits), with nothing assumed

@@ -1,6 +1,7 @@
 #include "run/conversion_run.h"
 
 #include "common/number_text.h"
+#include "cut/milled_cut.h"
 #include "describe/describe_path.h"
 #include "estimate/machine.h"
 #include "estimate/run_time.h"
@@ -48,7 +49,30 @@ DrillPath fitted_path(const DrillPath& placed, const BoardFit& fit) {
     DrillPath path = describe_path(std::move(holes), frame);
     path.groups = placed.groups;
     path.unit = placed.unit;
+    const PlaneMap map{fit.cos_scaled, -fit.sin_scaled, fit.sin_scaled,
+                       fit.cos_scaled, fit.dx,          fit.dy};
+    for (const Cut& cut : placed.cuts) {
+        path.cuts.push_back({transformed(cut.path, map), cut.mill});
+    }
     return path;
+}
+
+// A mill's plunge: exactly where its path starts, as the program writes it.
+Hole plunge_of(const Cut& cut) {
+    return {static_cast<float>(cut.path.start.x), static_cast<float>(cut.path.start.y)};
+}
+
+// The path's mill groups plunge where their cuts start, to the last digit written.
+void plunge_at_cuts(DrillPath& path) {
+    std::size_t hole = 0;
+    std::size_t cut = 0;
+    for (const PathGroup& group : path.groups) {
+        for (std::size_t i = 0; i < group.count; ++i, ++hole) {
+            if (group.mill) {
+                path.holes[hole] = plunge_of(path.cuts[cut++]);
+            }
+        }
+    }
 }
 
 // The steps of a run, each adding to what the panes show, so that a failure shows how far the
@@ -116,7 +140,17 @@ class Run {
                                   "choose \"" +
                                       std::string(FromTheFile) + "\"");
         }
+        const bool milling =
+            request_.slot_mode == SlotMode::Mill || request_.large_holes == LargeHoles::Mill;
+        if (milling && !by_tool) {
+            throw ConversionError(ErrorKind::InvalidArgument, name,
+                                  "milling is done tool by tool, with the mills of " +
+                                      std::string(BitsFile) + ": choose tool by tool");
+        }
         const auto bits = by_tool ? read_bits_if_there() : std::nullopt;
+        if (milling) {
+            require_mill(bits);
+        }
         if (unit) {
             for (const auto& [file, lines] :
                  {std::pair{StarterFile, &starter}, std::pair{DrillFile, &drill},
@@ -125,20 +159,25 @@ class Run {
                 warnings_.insert(warnings_.end(), found.begin(), found.end());
             }
         }
-        ReadHoles read = from_file_ ? read_board(bytes, *unit) : read_legacy(bytes);
+        ReadHoles read =
+            from_file_ ? read_board(bytes, *unit, bits.has_value()) : read_legacy(bytes);
         report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
-        if (read.holes.empty()) {
+        if (read.holes.empty() && slots_.empty()) {
             throw ConversionError(ErrorKind::SubscriptOutOfRange, name,
                                   "no holes: no line of the drill list begins with X");
         }
 
+        place_slots(read.holes);
         PlacedBoard board =
             place_board(read.holes, request_.placement, request_.alignment, unit, names_);
         DrillPath path = ordered_path(read, by_tool, bits, unit.value_or(LengthUnit::Millimetre));
         if (board.fit) {
             path = fitted_path(path, *board.fit);
         }
+        plunge_at_cuts(path);
+        path = framed_over_cuts(std::move(path));
+        const MillBlock mill = path.cuts.empty() ? MillBlock{} : read_mill_block(*unit);
         for (const Reference& ref : board.references) {
             path.references.push_back(ref.at);
         }
@@ -170,7 +209,7 @@ class Run {
             add_machine_fit(text_, *machine_fit);
         }
         add_holes(text_, path, drill, tool_change,
-                  machine_fit ? Coordinates::MachineFit : Coordinates::Plain);
+                  machine_fit ? Coordinates::MachineFit : Coordinates::Plain, mill);
         if (machine_fit) {
             add_machine_fit_end(text_, *machine_fit);
         }
@@ -188,7 +227,7 @@ class Run {
         ProgramText estimated;
         if (machine_fit) {
             add_starter(estimated, starter);
-            add_holes(estimated, path, drill, tool_change, Coordinates::Plain);
+            add_holes(estimated, path, drill, tool_change, Coordinates::Plain, mill);
             add_finisher(estimated, finisher);
         }
         const RunTime run_time =
@@ -287,6 +326,48 @@ class Run {
         return read_bits(text, std::string(BitsFile));
     }
 
+    static void require_mill(const std::optional<std::vector<Bit>>& bits) {
+        if (!bits) {
+            throw ConversionError(ErrorKind::FileNotFound, std::string(BitsFile),
+                                  "not found: milling needs the bits on hand, with a mill: a "
+                                  "line such as \"T9 1.0 mm mill\"");
+        }
+        if (std::none_of(bits->begin(), bits->end(), [](const Bit& b) { return b.mill; })) {
+            throw ConversionError(ErrorKind::InvalidArgument, std::string(BitsFile),
+                                  "lists no mill, so nothing can be milled: add one, a line "
+                                  "such as \"T9 1.0 mm mill\"");
+        }
+    }
+
+    MillBlock read_mill_block(LengthUnit unit) {
+        const std::string text = read_snippet_text(MillFile);
+        check_line_lengths(text, MillFile);
+        MillBlock block = mill_block(text, MillFile);
+        for (const auto* lines : {&block.before, &block.after}) {
+            const auto found = height_warnings(*lines, MillFile, unit);
+            warnings_.insert(warnings_.end(), found.begin(), found.end());
+        }
+        return block;
+    }
+
+    // The slots to be milled, placed as the holes are.
+    void place_slots(const std::vector<ListedHole>& holes) {
+        if (slots_.empty()) {
+            return;
+        }
+        std::vector<Point> ends;
+        for (const FileSlot& slot : slots_) {
+            ends.push_back(slot.path.start);
+            for (const Move& move : slot.path.moves) {
+                ends.push_back(move.to);
+            }
+        }
+        const PlaneMap map = placement_map(holes, ends, request_.placement);
+        for (FileSlot& slot : slots_) {
+            slot.path = transformed(slot.path, map);
+        }
+    }
+
     Machine read_machine_file() const {
         if (request_.machine.empty()) {
             return default_machine();
@@ -309,8 +390,8 @@ class Run {
     }
 
     // The holes in drilling order, size by size when drilled tool by tool, with the bits on
-    // hand where there are; the shortest path of each size starts where the one before ended,
-    // the first at the last frame corner.
+    // hand where there are, drills and mills in one order by size; the shortest path of each
+    // size starts where the one before ended, the first at the last frame corner.
     DrillPath ordered_path(ReadHoles& read, bool by_tool,
                            const std::optional<std::vector<Bit>>& bits, LengthUnit unit) const {
         const std::vector<ListedHole>& holes = read.holes;
@@ -321,21 +402,35 @@ class Run {
         } else {
             groups.push_back({0, {}, holes, 0});
         }
+        std::vector<MillGroup> mills;
         if (by_tool && bits) {
             BitChoice choice = drill_with_bits(
                 groups, *bits, request_.bit_tolerance.value_or(default_bit_tolerance(unit)), unit,
-                several, std::string(BitsFile));
+                several, std::string(BitsFile), request_.large_holes);
             groups = std::move(choice.groups);
             read.report.insert(read.report.end(), choice.report.begin(), choice.report.end());
             read.comments.insert(read.comments.end(), choice.comments.begin(),
                                  choice.comments.end());
+            mills = mill_groups(choice.milled, *bits, unit);
         }
-        const Extents box = extents_of(holes, [](const ListedHole& h) { return h.at; });
+        const Extents box =
+            holes.empty() ? Extents{} : extents_of(holes, [](const ListedHole& h) { return h.at; });
         Hole start{box.min_x, box.max_y};
         std::vector<Hole> ordered;
         ordered.reserve(holes.size());
         std::vector<PathGroup> path_groups;
-        for (const ToolGroup& group : groups) {
+        std::vector<Cut> cuts;
+        std::size_t next_mill = 0;
+        for (std::size_t g = 0; g <= groups.size(); ++g) {
+            // The mills no wider than the next drill go before it; on a tie the drill first.
+            while (next_mill < mills.size() &&
+                   (g == groups.size() || mills[next_mill].diameter < groups[g].diameter)) {
+                add_cuts(mills[next_mill++], start, ordered, path_groups, cuts, several);
+            }
+            if (g == groups.size()) {
+                break;
+            }
+            const ToolGroup& group = groups[g];
             // A slot's plunges keep their order, after the group's holes.
             std::vector<ListedHole> own;
             std::vector<ListedHole> plunges;
@@ -356,8 +451,88 @@ class Run {
         if (by_tool) {
             path.groups = std::move(path_groups);
             path.unit = unit_symbol(unit);
+            path.cuts = std::move(cuts);
         }
         return path;
+    }
+
+    // What one mill cuts: its cuts, each with the file tool it makes.
+    struct MillGroup {
+        double diameter = 0;
+        int tool = 0;
+        std::vector<Cut> cuts;
+        std::vector<FileTool> file_tools; ///< one a cut, by file and number
+    };
+
+    // The cuts of the holes no drill reaches and of the slots, one group a mill, the smallest
+    // first.
+    std::vector<MillGroup> mill_groups(const std::vector<MilledSize>& sizes,
+                                       const std::vector<Bit>& bits, LengthUnit unit) const {
+        std::map<std::int64_t, MillGroup> by_mill;
+        const auto group_of = [&](const Bit& mill) -> MillGroup& {
+            MillGroup& group = by_mill[mill.size];
+            group.diameter =
+                static_cast<double>(mill.size) / static_cast<double>(tenth_microns_per(unit));
+            group.tool = mill.number;
+            return group;
+        };
+        for (const MilledSize& size : sizes) {
+            MillGroup& group = group_of(size.mill);
+            for (const ListedHole& hole : size.size.holes) {
+                const double diameter = diameters_[hole.file].at(hole.tool);
+                group.cuts.push_back(
+                    {mill_hole({hole.at.x, hole.at.y}, diameter, group.diameter), group.diameter});
+                group.file_tools.push_back({hole.file, hole.tool, diameter, 1});
+            }
+        }
+        for (const FileSlot& slot : slots_) {
+            const double width = diameters_[slot.file].at(slot.tool);
+            const Bit* mill = mill_for(bits, to_tenth_microns(width, unit));
+            if (!mill) {
+                throw ConversionError(
+                    ErrorKind::InvalidArgument, line_place(names_[slot.file], slot.line),
+                    "a slot " + bit_length_text(to_tenth_microns(width, unit), unit) +
+                        " wide, narrower than every mill of " + std::string(BitsFile) +
+                        ": add a narrower mill, or drill the slots");
+            }
+            MillGroup& group = group_of(*mill);
+            group.cuts.push_back({mill_route(slot.path, width, group.diameter), group.diameter});
+            group.file_tools.push_back({slot.file, slot.tool, width, 1});
+        }
+        std::vector<MillGroup> groups;
+        for (auto& [size, group] : by_mill) {
+            groups.push_back(std::move(group));
+        }
+        return groups;
+    }
+
+    // A mill's cuts in drilling order by their plunges, from `start`; afterwards `start` is the
+    // last plunge.
+    void add_cuts(const MillGroup& mill, Hole& start, std::vector<Hole>& ordered,
+                  std::vector<PathGroup>& groups, std::vector<Cut>& cuts, bool several) const {
+        // Each cut stands in as a hole at its plunge whose line is the cut's index.
+        std::vector<ListedHole> plunges;
+        plunges.reserve(mill.cuts.size());
+        for (std::size_t i = 0; i < mill.cuts.size(); ++i) {
+            plunges.push_back({plunge_of(mill.cuts[i]), i, 0, 0});
+        }
+        for (const ListedHole& plunge : drilling_order(plunges, request_.order, names_, start)) {
+            ordered.push_back(plunge.at);
+            cuts.push_back(mill.cuts[plunge.line]);
+        }
+        start = ordered.back();
+        std::map<std::pair<std::uint32_t, int>, FileTool> tools;
+        for (const FileTool& tool : mill.file_tools) {
+            tools.try_emplace({tool.file, tool.number}, tool);
+        }
+        std::vector<FileTool> file_tools;
+        for (const auto& [key, tool] : tools) {
+            file_tools.push_back(tool);
+        }
+        PathGroup group{mill.cuts.size(), mill.diameter, file_tools_text(file_tools, several),
+                        mill.tool};
+        group.mill = true;
+        groups.push_back(group);
     }
 
     ReadHoles read_legacy(const std::string& bytes) {
@@ -368,11 +543,14 @@ class Run {
         }
         names_ = {request_.drill_list};
         diameters_.resize(1);
-        return {std::move(list.holes), {}, {}, {}, {}};
+        return {std::move(list.holes), {}, {}, {}, {}, {}};
     }
 
     // The drill list and the board's other files, each read by its own format, as one board.
-    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit) {
+    // With `bits`, each drilled slot is spaced for the smallest bit that may drill it.
+    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit, bool bits) {
+        const double under =
+            bits ? request_.bit_tolerance.value_or(default_bit_tolerance(unit)).under : 0;
         names_.push_back(request_.drill_list);
         names_.insert(names_.end(), request_.more_drill_lists.begin(),
                       request_.more_drill_lists.end());
@@ -388,14 +566,18 @@ class Run {
                 throw several_need_own_format(name);
             }
             // A stated format is the drill list's: the board's other files declare their own.
-            ReadHoles read = read_own_format(
-                bytes, name, unit, factor_,
-                file == 0 ? request_.file_format : excellon::StatedFormat{}, request_.slot_mode);
+            ReadHoles read =
+                read_own_format(bytes, name, unit, factor_,
+                                file == 0 ? request_.file_format : excellon::StatedFormat{},
+                                request_.slot_mode, under);
             for (ListedHole& hole : read.holes) {
                 hole.file = static_cast<std::uint32_t>(file);
             }
             for (const std::size_t line : read.drilled_slot_lines) {
                 slot_plunges_.insert({static_cast<std::uint32_t>(file), line});
+            }
+            for (DrillSlot& slot : read.slots) {
+                slots_.push_back({std::move(slot), static_cast<std::uint32_t>(file)});
             }
             if (several) {
                 board.report.push_back("file " + std::to_string(file + 1) + ": " + name + ", " +
@@ -427,6 +609,11 @@ class Run {
     std::vector<std::map<int, double>> diameters_; ///< each file's tools
     /// The file and first line of every slot drilled: its holes are its plunges.
     std::set<std::pair<std::uint32_t, std::size_t>> slot_plunges_;
+    /// The slots and routes to be milled, of every file.
+    struct FileSlot : DrillSlot {
+        std::uint32_t file = 0;
+    };
+    std::vector<FileSlot> slots_;
     RunShown shown_;
     ProgramText text_;
     std::string run_time_comment_; // the program's comments are views

@@ -18,5 +18,7 @@ inline constexpr std::string_view FinisherFile = "Finisher.cfg";
 inline constexpr std::string_view ToolChangeFile = "ToolChange.cfg";
 /// Drilled tool by tool, where it is there: the bits on hand.
 inline constexpr std::string_view BitsFile = "Bits.cfg";
+/// Milling: the lines that frame each cut.
+inline constexpr std::string_view MillFile = "Mill.cfg";
 
 } // namespace drillpath

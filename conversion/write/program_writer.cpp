@@ -2,6 +2,7 @@
 
 #include "common/conversion_error.h"
 #include "common/number_text.h"
+#include "cut/move_lines.h"
 #include "write/machine_fit.h"
 #include "write/snippets.h"
 
@@ -126,7 +127,8 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
 
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
-               const std::vector<std::string>& tool_change, Coordinates coordinates) {
+               const std::vector<std::string>& tool_change, Coordinates coordinates,
+               const MillBlock& mill) {
     const auto coordinate_line =
         coordinates == Coordinates::Plain ? append_coordinate_line : append_fitted_coordinate_line;
     constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
@@ -143,9 +145,14 @@ void add_holes(ProgramText& text, const DrillPath& path,
     const std::string block = crlf_text(drill_block) + "\r\n";
     std::string& blocks = text.generated;
     blocks.reserve(blocks.size() + path.holes.size() * (block.size() + 40) + 4096);
+    const std::string before_path = crlf_text(mill.before);
+    const std::string after_path = crlf_text(mill.after) + "\r\n";
+    const LengthUnit unit = path.unit == "in" ? LengthUnit::Inch : LengthUnit::Millimetre;
     char number[16];
     std::size_t group = 0;
     std::size_t group_end = 0;
+    bool milling = false;
+    std::size_t cut = 0;
     for (std::size_t n = 1; n <= path.holes.size(); ++n) {
         if (group < path.groups.size() && n - 1 == group_end) {
             const PathGroup& next = path.groups[group];
@@ -153,12 +160,20 @@ void add_holes(ProgramText& text, const DrillPath& path,
             const int tool = next.tool != 0 ? next.tool : static_cast<int>(group);
             blocks += crlf_text(tool_change_lines(tool_change, tool, next, path.unit));
             group_end += next.count;
+            milling = next.mill;
         }
-        blocks += "(Drill ";
+        blocks += milling ? "(Mill " : "(Drill ";
         blocks.append(number, std::to_chars(number, number + sizeof number, n).ptr);
         blocks += ")\r\n";
         coordinate_line(blocks, path.holes[n - 1]);
-        blocks += block;
+        if (!milling) {
+            blocks += block;
+            continue;
+        }
+        blocks += before_path;
+        const auto moves = move_lines(path.cuts.at(cut++).path, unit);
+        blocks += crlf_text(coordinates == Coordinates::Plain ? moves : fitted_move_lines(moves));
+        blocks += after_path;
     }
 }
 

@@ -2,6 +2,7 @@
 // The write stage: the program, the SVG picture, the snippet files' lines and the unit they select.
 
 #include "common/drill_path.h"
+#include "write/snippets.h"
 
 #include <string>
 #include <string_view>
@@ -44,14 +45,15 @@ enum class Coordinates {
 };
 
 /// The four frame corners and the start point, each with a pause, then for every hole
-/// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line.
-/// Before the holes of each of the path's groups, the tool change lines with {tool} (the group's
-/// tool, or its number in drilling order), {diameter}, {unit}, {holes} and {file_tools} filled
-/// in.
+/// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line;
+/// a mill group's holes are its cuts: "(Mill N)", the coordinate line of the plunge, and `mill`
+/// with the cut's moves (move_lines) in place of {path}. Before the holes of each of the path's
+/// groups, the tool change lines with {tool} (the group's tool, or its number in drilling
+/// order), {diameter}, {unit}, {holes} and {file_tools} filled in.
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change = {},
-               Coordinates coordinates = Coordinates::Plain);
+               Coordinates coordinates = Coordinates::Plain, const MillBlock& mill = {});
 /// The finisher lines.
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
 

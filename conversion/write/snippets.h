@@ -22,6 +22,18 @@ struct Snippets {
     std::vector<std::string> finisher;
 };
 
+/// The lines that frame one milled cut: Mill.cfg's lines before and after its "{path}" line,
+/// where the cut's moves go.
+struct MillBlock {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+/// The content lines of a Mill.cfg text `file`. Throws ConversionError naming the file where no
+/// line, or more than one, is "{path}" alone (blanks around it allowed), or naming the line of
+/// any other "{…}" word.
+MillBlock mill_block(std::string_view text, std::string_view file);
+
 /// Lines joined, each followed by CR LF, as panes and programs hold them.
 std::string crlf_text(const std::vector<std::string>& lines);
 
