@@ -164,16 +164,36 @@ const DrillFile& file_of(const Inputs& in, std::size_t file) {
     return file == 0 ? *in.file : *in.second;
 }
 
+// A length in the file's unit is p / q of it in the program's.
+struct Ratio {
+    long long p;
+    long long q;
+};
+
+Ratio program_per_file(LengthUnit file, LengthUnit program) {
+    return file == program            ? Ratio{1, 1}
+           : file == LengthUnit::Inch ? Ratio{254, 10}
+                                      : Ratio{10, 254};
+}
+
 // The halvings a straight slot's plunges take after both ends: the fewest that leave two
 // neighbours at most 0.28 of the drill apart, where the ridge between them, r - √(r² - a²/4),
-// is at most 2 % of the drill. Exact, in the file's units: the length √S × 10^-f against the
-// drill D × 10^-4. `most` where more would be more plunges than can be drilled.
-int halvings(long long dx, long long dy, long long drill, int fraction, int most) {
+// is at most 2 % of the drill. The drill is the slot's size less `under` (10^-4 of the program's
+// unit) where that leaves some: the smallest bit that may drill it. Exact: the length √S ×
+// 10^-f of the file's unit against the drill, D × 10^-4 of it. `most` where more would be more
+// plunges than can be drilled.
+int halvings(long long dx, long long dy, long long diameter, int fraction, Ratio ratio,
+             long long under, int most) {
     using Wide = unsigned __int128;
     const auto square = [](long long n) {
-        return static_cast<Wide>(n < 0 ? -n : n) * (n < 0 ? -n : n);
+        return static_cast<Wide>(n < 0 ? -n : n) * static_cast<Wide>(n < 0 ? -n : n);
     };
-    Wide length = square(dx) + square(dy);
+    // Both sides times q × 10^4 of the program's unit: p √S 10^(4-f) against p D - q U.
+    long long drill = ratio.p * diameter - ratio.q * under;
+    if (drill <= 0) {
+        drill = ratio.p * diameter;
+    }
+    Wide length = (square(dx) + square(dy)) * square(ratio.p);
     for (int i = 0; i < 12 - 2 * fraction; ++i) {
         length *= 10;
     }
@@ -259,6 +279,10 @@ std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& mo
         for (const WrittenTool& tool : file.tools) {
             diameters[tool.number] = tool.diameter;
         }
+        // With Bits.cfg a bit 0.05 mm (0.002 in) smaller than a slot may drill it.
+        const long long under =
+            model.by_tool && in.bits ? (program == LengthUnit::Inch ? 20 : 500) : 0;
+        const Ratio ratio = program_per_file(file.form.unit, program);
         // Every slot is looked at before any is drilled.
         std::vector<int> levels;
         constexpr int Most = 15; // 2^14 + 1 plunges are more than can be drilled
@@ -269,8 +293,8 @@ std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& mo
             }
             const WrittenMove end =
                 slot.moves.empty() ? WrittenMove{{}, slot.x, slot.y} : slot.moves.front();
-            levels.push_back(
-                halvings(end.x - slot.x, end.y - slot.y, drill->second, fraction, Most));
+            levels.push_back(halvings(end.x - slot.x, end.y - slot.y, drill->second, fraction,
+                                      ratio, under, Most));
         }
         std::size_t count = places.size();
         for (std::size_t i = 0; i < file.slots.size() && count <= MostHoles; ++i) {

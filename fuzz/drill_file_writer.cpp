@@ -174,8 +174,7 @@ class FileWriter {
         case StepKind::Slot:
             line(xy(step.x, step.y, false) + "G85" + end_xy(step.x2, step.y2));
             file_.slot_lines.push_back(lines_);
-            file_.slots.push_back(
-                {lines_, tool_, step.x, step.y, {{Kind::Line, step.x2, step.y2}}});
+            add_slot({lines_, tool_, step.x, step.y, {{Kind::Line, step.x2, step.y2}}});
             break;
         case StepKind::Route:
             route(step);
@@ -227,7 +226,14 @@ class FileWriter {
     void plunge(std::size_t first_line) {
         line("M15");
         file_.slot_lines.push_back(first_line);
-        file_.slots.push_back({first_line, tool_, at_->first, at_->second, {}});
+        add_slot({first_line, tool_, at_->first, at_->second, {}});
+    }
+
+    void add_slot(const WrittenSlot& slot) {
+        file_.slots.push_back(slot);
+        if (tool_ != 0) {
+            ++file_.tools[index_].slots;
+        }
     }
 
     std::string feed_text(bool feed) const { return feed ? (lines_ % 2 ? "F300" : "F1.5") : ""; }

@@ -85,6 +85,7 @@ struct WrittenTool {
     int number;
     long long diameter; // in 10^-DiameterDigits of the file's unit; 0: none
     std::size_t holes;
+    std::size_t slots = 0;
 };
 
 struct DrillFile {

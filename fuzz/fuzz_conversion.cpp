@@ -526,7 +526,9 @@ std::size_t check_file_report(const std::vector<std::string>& report, std::size_
     for (const WrittenTool& tool : file.tools) {
         REQUIRE(at < changes);
         const std::string head = "tool T" + std::to_string(tool.number) + ": ";
-        const std::string holes = ", " + count_text(tool.holes, "hole", "holes");
+        const std::string holes =
+            ", " + count_text(tool.holes, "hole", "holes") +
+            (tool.slots > 0 ? ", " + count_text(tool.slots, "slot", "slots") : "");
         if (tool.diameter > 0) {
             const auto diameter = static_cast<float>(diameter_in(file, tool, program));
             REQUIRE(
