@@ -290,6 +290,8 @@ void prepare(const Inputs& in) {
     if (in.second) {
         write_file(std::string(SecondName), in.second->text);
     }
+    write_file(snippet_at(in, MillName), "' round every cut\r\n" + std::string(MillBefore) +
+                                             "{path}\r\n" + std::string(MillAfter));
     if (in.bits) {
         std::string lines = "' the bits on hand\r\n";
         for (const WrittenBit& bit : *in.bits) {

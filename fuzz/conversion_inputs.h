@@ -25,6 +25,10 @@ inline constexpr std::string_view DrillName = drillpath::DrillFile;
 inline constexpr std::string_view FinisherName = FinisherFile;
 inline constexpr std::string_view ToolChangeName = ToolChangeFile;
 inline constexpr std::string_view BitsName = BitsFile;
+inline constexpr std::string_view MillName = MillFile;
+// Mill.cfg: the lines round every cut, before and after its {path} line.
+inline constexpr std::string_view MillBefore = "M3\r\n";
+inline constexpr std::string_view MillAfter = "M5\r\n";
 // The board's second drill file, where a run drills two.
 inline constexpr std::string_view SecondName = "second.drl";
 

@@ -247,9 +247,10 @@ std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& mo
     const DrillFile& file = file_of(in, index);
     const std::string name = file_names(in)[index];
     const bool drilled = in.slot_mode == SlotMode::Drill;
+    const bool milled = in.slot_mode == SlotMode::Mill;
     // A stated format is the first file's: a later file that needs one declares no unit.
     if (!file.unit_declared || (index > 0 && !file.stated.empty()) ||
-        (file.holes.empty() && !(drilled && !file.slots.empty()))) {
+        (file.holes.empty() && !((drilled || milled) && !file.slots.empty()))) {
         return Failure{ErrorKind::InvalidArgument, name, ""};
     }
     // The reader counts the holes of a repeat code as it reads; the others once read.
@@ -337,14 +338,26 @@ std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& mo
         model.holes.push_back(
             {x, y, place.line, 0, model.holes.size(), index, place.tool, place.plunge});
     }
+    if (milled) {
+        for (const WrittenSlot& slot : file.slots) {
+            const auto tool =
+                std::find_if(file.tools.begin(), file.tools.end(),
+                             [&](const WrittenTool& t) { return t.number == slot.tool; });
+            if (tool == file.tools.end() || tool->diameter <= 0) {
+                return Failure{ErrorKind::InvalidArgument, line_place(in, slot.line, index), ""};
+            }
+            model.milled.push_back(
+                {index, slot.line, slot.tool, diameter_in(file, *tool, program)});
+        }
+    }
     model.holes_of_file.push_back(places.size());
     if (!file.slot_lines.empty()) {
-        std::string comment = drilled ? "(" + count_text(file.slot_lines.size(), "slot", "slots") +
-                                            std::string(SlotsDrilled) + ": " +
-                                            line_list(file.slot_lines, 20) + ")"
-                                      : "(" + count_text(file.slot_lines.size(), "slot", "slots") +
-                                            " of the drill file left out, not drilled: " +
-                                            line_list(file.slot_lines, 20) + ")";
+        const std::string count = count_text(file.slot_lines.size(), "slot", "slots");
+        const std::string lines = line_list(file.slot_lines, 20);
+        std::string comment =
+            drilled  ? "(" + count + std::string(SlotsDrilled) + ": " + lines + ")"
+            : milled ? "(" + count + " milled: " + lines + ")"
+                     : "(" + count + " of the drill file left out, not drilled: " + lines + ")";
         if (in.second) {
             comment = "(file " + std::to_string(index + 1) + ")\r\n" + comment;
         }
@@ -551,6 +564,58 @@ std::optional<Failure> bits_refused(const Inputs& in) {
     return std::nullopt;
 }
 
+// Each slot milled by the largest mill no wider than it, a group a mill, among the drills'
+// groups by size: before the first drill wider than the mill.
+std::optional<Failure> mill_groups(const Inputs& in, Model& model) {
+    const LengthUnit program = *in.starter_unit;
+    const bool two_files = in.second.has_value();
+    std::map<std::int64_t, std::pair<const WrittenBit*, std::vector<FileToolKey>>> by_mill;
+    std::map<std::int64_t, std::size_t> cuts;
+    for (const MilledSlot& slot : model.milled) {
+        const std::int64_t width = tenths_of(slot.width, program);
+        const WrittenBit* mill = nullptr;
+        for (const WrittenBit& bit : *in.bits) {
+            if (bit.mill && bit.size <= width && (!mill || bit.size > mill->size)) {
+                mill = &bit;
+            }
+        }
+        if (!mill) {
+            return Failure{ErrorKind::InvalidArgument, line_place(in, slot.line, slot.file), ""};
+        }
+        auto& [chosen, tools] = by_mill[mill->size];
+        chosen = mill;
+        const FileToolKey key{slot.file, slot.tool};
+        if (std::find(tools.begin(), tools.end(), key) == tools.end()) {
+            tools.push_back(key);
+        }
+        ++cuts[mill->size];
+    }
+    std::vector<Group> groups;
+    std::vector<std::size_t> moved(model.groups.size());
+    auto mill = by_mill.begin();
+    const auto per = static_cast<double>(tenths_per(program));
+    for (std::size_t g = 0; g <= model.groups.size(); ++g) {
+        // A mill goes before the first drill wider than it; of one size the drill first.
+        while (mill != by_mill.end() &&
+               (g == model.groups.size() ||
+                mill->first < tenths_of(model.groups[g].diameter, program))) {
+            const auto& [size, chosen] = *mill;
+            groups.push_back({static_cast<double>(size) / per, tool_names(chosen.second, two_files),
+                              cuts[size], chosen.first->number, true});
+            ++mill;
+        }
+        if (g < model.groups.size()) {
+            moved[g] = groups.size();
+            groups.push_back(model.groups[g]);
+        }
+    }
+    for (ReadHole& hole : model.holes) {
+        hole.group = moved[hole.group];
+    }
+    model.groups = std::move(groups);
+    return std::nullopt;
+}
+
 // Each group is ordered on its own, so the first hole beyond the key's limit is found in the
 // first group that has one.
 std::optional<Failure> hole_too_far(const Inputs& in, const Model& model) {
@@ -686,6 +751,10 @@ Model expected_run(const Inputs& in) {
         // A legacy list has no slots to drill.
         return fail(ErrorKind::InvalidArgument, in.naming.drill_list, Reached::Drill);
     }
+    const bool milling = in.slot_mode == SlotMode::Mill;
+    if (milling && !model.by_tool) {
+        return fail(ErrorKind::InvalidArgument, in.naming.drill_list, Reached::Drill);
+    }
     // Bits.cfg is read once the drill list is.
     if (model.by_tool && in.bits) {
         if (auto bad = bits_refused(in)) {
@@ -693,6 +762,13 @@ Model expected_run(const Inputs& in) {
             model.reached = Reached::Drill;
             return model;
         }
+    }
+    if (milling && !in.bits) {
+        return fail(ErrorKind::FileNotFound, BitsName, Reached::Drill);
+    }
+    if (milling && std::none_of(in.bits->begin(), in.bits->end(),
+                                [](const WrittenBit& bit) { return bit.mill; })) {
+        return fail(ErrorKind::InvalidArgument, BitsName, Reached::Drill);
     }
     if (in.from_file && !in.file) {
         model.lines_read = split_lines(in.list).size();
@@ -735,6 +811,13 @@ Model expected_run(const Inputs& in) {
     }
     if (model.by_tool) {
         if (auto bad = tool_groups(in, model)) {
+            model.failure = std::move(bad);
+            model.reached = Reached::Count;
+            return model;
+        }
+    }
+    if (milling && in.file) {
+        if (auto bad = mill_groups(in, model)) {
             model.failure = std::move(bad);
             model.reached = Reached::Count;
             return model;

@@ -50,7 +50,16 @@ struct Group {
     double diameter;
     std::string file_tools; // "T3 T7"
     std::size_t count;
-    int tool = 0; // the bit's number; 0: the group's number in drilling order
+    int tool = 0;      // the bit's number; 0: the group's number in drilling order
+    bool mill = false; // its count is of cuts, one a slot
+};
+
+// A slot to be milled: its file, first line, tool and width in the program's unit.
+struct MilledSlot {
+    std::size_t file;
+    std::size_t line;
+    int tool;
+    double width;
 };
 
 // A file tool drilled with a bit of Bits.cfg, as the report and the program say it.
@@ -66,6 +75,7 @@ struct Model {
     Reached reached = Reached::Nothing;
     std::vector<ReadHole> holes;            // in reading order
     std::vector<std::size_t> holes_of_file; // each written file's, with the plunges of its slots
+    std::vector<MilledSlot> milled;         // in file order
     std::size_t lines_read = 0;
     std::string received_more; // the second file's lines as the Received pane adds them
     std::string merge_report;  // the holes of the second file that the first holds too

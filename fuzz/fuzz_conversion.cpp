@@ -1,9 +1,10 @@
 // A whole conversion on fuzzer-chosen inputs, checked against what the run must do rather than
 // for survival alone: a legacy drill list, or a drill file read by its own format (written
-// from the fuzzer's choices, or its raw bytes), optionally tool by tool; snippet files, in the
-// working directory or a folder of their own; sign, names, picture; the program written beside
-// the list or only handed back. The choices and the files they make are conversion_inputs' and
-// drill_file_writer's, what the run must do is conversion_model's; here the run meets them.
+// from the fuzzer's choices, or its raw bytes), optionally tool by tool, its slots and routes
+// left out, drilled or milled; snippet files, in the working directory or a folder of their
+// own; sign, names, picture; the program written beside the list or only handed back. The choices
+// and the files they make are conversion_inputs' and drill_file_writer's, what the run must do is
+// conversion_model's; here the run meets them.
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "conversion_inputs.h"
@@ -107,6 +108,9 @@ class Program {
             expect("\r\n");
         }
     }
+    bool next_starts_with(std::string_view head) const {
+        return bytes_.compare(at_, head.size(), head) == 0;
+    }
     std::string next_line() {
         const auto end = bytes_.find("\r\n", at_);
         REQUIRE(end != std::string::npos);
@@ -145,9 +149,59 @@ class Program {
 struct HolesPart {
     Shown low;
     Shown high;
-    std::vector<Shown> holes;
+    std::vector<Shown> holes; // with the plunges of the cuts
     std::vector<std::size_t> group_ends;
+    std::size_t cuts = 0;
+    std::vector<Shown> reached; // where the cuts' moves end
 };
+
+// The words of a move line "G2 X1 Y2 I3 J4" after its code, each a plain number.
+std::map<char, std::string> move_words(const std::string& line) {
+    std::map<char, std::string> words;
+    std::istringstream in(line.substr(3));
+    std::string word;
+    while (in >> word) {
+        REQUIRE(word.size() > 1 && !words.contains(word.front()));
+        words[word.front()] = word.substr(1);
+        REQUIRE(plain_number(word.substr(1)));
+    }
+    return words;
+}
+
+// A cut after its plunge: Mill.cfg's lines before {path}, the moves, Mill.cfg's lines after it
+// and an empty line. Each move is G1, G2 or G3 to X and Y, without F, so that Mill.cfg's feed
+// holds; each arc's centre (I, J from its start) as far from its start as from its end, within
+// 0.001 mm as LinuxCNC checks them.
+void expect_cut(Program& program, const Shown& plunge, LengthUnit unit,
+                std::vector<Shown>& reached) {
+    program.expect(content_of(MillBefore));
+    const double tolerance = unit == LengthUnit::Inch ? 0.001 / 25.4 : 0.001;
+    double at_x = value_of(plunge.x);
+    double at_y = value_of(plunge.y);
+    while (program.next_starts_with("G1 ") || program.next_starts_with("G2 ") ||
+           program.next_starts_with("G3 ")) {
+        const std::string line = program.next_line();
+        const auto words = move_words(line);
+        REQUIRE(words.contains('X') && words.contains('Y'));
+        const double x = std::strtod(words.at('X').c_str(), nullptr);
+        const double y = std::strtod(words.at('Y').c_str(), nullptr);
+        if (line[1] == '1') {
+            REQUIRE(words.size() == 2);
+        } else {
+            REQUIRE(words.size() == 4 && words.contains('I') && words.contains('J'));
+            const double centre_x = at_x + std::strtod(words.at('I').c_str(), nullptr);
+            const double centre_y = at_y + std::strtod(words.at('J').c_str(), nullptr);
+            const double from = std::hypot(at_x - centre_x, at_y - centre_y);
+            const double to = std::hypot(x - centre_x, y - centre_y);
+            REQUIRE(std::fabs(from - to) <= tolerance * (1 + 1e-9));
+        }
+        reached.push_back({words.at('X'), words.at('Y')});
+        at_x = x;
+        at_y = y;
+    }
+    program.expect(content_of(MillAfter));
+    program.expect("\r\n");
+}
 
 // The lines of ToolChange.cfg for group `number` (from 1): the fuzzer's lines as they stand,
 // then the marker with the group's number, diameter, count and tools filled in.
@@ -197,8 +251,9 @@ HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
         program.expect(model.merge_comment + "\r\n");
     } else if (model.slots) {
         const std::string note = program.next_line();
-        const std::string_view said = in.slot_mode == SlotMode::Drill
-                                          ? SlotsDrilled
+        const std::string_view said = in.slot_mode == SlotMode::Drill ? SlotsDrilled
+                                      : in.slot_mode == SlotMode::Mill
+                                          ? " milled: "
                                           : " of the drill file left out, not drilled: ";
         REQUIRE(note.front() == '(' && note.back() == ')' && note.find(said) != std::string::npos);
     }
@@ -216,7 +271,15 @@ HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
         }
     }
     const std::vector<ReadHole>& read = model.holes;
-    float min_x = read.front().x, max_x = min_x, min_y = read.front().y, max_y = min_y;
+    // The frame of a program that mills is round its cuts too, whose moves the model leaves to
+    // the run: it holds every place the program goes to.
+    const bool milling = std::any_of(model.groups.begin(), model.groups.end(),
+                                     [](const Group& group) { return group.mill; });
+    float min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+    if (!read.empty()) {
+        min_x = max_x = read.front().x;
+        min_y = max_y = read.front().y;
+    }
     for (const ReadHole& hole : read) {
         min_x = std::min(min_x, hole.x);
         max_x = std::max(max_x, hole.x);
@@ -231,7 +294,8 @@ HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
     for (int i = 0; i < 4; ++i) {
         program.expect_comment(names[i]);
         const Shown corner = program.expect_coordinates();
-        REQUIRE(shows(corner.x, corners[i].first) && shows(corner.y, corners[i].second));
+        REQUIRE(milling ||
+                (shows(corner.x, corners[i].first) && shows(corner.y, corners[i].second)));
         program.expect("M0\r\n");
         if (i == 0) {
             part.low = corner;
@@ -250,15 +314,34 @@ HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
             expect_tool_change(program, in, group + 1, model.groups[group]);
             count = model.groups[group].count;
         }
+        const bool mill = !model.groups.empty() && model.groups[group].mill;
         for (std::size_t i = 0; i < count; ++i) {
-            program.expect("(Drill " + std::to_string(part.holes.size() + 1) + ")\r\n");
+            program.expect((mill ? "(Mill " : "(Drill ") + std::to_string(part.holes.size() + 1) +
+                           ")\r\n");
             part.holes.push_back(program.expect_coordinates());
-            program.expect(drill_block);
-            program.expect("\r\n");
+            if (mill) {
+                expect_cut(program, part.holes.back(), *in.starter_unit, part.reached);
+                ++part.cuts;
+            } else {
+                program.expect(drill_block);
+                program.expect("\r\n");
+            }
         }
         part.group_ends.push_back(part.holes.size());
     }
-    REQUIRE(part.holes.size() == read.size());
+    REQUIRE(part.holes.size() == read.size() + part.cuts);
+    if (milling) {
+        const auto inside = [&part](const std::string& x, const std::string& y) {
+            return value_of(part.low.x) <= value_of(x) && value_of(x) <= value_of(part.high.x) &&
+                   value_of(part.low.y) <= value_of(y) && value_of(y) <= value_of(part.high.y);
+        };
+        for (const Shown& hole : part.holes) {
+            REQUIRE(inside(hole.x, hole.y));
+        }
+        for (const Shown& end : part.reached) {
+            REQUIRE(inside(end.x, end.y));
+        }
+    }
     REQUIRE(start.x == part.holes.front().x && start.y == part.holes.front().y);
     return part;
 }
@@ -393,10 +476,14 @@ void check_path(const DrillPath& path, const HolesPart& written) {
     REQUIRE(std::fabs(path.length - length) <= 1e-9 * length);
     REQUIRE(std::fabs(path.time_length - time_length) <= 1e-9 * time_length);
 
-    const std::size_t count = path.holes.size();
-    const std::string holes = std::to_string(count) + (count == 1 ? " hole" : " holes") + ", X " +
-                              written.low.x + " to " + written.high.x + ", Y " + written.low.y +
-                              " to " + written.high.y;
+    const std::size_t cuts = path.cuts.size();
+    const std::size_t count = path.holes.size() - cuts;
+    const std::string counted = cuts == 0    ? count_text(count, "hole", "holes")
+                                : count == 0 ? count_text(cuts, "cut", "cuts")
+                                             : count_text(count, "hole", "holes") + " and " +
+                                                   count_text(cuts, "cut", "cuts");
+    const std::string holes = counted + ", X " + written.low.x + " to " + written.high.x + ", Y " +
+                              written.low.y + " to " + written.high.y;
     REQUIRE(holes_summary(path) == holes);
     REQUIRE(tells_travel(travel_summary(path), length, time_length));
 
@@ -455,6 +542,10 @@ void check_groups_drilled(const DrillPath* path, const HolesPart& part, const Mo
     std::size_t begin = 0;
     for (std::size_t group = 0; group < part.group_ends.size(); ++group) {
         const std::size_t end = part.group_ends[group];
+        if (!model.groups.empty() && model.groups[group].mill) {
+            begin = end;
+            continue;
+        }
         std::vector<ReadHole> own;
         std::vector<ReadHole> plunges;
         for (const ReadHole& hole : group_holes(model, group)) {
@@ -495,7 +586,11 @@ void check_path_groups(const DrillPath& path, const Inputs& in, const Model& mod
         REQUIRE(group.file_tools == model.groups[i].file_tools);
         REQUIRE(group.tool == model.groups[i].tool);
         REQUIRE(group.diameter == model.groups[i].diameter && group.diameter > 0);
-        REQUIRE(i == 0 || group.diameter > path.groups[i - 1].diameter);
+        REQUIRE(group.mill == model.groups[i].mill);
+        // Rising in size; a mill after the drill of its own size.
+        REQUIRE(i == 0 || group.diameter > path.groups[i - 1].diameter ||
+                (group.diameter == path.groups[i - 1].diameter && group.mill &&
+                 !path.groups[i - 1].mill));
     }
 }
 
@@ -542,10 +637,11 @@ std::size_t check_file_report(const std::vector<std::string>& report, std::size_
         REQUIRE(at < changes);
         const std::string count = count_text(file.slot_lines.size(), "slot", "slots");
         const std::string lines = line_list(file.slot_lines, 1000);
-        REQUIRE(report[at++] == (slots == SlotMode::Drill
-                                     ? count + std::string(SlotsDrilled) + ": " + lines +
-                                           "; milling them is kinder to the drill"
-                                     : count + " left out, not drilled: " + lines));
+        REQUIRE(report[at++] ==
+                (slots == SlotMode::Drill ? count + std::string(SlotsDrilled) + ": " + lines +
+                                                "; milling them is kinder to the drill"
+                 : slots == SlotMode::Mill ? count + " milled: " + lines
+                                           : count + " left out, not drilled: " + lines));
     }
     return at;
 }
@@ -571,8 +667,10 @@ void check_report(const std::vector<std::string>& lines, const Inputs& in, const
         const Group& group = model.groups[i];
         REQUIRE(tells_figure(report[changes + i], "tool change " + std::to_string(i + 1) + ": ",
                              static_cast<float>(group.diameter),
-                             " " + unit_abbreviation(program) + " (" + group.file_tools + "), " +
-                                 count_text(group.count, "hole", "holes")));
+                             " " + unit_abbreviation(program) + (group.mill ? " mill (" : " (") +
+                                 group.file_tools + "), " +
+                                 (group.mill ? count_text(group.count, "cut", "cuts")
+                                             : count_text(group.count, "hole", "holes"))));
     }
     if (!in.file) {
         REQUIRE(starts_with(report[0], "read as an Excellon drill file in "));
@@ -727,11 +825,14 @@ Model taken_from(const Model& model, const RunResult& result) {
         taken.holes.push_back({hole.x, hole.y, 0});
     }
     for (const PathGroup& group : result.path.groups) {
-        taken.groups.push_back({group.diameter, group.file_tools, group.count, group.tool});
+        taken.groups.push_back(
+            {group.diameter, group.file_tools, group.count, group.tool, group.mill});
     }
     taken.slots = std::any_of(result.report.begin(), result.report.end(), [](const auto& line) {
         return line.find(" left out, not drilled: ") != std::string::npos ||
-               line.find(SlotsDrilled) != std::string::npos;
+               line.find(SlotsDrilled) != std::string::npos ||
+               (line.find(" milled: ") != std::string::npos &&
+                line.find(" slot") != std::string::npos);
     });
     return taken;
 }
@@ -1018,6 +1119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (second_plan) {
         plan_routes(provider, *second_plan);
         in.second = written_file(*second_plan);
+    }
+    if (in.slot_mode == SlotMode::Drill && provider.ConsumeBool()) {
+        in.slot_mode = SlotMode::Mill;
     }
     // The factor as the front ends show it.
     REQUIRE(shows(float_text(in.factor), in.factor));
