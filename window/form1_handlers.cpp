@@ -110,6 +110,8 @@ void Form1::Run_Click() {
     request.factor = scaling_.factor;
     request.order = order();
     request.tool_by_tool = tool_by_tool();
+    request.slot_mode = slot_mode();
+    request.large_holes = large_holes();
     if (const QString refused = take_report_fields(request); !refused.isEmpty()) {
         show_status(refused);
         show_failure(refused);

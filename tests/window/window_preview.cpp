@@ -98,8 +98,10 @@ class PreviewTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), order_);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("ToolByTool"));
-        // Then the placement; while Align is off, only what applies.
-        for (const char* name : {"PlacementShown", "Origin", "Mirror", "Align", "Received"}) {
+        // Then the slots and the placement; while tool by tool and Align are off, only what
+        // applies.
+        for (const char* name :
+             {"Slots", "PlacementShown", "Origin", "Mirror", "Align", "Received"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>(name));
         }
