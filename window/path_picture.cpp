@@ -133,6 +133,31 @@ void add_arc(QPainterPath& line, const PathPlot& plot, drillpath::Point from,
                (clockwise ? -turn : turn) * 180 / pi);
 }
 
+// Where `cut` may draw, in widget coordinates: its points and its arcs' whole circles, and
+// the mill's width around them. Found without building the path, which costs far more.
+QRectF reach_of(const PathPlot& plot, const drillpath::Cut& cut) {
+    drillpath::Point low = cut.path.start;
+    drillpath::Point high = cut.path.start;
+    const auto take = [&](double x, double y) {
+        low = {std::min(low.x, x), std::min(low.y, y)};
+        high = {std::max(high.x, x), std::max(high.y, y)};
+    };
+    drillpath::Point at = cut.path.start;
+    for (const drillpath::Move& move : cut.path.moves) {
+        take(move.to.x, move.to.y);
+        if (move.kind != drillpath::MoveKind::Line) {
+            const double r = std::hypot(move.centre.x, move.centre.y);
+            take(at.x + move.centre.x - r, at.y + move.centre.y - r);
+            take(at.x + move.centre.x + r, at.y + move.centre.y + r);
+        }
+        at = move.to;
+    }
+    const double width = cut.mill * plot.scale();
+    return QRectF(plot.to_widget(low), plot.to_widget(high))
+        .normalized()
+        .adjusted(-width, -width, width, width);
+}
+
 // The mill's centre line of `cut` in widget coordinates.
 QPainterPath cut_line(const PathPlot& plot, const drillpath::Cut& cut) {
     QPainterPath line(plot.to_widget(cut.path.start));
@@ -162,11 +187,10 @@ void draw_cuts(QPainter& painter, const PathScene& scene) {
         for (std::size_t i = 0; i < path.groups[g].count && cut < path.cuts.size(); ++i) {
             const drillpath::Cut& c = path.cuts[cut++];
             const double width = c.mill * scene.plot.scale();
-            const QPainterPath line = cut_line(scene.plot, c);
-            const QRectF reach = line.boundingRect().adjusted(-width, -width, width, width);
-            if (!reach.intersects(scene.board_area)) {
+            if (!reach_of(scene.plot, c).intersects(scene.board_area)) {
                 continue;
             }
+            const QPainterPath line = cut_line(scene.plot, c);
             if (c.path.moves.empty()) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(colour);
