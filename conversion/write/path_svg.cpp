@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 
 namespace drillpath {
@@ -95,8 +96,6 @@ std::vector<bool> room_for_numbers(const DrillPath& path, const Canvas& canvas) 
     return room;
 }
 
-constexpr double Pi = 3.14159265358979323846;
-
 // An arc as SVG `A` commands from `from`. One of more than half a turn is drawn as its two
 // halves: SVG draws nothing for an arc that ends where it starts (a full circle, or one whose
 // ends round to the same pixel), and each half needs no large-arc flag.
@@ -107,15 +106,15 @@ std::string arc_data(const Canvas& canvas, Point from, const Move& arc) {
     const double start = std::atan2(from.y - c.y, from.x - c.x);
     const double end = std::atan2(arc.to.y - c.y, arc.to.x - c.x);
     // The turn in (0, 2π]: an arc back to its start is a full circle.
-    double turn = std::fmod(clockwise ? start - end : end - start, 2 * Pi);
+    double turn = std::fmod(clockwise ? start - end : end - start, 2 * std::numbers::pi);
     if (turn <= 0) {
-        turn += 2 * Pi;
+        turn += 2 * std::numbers::pi;
     }
     // Y points down in the picture, so the machine's clockwise is SVG's positive sweep.
     const std::string command = " A" + px(canvas.length(r)) + "," + px(canvas.length(r)) + " 0 0 " +
                                 (clockwise ? "1 " : "0 ");
     std::string data;
-    if (turn > Pi) {
+    if (turn > std::numbers::pi) {
         const double middle = start + (clockwise ? -turn : turn) / 2;
         data +=
             command + canvas.point(Point{c.x + r * std::cos(middle), c.y + r * std::sin(middle)});

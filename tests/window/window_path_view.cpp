@@ -248,8 +248,8 @@ class PathViewTest : public QObject {
     }
 
     // A cut is drawn as the area its mill sweeps, as wide as the mill at every zoom: along a
-    // slot and round its ends, around a circle but not in its middle, and along the arc's own
-    // quarter, not the rest of its circle.
+    // slot and round its ends, around a circle but not in its middle, along the arc's own
+    // quarter, not the rest of its circle, and a plunge alone as a disc.
     void cuts_are_drawn_as_their_mill_sweeps_data() {
         QTest::addColumn<int>("notches");
         QTest::newRow("fitted") << 0;
@@ -285,6 +285,8 @@ class PathViewTest : public QObject {
                  Sample{{17, 9.4f}, false},
                  Sample{{3.41f, 9.41f}, true},
                  Sample{{0.59f, 6.59f}, false},
+                 Sample{{12, 7.2f}, true},
+                 Sample{{12, 6.7f}, false},
              }) {
             const QPointF at = view_->widget_point(sample.at);
             if (!view_->board_area().contains(at)) {
