@@ -109,57 +109,50 @@ std::string multiplier_text(const std::string& given) {
     return given;
 }
 
+template <typename Choice> struct Word {
+    std::string_view word;
+    Choice choice;
+};
+
+// The choice an option's value names: "neither a nor b", or "none of a, b, c".
+template <typename Choice, std::size_t N>
+Choice word_of(std::string_view option, const std::string& given, const Word<Choice> (&words)[N]) {
+    std::string listed;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (given == words[i].word) {
+            return words[i].choice;
+        }
+        listed += (i == 0 ? "" : N == 2 ? " nor " : ", ") + std::string(words[i].word);
+    }
+    throw UsageError{std::string(option) + ": \"" + given + "\" is " +
+                     (N == 2 ? "neither " : "none of ") + listed};
+}
+
 DrillOrder order_of(const std::string& given) {
-    if (given == "serpentine") {
-        return DrillOrder::Serpentine;
-    }
-    if (given == "shortest") {
-        return DrillOrder::ShortestPath;
-    }
-    throw UsageError{"--order: \"" + given + "\" is neither serpentine nor shortest"};
+    return word_of<DrillOrder>(
+        "--order", given,
+        {{"serpentine", DrillOrder::Serpentine}, {"shortest", DrillOrder::ShortestPath}});
 }
 
 SlotMode slots_of(const std::string& given) {
-    if (given == "leave") {
-        return SlotMode::Leave;
-    }
-    if (given == "drill") {
-        return SlotMode::Drill;
-    }
-    if (given == "mill") {
-        return SlotMode::Mill;
-    }
-    throw UsageError{"--slots: \"" + given + "\" is none of leave, drill, mill"};
+    return word_of<SlotMode>(
+        "--slots", given,
+        {{"leave", SlotMode::Leave}, {"drill", SlotMode::Drill}, {"mill", SlotMode::Mill}});
 }
 
 LargeHoles large_holes_of(const std::string& given) {
-    if (given == "refuse") {
-        return LargeHoles::Refuse;
-    }
-    if (given == "mill") {
-        return LargeHoles::Mill;
-    }
-    throw UsageError{"--large-holes: \"" + given + "\" is neither refuse nor mill"};
+    return word_of<LargeHoles>("--large-holes", given,
+                               {{"refuse", LargeHoles::Refuse}, {"mill", LargeHoles::Mill}});
 }
 
 Origin origin_of(const std::string& given) {
-    if (given == "file") {
-        return Origin::File;
-    }
-    if (given == "lower-left") {
-        return Origin::LowerLeft;
-    }
-    throw UsageError{"--origin: \"" + given + "\" is neither file nor lower-left"};
+    return word_of<Origin>("--origin", given,
+                           {{"file", Origin::File}, {"lower-left", Origin::LowerLeft}});
 }
 
 Mirror mirror_of(const std::string& given) {
-    if (given == "left-right") {
-        return Mirror::LeftRight;
-    }
-    if (given == "top-bottom") {
-        return Mirror::TopBottom;
-    }
-    throw UsageError{"--mirror: \"" + given + "\" is neither left-right nor top-bottom"};
+    return word_of<Mirror>("--mirror", given,
+                           {{"left-right", Mirror::LeftRight}, {"top-bottom", Mirror::TopBottom}});
 }
 
 std::size_t reference_count(const std::string& given) {

@@ -4,11 +4,14 @@
 #include "lying_board.h"
 #include "process.h"
 #include "run/conversion_run.h"
+#include "swept_area.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 
 namespace drillpath {
@@ -276,6 +279,63 @@ TEST_F(LyingBoard, IsEstimatedAtTheFilesPositionsWhenFittedAtTheMachine) {
     const RunResult fitted = convert(by_lines({6, 7, 8}));
     EXPECT_GT(plain.run_time.seconds, 10);
     EXPECT_EQ(fitted.run_time_line, plain.run_time_line);
+}
+
+// A slot and a hole beyond every drill, milled on the lying board from the references taken at
+// the machine: every end and centre of the cuts turns with it, so that each outline is swept
+// whole and nothing beyond it where the board lies.
+TEST_F(LyingBoard, MillsWhereTheLyingBoardsOutlinesAre) {
+    std::string file = testing::lying_board_file();
+    file.insert(file.rfind("M30"),
+                "T2C1.5\nX100.0Y-110.0G85X104.0Y-108.0\nT3C4.3\nX140.0Y-120.0\n");
+    testing::write_file("board.drl", file);
+    testing::write_file("Bits.cfg", "T1 0.8 mm\nT9 1.0 mm mill\n");
+    testing::write_file("ToolChange.cfg", "M0 (the next bit)\n");
+    std::filesystem::copy_file(Source / "examples" / "Mill.cfg", "Mill.cfg");
+    RunRequest request;
+    request.drill_list = "board.drl";
+    request.from_file = true;
+    request.factor = 1.0f;
+    request.tool_by_tool = true;
+    request.slot_mode = SlotMode::Mill;
+    request.large_holes = LargeHoles::Mill;
+    request.alignment = by_lines({6, 7, 8});
+    ASSERT_EQ(run_conversion(request).path.cuts.size(), 2u);
+
+    const auto done = interpret(measuring(lying(file_points({6, 7, 8}), {})), true);
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    const double turn = 3.7 * std::numbers::pi / 180;
+    const PlaneMap lies{
+        std::cos(turn), -std::sin(turn), std::sin(turn), std::cos(turn), 12.3, -7.9};
+    const struct {
+        ToolPath centre_line;
+        double width;
+    } outlines[] = {{{{100, -110}, {line_to({104, -108})}}, 1.5}, {{{140, -120}, {}}, 4.3}};
+    std::size_t cuts = 0;
+    std::vector<testing::Stroke> cut;
+    const auto check = [&] {
+        if (cut.size() < 2) {
+            return; // a drilled hole
+        }
+        const auto swept = testing::mapped_back(cut, lies);
+        const auto outline =
+            std::find_if(std::begin(outlines), std::end(outlines), [&](const auto& o) {
+                return testing::distance(swept.front().from, o.centre_line.start) < 0.01;
+            });
+        ASSERT_NE(outline, std::end(outlines)) << done.out;
+        ++cuts;
+        testing::expect_swept_whole_and_nothing_beyond(swept, outline->centre_line, outline->width,
+                                                       1.0, 1.0, "");
+    };
+    for (const testing::Stroke& s : testing::strokes_below_zero(done.out)) {
+        if (!s.arc && s.from == s.to) {
+            check();
+            cut.clear();
+        }
+        cut.push_back(s);
+    }
+    check();
+    EXPECT_EQ(cuts, 2u);
 }
 
 // The references serve one board: a second run needs them measured again.

@@ -148,6 +148,22 @@ TEST_P(DrilledSlots, PlungesTogetherOnTheCentreLineEndsFirstThenHalfway) {
     EXPECT_NE(output().find("(1 slot drilled along the centre line"), std::string::npos);
 }
 
+// With Bits.cfg the slot may be drilled with a bit smaller than its size, which leaves a higher
+// ridge between two plunges: they are spaced for the smallest bit in reach.
+TEST_F(DrilledSlots, SpacedForTheSmallestBitThatMayDrillIt) {
+    const Point a{10, 10};
+    const Point b{14.32, 10};
+    ASSERT_NE(slot_plunges(a, b, 0.95).size(), slot_plunges(a, b, 1.0).size());
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C1.0", "%", "T1",
+                                        "X10.0Y10.0G85X14.32Y10.0", "M30"}));
+    write_file("Bits.cfg", crlf_lines({"T3 0.95 mm", "T4 0.8 mm"}));
+    request.tool_by_tool = true;
+    ASSERT_FALSE(run());
+    const auto plunges = plunges_of(output());
+    EXPECT_EQ(plunges.size(), slot_plunges(a, b, 0.95).size());
+    EXPECT_TRUE(holds_in_a_row(plunges, slot_plunges(a, b, 0.95))) << output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Slots, DrilledSlots, ::testing::ValuesIn(SlotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -16,7 +16,7 @@ void PrintTo(const DrillHole& hole, std::ostream* os) {
 
 void PrintTo(const DrillTool& tool, std::ostream* os) {
     *os << "T" << tool.number << " C" << tool.diameter << " line " << tool.line << ", "
-        << tool.holes << " holes";
+        << tool.holes << " holes, " << tool.slots << " slots";
 }
 
 namespace {
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"M48", "METRIC,TZ", "T1C1.5", "%", "T1", "X1000Y1000", "X2000Y2000G85X3000Y2000",
                    "Y5000", "G85X4000", "X6000Y6000"},
                   {{1, 1, 1, 6}, {3, 5, 1, 8}, {6, 6, 1, 10}},
-                  {{1, 1.5, 3, 3}},
+                  {{1, 1.5, 3, 3, 2}},
                   {7, 9}},
         ShapeCase{"routed_slots_left_out",
                   {"M48",
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "T0",
                    "M30"},
                   {{1, 1, 1, 7}, {8, 9, 1, 21}},
-                  {{1, 0, 6, 2}},
+                  {{1, 0, 6, 2, 3}},
                   {8, 13, 16}},
         ShapeCase{"comments_blanks_and_the_ends_of_a_file",
                   {"; before the header", "M48", "  METRIC  ", "", "; T9C1.0 is a comment", "%",

@@ -275,8 +275,6 @@ TEST_F(PublishedBoardMilled, StickHubsOvalAsARouteAndAsASlot) {
          {"kicad/StickHub-NPTH.mm-decimal.drl", "kicad/StickHub.mm-leading.drl"}) {
         SCOPED_TRACE(board);
         request.drill_list = (testing::boards_folder() / board).string();
-        // A file of routes alone does not show its format by its holes.
-        request.from_file = std::string(board).find("NPTH") != std::string::npos;
         expect_cut({oval});
     }
 }
@@ -331,12 +329,75 @@ TEST_F(MilledRun, LargeHolesMilledWhileSlotsAreLeftOut) {
               std::string::npos);
 }
 
+// The example snippets, in millimetres and in inches, mill the board with no height warned of.
+TEST_F(MilledRun, TheExampleSnippetsMillWithNoWarning) {
+    const std::filesystem::path examples = std::filesystem::path(DRILLPATH_SOURCE_DIR) / "examples";
+    for (const auto& folder : {examples, examples / "inch"}) {
+        SCOPED_TRACE(folder.string());
+        for (const char* file :
+             {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Mill.cfg"}) {
+            std::filesystem::copy_file(folder / file, file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        const auto failure = run();
+        ASSERT_FALSE(failure) << failure->what();
+        EXPECT_EQ(result->path.cuts.size(), 3u);
+        EXPECT_TRUE(result->warnings.empty()) << result->warnings.front();
+    }
+}
+
+// A file of routes alone declares its format by its header as a file of holes does: with no
+// multiplier chosen it is read by it, its routes milled, or refused by name when they are left
+// out, never read as a legacy list of no holes.
+TEST_F(MilledRun, AFileOfRoutesAloneIsReadByItsOwnFormat) {
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C1.000", "%", "G90", "T1",
+                                        "G00X5.0Y30.0", "M15", "G01X9.0Y30.0", "M16", "M30"}));
+    request.from_file = false;
+    request.from_file_where_declared = true;
+    auto failure = run();
+    ASSERT_FALSE(failure) << failure->what();
+    EXPECT_TRUE(result->from_file);
+    EXPECT_EQ(result->path.cuts.size(), 1u);
+    request.slot_mode = SlotMode::Leave;
+    failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->reason().find("only slots (1, the first on line 7) and no hole"),
+              std::string::npos)
+        << failure->what();
+}
+
+// A hole is milled only where no drill reaches it: the largest drill's own size and the edge of
+// its tolerance are drilled, a hair beyond is milled, and one smaller than every mill refused.
+TEST_F(MilledRun, MillsOnlyTheHolesNoDrillReaches) {
+    request.slot_mode = SlotMode::Leave;
+    const struct {
+        const char* size;
+        bool milled;
+    } cases[] = {{"3.000", false}, {"3.050", false}, {"3.051", true}, {"6.000", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        write_file("board.txt",
+                   crlf_lines({"M48", "METRIC", "T1C0.800", std::string("T2C") + c.size, "%", "T1",
+                               "X1.0Y1.0", "T2", "X5.0Y5.0", "M30"}));
+        const auto failure = run();
+        ASSERT_FALSE(failure) << failure->what();
+        EXPECT_EQ(result->path.cuts.size(), c.milled ? 1u : 0u);
+        EXPECT_EQ(output().find("M6 T2\r\n") == std::string::npos, c.milled);
+    }
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C0.800", "T2C0.400", "%", "T1",
+                                        "X1.0Y1.0", "T2", "X5.0Y5.0", "M30"}));
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->reason().find("0.40 mm (T2, 1 hole; nearest T1 0.8 mm +0.40)"),
+              std::string::npos)
+        << failure->what();
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> mill_cfg; ///< empty: the fixture's
     std::vector<std::string> bits;     ///< empty: the fixture's; {"-"}: no Bits.cfg
     bool tool_by_tool;
-    bool at_the_machine; ///< an alignment taken at the machine
     LargeHoles large;
     std::string place;
     std::string reason; ///< a part of it
@@ -347,30 +408,21 @@ void PrintTo(const Refusal& r, std::ostream* os) {
 }
 
 const Refusal Refusals[] = {
-    {"not_tool_by_tool", {}, {}, false, false, LargeHoles::Mill, "board.txt", "tool by tool"},
-    {"no_bits_file", {}, {"-"}, true, false, LargeHoles::Mill, "Bits.cfg", "a mill"},
-    {"no_mill_on_hand",
-     {},
-     {"T1 0.8 mm"},
-     true,
-     false,
-     LargeHoles::Mill,
-     "Bits.cfg",
-     "lists no mill"},
+    {"not_tool_by_tool", {}, {}, false, LargeHoles::Mill, "board.txt", "tool by tool"},
+    {"no_bits_file", {}, {"-"}, true, LargeHoles::Mill, "Bits.cfg", "a mill"},
+    {"no_mill_on_hand", {}, {"T1 0.8 mm"}, true, LargeHoles::Mill, "Bits.cfg", "lists no mill"},
     {"slot_narrower_than_every_mill",
      {},
      {"T1 0.8 mm", "T9 2.0 mm mill"},
      true,
-     false,
      LargeHoles::Mill,
      "board.txt line 15",
      "1.50 mm wide, narrower than every mill"},
-    {"large_hole_refused", {}, {}, true, false, LargeHoles::Refuse, "Bits.cfg", "4.30 mm"},
+    {"large_hole_refused", {}, {}, true, LargeHoles::Refuse, "Bits.cfg", "4.30 mm"},
     {"mill_cfg_without_path",
      {"G1 Z-1.8 F40", "G0 Z3"},
      {},
      true,
-     false,
      LargeHoles::Mill,
      "Mill.cfg",
      "no {path} line"},
@@ -378,7 +430,6 @@ const Refusal Refusals[] = {
      {"{path}", "G1 Z-1", "{path}"},
      {},
      true,
-     false,
      LargeHoles::Mill,
      "Mill.cfg line 3",
      "a second {path}"},
@@ -386,18 +437,9 @@ const Refusal Refusals[] = {
      {"' depth", "G1 Z{depth} F40", "{path}"},
      {},
      true,
-     false,
      LargeHoles::Mill,
      "Mill.cfg line 2",
      "\"{depth}\": unknown here"},
-    {"aligned_at_the_machine",
-     {},
-     {},
-     true,
-     true,
-     LargeHoles::Mill,
-     "--align",
-     "measured before the run"},
 };
 
 class MillingRefused : public MilledRun, public ::testing::WithParamInterface<Refusal> {};
@@ -415,9 +457,6 @@ TEST_P(MillingRefused, NamesWhyAndWritesNothing) {
     }
     request.tool_by_tool = r.tool_by_tool;
     request.large_holes = r.large;
-    if (r.at_the_machine) {
-        request.alignment.count = 2;
-    }
     const auto failure = run();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->place(), r.place) << failure->what();

@@ -14,7 +14,8 @@
 namespace {
 
 const std::array SnippetFiles = {drillpath::StarterFile, drillpath::DrillFile,
-                                 drillpath::FinisherFile, drillpath::ToolChangeFile};
+                                 drillpath::FinisherFile, drillpath::ToolChangeFile,
+                                 drillpath::MillFile};
 
 bool holds_starter(const QString& folder) {
     return !folder.isEmpty() &&

@@ -80,7 +80,7 @@ std::map<int, double> tool_diameters(const ExcellonReading& reading) {
 
 // Each straight slot's plunges as holes after the file's own, in their order: the slot's drill
 // loaded on both sides at every plunge but the two ends.
-void drill_slots(ExcellonReading& reading, const std::string& name) {
+void drill_slots(ExcellonReading& reading, const std::string& name, double under) {
     const std::map<int, double> diameters = tool_diameters(reading);
     for (const DrillSlot& slot : reading.slots) {
         const auto& moves = slot.path.moves;
@@ -91,8 +91,10 @@ void drill_slots(ExcellonReading& reading, const std::string& name) {
                                   "left out (--slots leave)");
         }
         const double diameter = slot_width(slot, diameters, name);
+        // A smaller bit leaves a higher ridge between two plunges.
+        const double drill = diameter > under ? diameter - under : diameter;
         const Point end = moves.empty() ? slot.path.start : moves.front().to;
-        for (const Point at : slot_plunges(slot.path.start, end, diameter)) {
+        for (const Point at : slot_plunges(slot.path.start, end, drill)) {
             reading.holes.push_back({at.x, at.y, slot.tool, slot.line, 0, 0});
         }
     }
@@ -114,11 +116,12 @@ std::vector<DrillSlot> milled_slots(const ExcellonReading& reading, const std::s
 } // namespace
 
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode) {
+                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode,
+                          double slot_drill_under) {
     ExcellonReading reading =
         read_excellon(bytes, name, program, stated, slot_mode != SlotMode::Leave);
     if (slot_mode == SlotMode::Drill) {
-        drill_slots(reading, name);
+        drill_slots(reading, name, slot_drill_under);
     }
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
@@ -175,7 +178,8 @@ bool declares_format_cleanly(std::string_view bytes, const std::string& name, Le
         return false;
     }
     try {
-        const ExcellonReport report = read_excellon(bytes, name, program).report;
+        // A file of routes alone declares its format as cleanly as one of holes.
+        const ExcellonReport report = read_excellon(bytes, name, program, {}, true).report;
         return report.unit_in_header && report.form_declared && report.assumptions.empty();
     } catch (const ConversionError&) {
         return false;

@@ -40,9 +40,11 @@ struct ReadHoles {
 /// ConversionError naming the file or line, also where a coordinate cannot be written as read,
 /// and, drilling or milling slots, a slot with no tool of a known size and, drilling them, a
 /// curved route.
+/// Drilled slots are spaced for a drill `slot_drill_under` smaller than their own, the
+/// smallest bit that may drill them.
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
                           float sign, const excellon::StatedFormat& stated = {},
-                          SlotMode slot_mode = SlotMode::Leave);
+                          SlotMode slot_mode = SlotMode::Leave, double slot_drill_under = 0);
 
 /// Whether the file declares its format cleanly: it reads by a unit declared in its header
 /// and a number form of its own (decimal points, a zero rule or digits), with nothing assumed

@@ -519,8 +519,15 @@ class Reader {
         }
         out_.report.slot_lines.push_back(number_);
         out_.slots.push_back({{{start->x, start->y}, {line_to({end.x, end.y})}}, tool_, number_});
+        count_slot();
         at_ = end;
         hole_at_ = false;
+    }
+
+    void count_slot() {
+        if (tool_ != 0) {
+            ++out_.report.tools[tool_index_].slots;
+        }
     }
 
     void hole(Point at) {
@@ -642,6 +649,7 @@ class Reader {
             out_.report.slot_lines.push_back(route_line_ != 0 ? route_line_ : number_);
             route_slot_ = out_.slots.size();
             out_.slots.push_back({{{at_->x, at_->y}, {}}, tool_, out_.report.slot_lines.back()});
+            count_slot();
             route_line_ = 0;
             plunged_ = true;
             break;

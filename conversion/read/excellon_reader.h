@@ -18,6 +18,7 @@ struct DrillTool {
     double diameter = 0;   ///< in the program's unit; 0 when the file gives none
     std::size_t line = 0;  ///< where it was defined (or first selected)
     std::size_t holes = 0; ///< holes read with it
+    std::size_t slots = 0; ///< slots and routes read with it
     friend bool operator==(const DrillTool&, const DrillTool&) = default;
 };
 

@@ -41,6 +41,9 @@ std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit p
                                         std::string(unit_symbol(program))
                                   : "no diameter given";
         line += ", " + count_of(tool.holes, "hole", "holes");
+        if (tool.slots > 0) {
+            line += ", " + count_of(tool.slots, "slot", "slots");
+        }
         lines.push_back(line);
     }
     if (!report.slot_lines.empty()) {

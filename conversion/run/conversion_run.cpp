@@ -159,7 +159,8 @@ class Run {
                 warnings_.insert(warnings_.end(), found.begin(), found.end());
             }
         }
-        ReadHoles read = from_file_ ? read_board(bytes, *unit) : read_legacy(bytes);
+        ReadHoles read =
+            from_file_ ? read_board(bytes, *unit, bits.has_value()) : read_legacy(bytes);
         report_progress(30);
         shown_.drills = std::to_string(read.holes.size());
         if (read.holes.empty() && slots_.empty()) {
@@ -171,12 +172,6 @@ class Run {
         PlacedBoard board =
             place_board(read.holes, request_.placement, request_.alignment, unit, names_);
         DrillPath path = ordered_path(read, by_tool, bits, unit.value_or(LengthUnit::Millimetre));
-        if (!path.cuts.empty() && request_.alignment.on() && !board.fit) {
-            throw ConversionError(ErrorKind::InvalidArgument, "--align",
-                                  "milled cuts are aligned only by references measured before "
-                                  "the run, whose positions are given: the fit made at the "
-                                  "machine would not turn their arcs");
-        }
         if (board.fit) {
             path = fitted_path(path, *board.fit);
         }
@@ -232,7 +227,7 @@ class Run {
         ProgramText estimated;
         if (machine_fit) {
             add_starter(estimated, starter);
-            add_holes(estimated, path, drill, tool_change, Coordinates::Plain);
+            add_holes(estimated, path, drill, tool_change, Coordinates::Plain, mill);
             add_finisher(estimated, finisher);
         }
         const RunTime run_time =
@@ -552,7 +547,10 @@ class Run {
     }
 
     // The drill list and the board's other files, each read by its own format, as one board.
-    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit) {
+    // With `bits`, each drilled slot is spaced for the smallest bit that may drill it.
+    ReadHoles read_board(const std::string& first_bytes, LengthUnit unit, bool bits) {
+        const double under =
+            bits ? request_.bit_tolerance.value_or(default_bit_tolerance(unit)).under : 0;
         names_.push_back(request_.drill_list);
         names_.insert(names_.end(), request_.more_drill_lists.begin(),
                       request_.more_drill_lists.end());
@@ -568,9 +566,10 @@ class Run {
                 throw several_need_own_format(name);
             }
             // A stated format is the drill list's: the board's other files declare their own.
-            ReadHoles read = read_own_format(
-                bytes, name, unit, factor_,
-                file == 0 ? request_.file_format : excellon::StatedFormat{}, request_.slot_mode);
+            ReadHoles read =
+                read_own_format(bytes, name, unit, factor_,
+                                file == 0 ? request_.file_format : excellon::StatedFormat{},
+                                request_.slot_mode, under);
             for (ListedHole& hole : read.holes) {
                 hole.file = static_cast<std::uint32_t>(file);
             }

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "place/board_fit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace drillpath {
@@ -209,6 +210,36 @@ void append_fitted_coordinate_line(std::string& out, Hole at) {
     const std::string y = float_text(at.y);
     out += "X[#<_drillpath_c> * " + x + " - #<_drillpath_s> * " + y + " + #<_drillpath_dx>] Y[" +
            "#<_drillpath_s> * " + x + " + #<_drillpath_c> * " + y + " + #<_drillpath_dy>]\r\n";
+}
+
+std::vector<std::string> fitted_move_lines(const std::vector<std::string>& lines) {
+    std::vector<std::string> fitted;
+    fitted.reserve(lines.size() * 5);
+    for (const std::string& line : lines) {
+        // "G2 X1 Y2 I3 J4": the code, then each word's number after its letter.
+        std::string words[5];
+        std::size_t count = 0;
+        for (std::size_t from = 0; from < line.size() && count < 5;) {
+            const std::size_t end = std::min(line.find(' ', from), line.size());
+            words[count++] = line.substr(from, end - from);
+            from = end + 1;
+        }
+        const auto number = [&](std::size_t i) { return words[i].substr(1); };
+        fitted.push_back("#<_drillpath_mx> = [#<_drillpath_c> * " + number(1) +
+                         " - #<_drillpath_s> * " + number(2) + " + #<_drillpath_dx>]");
+        fitted.push_back("#<_drillpath_my> = [#<_drillpath_s> * " + number(1) +
+                         " + #<_drillpath_c> * " + number(2) + " + #<_drillpath_dy>]");
+        std::string move = words[0] + " X#<_drillpath_mx> Y#<_drillpath_my>";
+        if (count == 5) {
+            fitted.push_back("#<_drillpath_mi> = [#<_drillpath_c> * " + number(3) +
+                             " - #<_drillpath_s> * " + number(4) + "]");
+            fitted.push_back("#<_drillpath_mj> = [#<_drillpath_s> * " + number(3) +
+                             " + #<_drillpath_c> * " + number(4) + "]");
+            move += " I#<_drillpath_mi> J#<_drillpath_mj>";
+        }
+        fitted.push_back(std::move(move));
+    }
+    return fitted;
 }
 
 void add_machine_fit_end(ProgramText& text, const MachineFit& fit) {

@@ -171,7 +171,8 @@ void add_holes(ProgramText& text, const DrillPath& path,
             continue;
         }
         blocks += before_path;
-        blocks += crlf_text(move_lines(path.cuts.at(cut++).path, unit));
+        const auto moves = move_lines(path.cuts.at(cut++).path, unit);
+        blocks += crlf_text(coordinates == Coordinates::Plain ? moves : fitted_move_lines(moves));
         blocks += after_path;
     }
 }

@@ -46,7 +46,8 @@ class ReportTest : public QObject {
         QVERIFY2(report.startsWith("read as an Excellon drill file in millimetres (header line 2: "
                                    "METRIC,TZ,000.000); the program runs in millimetres\n"),
                  qPrintable(report));
-        QVERIFY2(report.contains("tool T1: 0.8 mm, 2 holes\n1 slot left out, not drilled: line 9"),
+        QVERIFY2(report.contains(
+                     "tool T1: 0.8 mm, 2 holes, 1 slot\n1 slot left out, not drilled: line 9"),
                  qPrintable(report));
         // Received stays the file's own text.
         QCOMPARE(window_->get<QPlainTextEdit>("Received")->toPlainText(),

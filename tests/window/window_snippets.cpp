@@ -12,7 +12,8 @@
 
 namespace {
 
-const QStringList SnippetFiles = {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"};
+const QStringList SnippetFiles = {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg",
+                                  "Mill.cfg"};
 
 QByteArray example(const QString& name) {
     QFile in(QStringLiteral(DRILLPATH_SOURCE_DIR "/examples/") + name);
