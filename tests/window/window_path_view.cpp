@@ -302,6 +302,8 @@ class PathViewTest : public QObject {
                          QString("%1,%2: %3").arg(sample.at.x).arg(sample.at.y).arg(drawn.name())));
         }
         QVERIFY(seen >= 4);
+        // A plunge is named as the program names it.
+        QCOMPARE(view_->tip_at(view_->widget_point({4, 2}).toPoint()), QString("Mill 3: X4 Y2"));
     }
 
   private:
