@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -217,6 +218,48 @@ std::pair<std::string, PictureAt> picture_for(int choice, const Inputs& in) {
     default:
         return {"", PictureAt::None};
     }
+}
+
+std::string described(const Inputs& in) {
+    std::ostringstream out;
+    const auto text = [&out](const char* name, std::string_view bytes) {
+        out << name << " (" << bytes.size() << " bytes): ";
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+                out << c;
+            } else {
+                out << "\\x"
+                    << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
+            }
+        }
+        out << "\n";
+    };
+    text("list", in.list);
+    text("starter", in.starter);
+    text("drill", in.drill);
+    text("finisher", in.finisher);
+    text("tool change", in.tool_change_junk);
+    out << "stop " << static_cast<int>(in.stop) << ", naming " << in.naming.drill_list
+        << ", picture " << in.picture << " " << static_cast<int>(in.picture_at) << ", missing "
+        << in.missing << ", before " << in.before << ", factor " << in.factor << ", order "
+        << static_cast<int>(in.order) << ", from file " << in.from_file << ", no multiplier "
+        << in.no_multiplier << ", tool by tool " << in.tool_by_tool << ", program file "
+        << in.program_file << ", snippets " << in.snippet_folder << ", starter unit "
+        << (in.starter_unit ? static_cast<int>(*in.starter_unit) : -1) << ", slots "
+        << static_cast<int>(in.slot_mode) << "\n";
+    if (in.file) {
+        text("stated", in.file->stated);
+    }
+    if (in.second) {
+        text("second", in.second->text);
+    }
+    if (in.bits) {
+        for (const WrittenBit& bit : *in.bits) {
+            out << "bit " << bit.number << " " << bit.written << (bit.mill ? " mill" : "") << "\n";
+        }
+    }
+    return out.str();
 }
 
 void prepare(const Inputs& in) {

@@ -6,6 +6,7 @@
 #include "common/length_unit.h"
 #include "drill_file_writer.h"
 #include "order/hole_ordering.h"
+#include "read/drill_file_reading.h"
 #include "run/defaults.h"
 
 #include <cstddef>
@@ -89,6 +90,7 @@ struct Inputs {
     std::optional<DrillFile> file; // nothing when the drill file is the fuzzer's own bytes
     std::optional<std::vector<WrittenBit>> bits; // the lines of Bits.cfg; nothing: no such file
     std::optional<DrillFile> second; // drilled in the same program, after the written file
+    SlotMode slot_mode = SlotMode::Leave;
 };
 
 // Starters and the unit they select: the last G21 or G20 outside comments.
@@ -135,6 +137,10 @@ std::pair<std::string, PictureAt> picture_for(int choice, const Inputs& in);
 // micrometre of the program's unit) and at the edges of their reach; nothing for no Bits.cfg.
 std::optional<std::vector<WrittenBit>> written_bits(FuzzedDataProvider& provider,
                                                     const std::vector<std::int64_t>& sizes);
+
+// Every input of a run as text, to compare what an input makes before and after a change of the
+// choices.
+std::string described(const Inputs& in);
 
 // The work folder emptied and filled as the run is to find it: the drill list, the snippet
 // files, and what stands at the program's and the picture's names.

@@ -164,21 +164,104 @@ const DrillFile& file_of(const Inputs& in, std::size_t file) {
     return file == 0 ? *in.file : *in.second;
 }
 
+// A length in the file's unit is p / q of it in the program's.
+struct Ratio {
+    long long p;
+    long long q;
+};
+
+Ratio program_per_file(LengthUnit file, LengthUnit program) {
+    return file == program            ? Ratio{1, 1}
+           : file == LengthUnit::Inch ? Ratio{254, 10}
+                                      : Ratio{10, 254};
+}
+
+// The halvings a straight slot's plunges take after both ends: the fewest that leave two
+// neighbours at most 0.28 of the drill apart, where the ridge between them, r - √(r² - a²/4),
+// is at most 2 % of the drill. The drill is the slot's size less `under` (10^-4 of the program's
+// unit) where that leaves some: the smallest bit that may drill it. Exact: the length √S ×
+// 10^-f of the file's unit against the drill, D × 10^-4 of it. `most` where more would be more
+// plunges than can be drilled.
+int halvings(long long dx, long long dy, long long diameter, int fraction, Ratio ratio,
+             long long under, int most) {
+    using Wide = unsigned __int128;
+    const auto square = [](long long n) {
+        return static_cast<Wide>(n < 0 ? -n : n) * static_cast<Wide>(n < 0 ? -n : n);
+    };
+    // Both sides times q × 10^4 of the program's unit: p √S 10^(4-f) against p D - q U.
+    long long drill = ratio.p * diameter - ratio.q * under;
+    if (drill <= 0) {
+        drill = ratio.p * diameter;
+    }
+    Wide length = (square(dx) + square(dy)) * square(ratio.p);
+    for (int i = 0; i < 12 - 2 * fraction; ++i) {
+        length *= 10;
+    }
+    int k = 0;
+    while (k < most && length > square(28 * drill * (1ll << k))) {
+        ++k;
+    }
+    return k;
+}
+
+// Where a straight slot is drilled, in the program's unit before the sign: both ends, exactly
+// there, then level by level halfway between each two neighbours, from the start on.
+std::vector<std::pair<double, double>> plunges_along(std::pair<double, double> a,
+                                                     std::pair<double, double> b, int levels) {
+    if (a == b) {
+        return {a};
+    }
+    std::vector<std::pair<double, double>> order{a, b};
+    std::vector<std::pair<double, double>> along{a, b};
+    for (int level = 0; level < levels; ++level) {
+        std::vector<std::pair<double, double>> finer{along.front()};
+        for (std::size_t i = 1; i < along.size(); ++i) {
+            const std::pair<double, double> halfway{(along[i - 1].first + along[i].first) * 0.5,
+                                                    (along[i - 1].second + along[i].second) * 0.5};
+            order.push_back(halfway);
+            finer.push_back(halfway);
+            finer.push_back(along[i]);
+        }
+        along = std::move(finer);
+    }
+    return order;
+}
+
+// A place read or drilled, to go into the program: its coordinates in the program's unit
+// times the sign, where seven digits keep them within half the last digit written (`x_step`,
+// `y_step`; 0 for a plunge) or 0.1 µm.
+struct Place {
+    double x;
+    double y;
+    double x_step;
+    double y_step;
+    std::size_t line;
+    int tool;
+    bool plunge;
+};
+
 // The holes the drill file written here (the first or the second) must give, in the program's
-// unit and times the sign, or the failure of reading it.
+// unit and times the sign, then drilling slots each slot's plunges; or the failure of reading
+// it.
 std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& model) {
     const DrillFile& file = file_of(in, index);
     const std::string name = file_names(in)[index];
+    const bool drilled = in.slot_mode == SlotMode::Drill;
     // A stated format is the first file's: a later file that needs one declares no unit.
-    if (!file.unit_declared || (index > 0 && !file.stated.empty()) || file.holes.empty()) {
+    if (!file.unit_declared || (index > 0 && !file.stated.empty()) ||
+        (file.holes.empty() && !(drilled && !file.slots.empty()))) {
         return Failure{ErrorKind::InvalidArgument, name, ""};
     }
-    if (file.holes.size() > MostHoles) {
+    // The reader counts the holes of a repeat code as it reads; the others once read.
+    if (file.holes.size() > MostHoles && (file.holes[MostHoles].repeated || !drilled)) {
         return Failure{ErrorKind::SubscriptOutOfRange,
                        line_place(in, file.holes[MostHoles].line, index), TooManyHoles};
     }
     const LengthUnit program = *in.starter_unit;
     const int fraction = file.form.fraction_digits;
+    const auto length = [&](long long n) {
+        return length_in(n, fraction, file.form.unit, program);
+    };
     // The value of a last digit in the program's unit, and the least difference kept: 0.1 µm.
     const auto last_digit = [&](int digits) {
         const double value = std::pow(10.0, -static_cast<double>(digits));
@@ -186,24 +269,82 @@ std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& mo
                : program == LengthUnit::Millimetre ? value * 25.4
                                                    : value / 25.4;
     };
-    const double floor = program == LengthUnit::Inch ? 1e-4 / 25.4 : 1e-4;
+    std::vector<Place> places;
     for (const WrittenHole& hole : file.holes) {
+        places.push_back({length(hole.x), length(hole.y), last_digit(hole.x_fraction),
+                          last_digit(hole.y_fraction), hole.line, hole.tool, false});
+    }
+    if (drilled) {
+        std::map<int, long long> diameters;
+        for (const WrittenTool& tool : file.tools) {
+            diameters[tool.number] = tool.diameter;
+        }
+        // With Bits.cfg a bit 0.05 mm (0.002 in) smaller than a slot may drill it.
+        const long long under =
+            model.by_tool && in.bits ? (program == LengthUnit::Inch ? 20 : 500) : 0;
+        const Ratio ratio = program_per_file(file.form.unit, program);
+        // Every slot is looked at before any is drilled.
+        std::vector<int> levels;
+        constexpr int Most = 15; // 2^14 + 1 plunges are more than can be drilled
+        for (const WrittenSlot& slot : file.slots) {
+            const auto drill = diameters.find(slot.tool);
+            if (!slot.straight() || drill == diameters.end() || drill->second <= 0) {
+                return Failure{ErrorKind::InvalidArgument, line_place(in, slot.line, index), ""};
+            }
+            const WrittenMove end =
+                slot.moves.empty() ? WrittenMove{{}, slot.x, slot.y} : slot.moves.front();
+            levels.push_back(halvings(end.x - slot.x, end.y - slot.y, drill->second, fraction,
+                                      ratio, under, Most));
+        }
+        std::size_t count = places.size();
+        for (std::size_t i = 0; i < file.slots.size() && count <= MostHoles; ++i) {
+            const WrittenSlot& slot = file.slots[i];
+            const bool point = slot.moves.empty() ||
+                               (slot.moves.front().x == slot.x && slot.moves.front().y == slot.y);
+            count += point ? 1 : (std::size_t{1} << levels[i]) + 1;
+            if (count > MostHoles) {
+                const std::size_t line =
+                    places.size() > MostHoles ? places[MostHoles].line : slot.line;
+                return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, line, index),
+                               TooManyHoles};
+            }
+        }
+        if (count > MostHoles) {
+            return Failure{ErrorKind::SubscriptOutOfRange,
+                           line_place(in, places[MostHoles].line, index), TooManyHoles};
+        }
+        for (std::size_t i = 0; i < file.slots.size(); ++i) {
+            const WrittenSlot& slot = file.slots[i];
+            const WrittenMove end =
+                slot.moves.empty() ? WrittenMove{{}, slot.x, slot.y} : slot.moves.front();
+            for (const auto& [x, y] : plunges_along({length(slot.x), length(slot.y)},
+                                                    {length(end.x), length(end.y)}, levels[i])) {
+                places.push_back({x, y, 0, 0, slot.line, slot.tool, true});
+            }
+        }
+    }
+    const double floor = program == LengthUnit::Inch ? 1e-4 / 25.4 : 1e-4;
+    for (const Place& place : places) {
         const double sign = in.factor;
-        const double exact_x = length_in(hole.x, fraction, file.form.unit, program) * sign;
-        const double exact_y = length_in(hole.y, fraction, file.form.unit, program) * sign;
+        const double exact_x = place.x * sign;
+        const double exact_y = place.y * sign;
         const auto x = static_cast<float>(exact_x);
         const auto y = static_cast<float>(exact_y);
-        if (std::isinf(x) || std::isinf(y) ||
-            !written_as_read(exact_x, x, last_digit(hole.x_fraction), floor) ||
-            !written_as_read(exact_y, y, last_digit(hole.y_fraction), floor)) {
-            return Failure{ErrorKind::Overflow, line_place(in, hole.line, index), ""};
+        if (std::isinf(x) || std::isinf(y) || !written_as_read(exact_x, x, place.x_step, floor) ||
+            !written_as_read(exact_y, y, place.y_step, floor)) {
+            return Failure{ErrorKind::Overflow, line_place(in, place.line, index), ""};
         }
-        model.holes.push_back({x, y, hole.line, 0, model.holes.size(), index});
+        model.holes.push_back(
+            {x, y, place.line, 0, model.holes.size(), index, place.tool, place.plunge});
     }
+    model.holes_of_file.push_back(places.size());
     if (!file.slot_lines.empty()) {
-        std::string comment =
-            "(" + count_text(file.slot_lines.size(), "slot", "slots") +
-            " of the drill file left out, not drilled: " + line_list(file.slot_lines, 20) + ")";
+        std::string comment = drilled ? "(" + count_text(file.slot_lines.size(), "slot", "slots") +
+                                            std::string(SlotsDrilled) + ": " +
+                                            line_list(file.slot_lines, 20) + ")"
+                                      : "(" + count_text(file.slot_lines.size(), "slot", "slots") +
+                                            " of the drill file left out, not drilled: " +
+                                            line_list(file.slot_lines, 20) + ")";
         if (in.second) {
             comment = "(file " + std::to_string(index + 1) + ")\r\n" + comment;
         }
@@ -219,15 +360,12 @@ void merge_same_holes(const Inputs& in, Model& model) {
     const LengthUnit program = *in.starter_unit;
     const std::vector<std::map<int, double>> diameters = {diameters_of(*in.file, program),
                                                           diameters_of(*in.second, program)};
-    const std::size_t first = in.file->holes.size();
-    // Each hole's size: its tool's diameter in tenths of a micrometre; 0 for none. The holes
-    // read are the files' holes in order.
+    const std::size_t first = model.holes_of_file.front();
+    // Each hole's size: its tool's diameter in tenths of a micrometre; 0 for none.
     std::vector<std::int64_t> sizes;
-    for (std::size_t i = 0; i < model.holes.size(); ++i) {
-        const std::size_t file = i < first ? 0 : 1;
-        const int number = file_of(in, file).holes[i < first ? i : i - first].tool;
-        const auto tool = diameters[file].find(number);
-        sizes.push_back(tool == diameters[file].end() ? 0 : tenths_of(tool->second, program));
+    for (const ReadHole& hole : model.holes) {
+        const auto tool = diameters[hole.file].find(hole.tool);
+        sizes.push_back(tool == diameters[hole.file].end() ? 0 : tenths_of(tool->second, program));
     }
     std::vector<bool> taken(first, false);
     std::vector<ReadHole> kept(model.holes.begin(),
@@ -327,17 +465,10 @@ std::optional<Failure> tool_groups(const Inputs& in, Model& model) {
     if (two_files) {
         diameters.push_back(diameters_of(*in.second, program));
     }
-    // The tool of each line that holds a hole, by file.
-    std::vector<std::map<std::size_t, int>> tool_at(diameters.size());
-    for (std::size_t f = 0; f < tool_at.size(); ++f) {
-        for (const WrittenHole& hole : file_of(in, f).holes) {
-            tool_at[f][hole.line] = hole.tool;
-        }
-    }
     std::map<double, std::pair<std::vector<std::size_t>, std::vector<FileToolKey>>> by_diameter;
     for (std::size_t i = 0; i < model.holes.size(); ++i) {
         const ReadHole& read = model.holes[i];
-        const int number = tool_at[read.file][read.line];
+        const int number = read.tool;
         const auto tool = diameters[read.file].find(number);
         if (number == 0 || tool == diameters[read.file].end() || !(tool->second > 0)) {
             return Failure{ErrorKind::InvalidArgument, line_place(in, read.line, read.file), ""};
@@ -425,7 +556,8 @@ std::optional<Failure> bits_refused(const Inputs& in) {
 std::optional<Failure> hole_too_far(const Inputs& in, const Model& model) {
     for (std::size_t group = 0; group < std::max<std::size_t>(model.groups.size(), 1); ++group) {
         for (const ReadHole& hole : group_holes(model, group)) {
-            if (key_of(hole.x, hole.y) > LargestKey) {
+            // A slot's plunges keep their order: no key sorts them.
+            if (!hole.plunge && key_of(hole.x, hole.y) > LargestKey) {
                 return Failure{ErrorKind::SubscriptOutOfRange, line_place(in, hole.line, hole.file),
                                ""};
             }
@@ -547,15 +679,20 @@ Model expected_run(const Inputs& in) {
         return fail(ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,
                     snippet_folder_shown(in));
     }
+    if (in.missing == 3) {
+        return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
+    }
+    if (!in.from_file && in.slot_mode != SlotMode::Leave) {
+        // A legacy list has no slots to drill.
+        return fail(ErrorKind::InvalidArgument, in.naming.drill_list, Reached::Drill);
+    }
+    // Bits.cfg is read once the drill list is.
     if (model.by_tool && in.bits) {
         if (auto bad = bits_refused(in)) {
             model.failure = std::move(bad);
             model.reached = Reached::Drill;
             return model;
         }
-    }
-    if (in.missing == 3) {
-        return fail(ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
     }
     if (in.from_file && !in.file) {
         model.lines_read = split_lines(in.list).size();

@@ -37,7 +37,13 @@ struct ReadHole {
     std::size_t group = 0; // drilled tool by tool: the index of its group
     std::size_t rank = 0;  // its place among its group's holes as they are handed to the order
     std::size_t file = 0;  // 0: the drill list; 1: the second file
+    int tool = 0;          // the file's tool in force; 0: none
+    bool plunge = false;   // of a slot drilled, which keeps its place after its group's holes
 };
+
+// What the report and the program's comments say of the slots drilled, after their count.
+inline constexpr std::string_view SlotsDrilled =
+    " drilled along the centre line, both ends first, then always halfway between two plunges";
 
 // The holes drilled after one tool change.
 struct Group {
@@ -58,7 +64,8 @@ struct Model {
     std::optional<Failure> failure;
     bool refused = false; // before the run began: it shows nothing
     Reached reached = Reached::Nothing;
-    std::vector<ReadHole> holes; // in reading order
+    std::vector<ReadHole> holes;            // in reading order
+    std::vector<std::size_t> holes_of_file; // each written file's, with the plunges of its slots
     std::size_t lines_read = 0;
     std::string received_more; // the second file's lines as the Received pane adds them
     std::string merge_report;  // the holes of the second file that the first holds too

@@ -79,19 +79,6 @@ std::string number_text(long long n, const FileForm& form, bool point, std::size
 constexpr int FirstUndefinedTool = 21;
 constexpr int LastUndefinedTool = 40;
 
-enum class StepKind {
-    Hole,
-    KeepX,
-    KeepY,
-    HoleWithPoint,
-    Select,
-    Deselect,
-    SelectUndefined,
-    Slot,
-    Route,
-    Repeat
-};
-
 // Out of 34: mostly holes, a tool selected now and then, rarely T0 or a tool the header never
 // defines, so that drilling tool by tool gets through often enough.
 constexpr std::pair<StepKind, int> StepShares[] = {
@@ -111,18 +98,11 @@ StepKind step_kind(int choice) {
     return StepKind::Hole;
 }
 
-// One line (or for a routed slot a few) of the file's body.
-struct Step {
-    StepKind kind = StepKind::Hole;
-    long long x = 0, y = 0, x2 = 0, y2 = 0;
-    int tool = 0;  // Select: an index into the defined tools; SelectUndefined: a number
-    int count = 0; // Repeat: the holes more
-};
-
 class FileWriter {
   public:
-    FileWriter(DrillFile& file, std::string_view end, std::string_view blank, bool tool_zero)
-        : file_(file), end_(end), blank_(blank), tool_zero_(tool_zero) {}
+    FileWriter(DrillFile& file, std::string_view end, std::string_view blank, bool tool_zero,
+               long long largest)
+        : file_(file), end_(end), blank_(blank), tool_zero_(tool_zero), largest_(largest) {}
 
     void line(const std::string& text) {
         file_.text += text;
@@ -194,19 +174,121 @@ class FileWriter {
         case StepKind::Slot:
             line(xy(step.x, step.y, false) + "G85" + end_xy(step.x2, step.y2));
             file_.slot_lines.push_back(lines_);
+            add_slot({lines_, tool_, step.x, step.y, {{Kind::Line, step.x2, step.y2}}});
             break;
         case StepKind::Route:
-            line("G00" + xy(step.x, step.y, false));
-            file_.slot_lines.push_back(lines_);
-            line("M15");
-            line("G01" + end_xy(step.x2, step.y2));
-            line("M16");
-            line(file_.format1 ? "G81" : "G05");
+            route(step);
             break;
         }
     }
 
   private:
+    using Kind = WrittenMove::Kind;
+
+    // G00 to the route's start, the plunge, its moves, and back to drilling.
+    void route(const Step& step) {
+        line("G00" + end_xy(step.x, step.y));
+        plunge(lines_);
+        const RouteChoice& route = step.route;
+        switch (route.shape) {
+        case RouteShape::Line:
+        case RouteShape::FedLine:
+            routed_line("G01", step.x2, step.y2, route.shape == RouteShape::FedLine);
+            break;
+        case RouteShape::BareLine:
+            routed_line("", step.x2, step.y2, false);
+            break;
+        case RouteShape::Plunge:
+            break;
+        case RouteShape::CentreArc:
+            centre_arc(route, step.x2, step.y2);
+            break;
+        case RouteShape::RadiusArc:
+            radius_arc(route, step.x2, step.y2);
+            break;
+        case RouteShape::Replunged:
+            routed_line("G01", step.x2, step.y2, route.feed);
+            line("M16");
+            // Without a G00 of its own, the slot begins at the M15.
+            plunge(lines_ + 1);
+            routed_line("G01", step.x, step.y, false);
+            break;
+        case RouteShape::LineAndArc:
+            routed_line("G01", step.x + (step.x2 - step.x) / 2, step.y + (step.y2 - step.y) / 2,
+                        route.feed);
+            centre_arc(route, step.x2, step.y2);
+            break;
+        }
+        line("M16");
+        line(file_.format1 ? "G81" : "G05");
+    }
+
+    void plunge(std::size_t first_line) {
+        line("M15");
+        file_.slot_lines.push_back(first_line);
+        add_slot({first_line, tool_, at_->first, at_->second, {}});
+    }
+
+    void add_slot(const WrittenSlot& slot) {
+        file_.slots.push_back(slot);
+        if (tool_ != 0) {
+            ++file_.tools[index_].slots;
+        }
+    }
+
+    std::string feed_text(bool feed) const { return feed ? (lines_ % 2 ? "F300" : "F1.5") : ""; }
+
+    void routed_line(const std::string& code, long long x, long long y, bool feed) {
+        line(code + end_xy(x, y) + feed_text(feed));
+        file_.slots.back().moves.push_back({Kind::Line, x, y});
+    }
+
+    bool in_reach(long long x, long long y) const {
+        return std::max(x < 0 ? -x : x, y < 0 ? -y : y) <= largest_;
+    }
+
+    // About the point halfway to (x, y): half a circle to about there, a quarter, or a full
+    // circle back to where it starts.
+    void centre_arc(const RouteChoice& route, long long x, long long y) {
+        const auto [from_x, from_y] = *at_;
+        const long long i = (x - from_x) / 2;
+        const long long j = (y - from_y) / 2;
+        long long to_x = from_x + 2 * i;
+        long long to_y = from_y + 2 * j;
+        if (route.quarters == 4) {
+            to_x = from_x;
+            to_y = from_y;
+        } else if (route.quarters == 1) {
+            // The start about the centre, turned a quarter the arc's way.
+            const long long quarter_x = route.clockwise ? from_x + i - j : from_x + i + j;
+            const long long quarter_y = route.clockwise ? from_y + j + i : from_y + j - i;
+            if (in_reach(quarter_x, quarter_y)) {
+                to_x = quarter_x;
+                to_y = quarter_y;
+            }
+        }
+        line(std::string(route.clockwise ? "G02" : "G03") + end_xy(to_x, to_y) + "I" +
+             number(i, false) + "J" + number(j, false) + feed_text(route.feed));
+        file_.slots.back().moves.push_back(
+            {route.clockwise ? Kind::Clockwise : Kind::Counterclockwise, to_x, to_y});
+    }
+
+    // The shorter arc to (x, y) of a radius at least half the way there; about the point
+    // halfway where no radius in reach would do.
+    void radius_arc(const RouteChoice& route, long long x, long long y) {
+        const long long dx = x - at_->first;
+        const long long dy = y - at_->second;
+        const long long radius = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+        if (radius == 0 || radius > largest_) {
+            centre_arc(route, x, y);
+            return;
+        }
+        line(std::string(route.clockwise ? "G02" : "G03") + end_xy(x, y) + "A" +
+             number(radius, false) + feed_text(route.feed));
+        file_.slots.back().moves.push_back(
+            {route.clockwise ? Kind::Clockwise : Kind::Counterclockwise, x, y});
+    }
+
     std::string number(long long n, bool point) {
         return number_text(n, file_.form, point, file_.implied_numbers);
     }
@@ -265,6 +347,7 @@ class FileWriter {
         for (int k = 1; k <= step.count; ++k) {
             add_hole(x + k * dx, y + k * dy, std::min(x_fraction, fraction_of(x_text)),
                      std::min(y_fraction, fraction_of(y_text)));
+            file_.holes.back().repeated = true;
         }
     }
 
@@ -282,6 +365,7 @@ class FileWriter {
     std::string_view end_;
     std::string_view blank_;
     bool tool_zero_;
+    long long largest_;
     std::size_t lines_ = 0;
     int tool_ = 0;
     std::size_t index_ = 0;
@@ -319,9 +403,6 @@ std::string kicad_comment(const FileForm& form) {
            (form.unit == LengthUnit::Inch ? "inch" : "metric") + " / " + zeros + "}";
 }
 
-// Where the file declares its unit.
-enum class UnitAt { HeaderLine, HeaderCode, BodyCode, Nowhere };
-
 constexpr UnitAt UnitPlaces[] = {UnitAt::HeaderLine, UnitAt::HeaderLine, UnitAt::HeaderCode,
                                  UnitAt::BodyCode};
 
@@ -336,13 +417,6 @@ void declare_unit(FileWriter& writer, DrillFile& file, bool code, bool in_header
 }
 
 constexpr long long Diameters[] = {3000, 8000, 8000, 10000, 10160, 32000};
-
-// A tool the header defines, as chosen.
-struct Definition {
-    int number;
-    long long diameter;
-    bool given;
-};
 
 // The words that state what a file without a header leaves out.
 std::string stated_words(const FileForm& form) {
@@ -359,20 +433,21 @@ std::string stated_words(const FileForm& form) {
 
 } // namespace
 
-DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
-    DrillFile file;
-    FileForm& form = file.form;
+FilePlan planned_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
+    FilePlan plan;
+    plan.holes_wanted = holes_wanted;
+    FileForm& form = plan.form;
     form.unit = provider.ConsumeBool() ? LengthUnit::Inch : LengthUnit::Millimetre;
     form.style =
         FormStyles[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(FormStyles) - 1)];
-    UnitAt unit_at = UnitPlaces[provider.ConsumeIntegralInRange<std::size_t>(0, 3)];
+    plan.unit_at = UnitPlaces[provider.ConsumeIntegralInRange<std::size_t>(0, 3)];
     if (provider.ConsumeIntegralInRange(0, 15) == 0) {
-        unit_at = UnitAt::Nowhere;
+        plan.unit_at = UnitAt::Nowhere;
     }
     const bool needs_unit_line =
         form.style.zeros_in_unit_line || form.style.digits == DigitsFrom::UnitLine;
-    if (needs_unit_line && unit_at != UnitAt::Nowhere) {
-        unit_at = UnitAt::HeaderLine;
+    if (needs_unit_line && plan.unit_at != UnitAt::Nowhere) {
+        plan.unit_at = UnitAt::HeaderLine;
     }
     if (form.style.zeros == Zeros::Points || form.style.zeros == Zeros::Whole) {
         form.integer_digits = 4;
@@ -386,14 +461,13 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
     }
     const int width = form.integer_digits + form.fraction_digits;
     const long long largest = power_of_ten(provider.ConsumeIntegralInRange(1, width)) - 1;
+    plan.largest = largest;
     // Round numbers too, where the zero rules and whole numbers show.
     const long long spacing = power_of_ten(provider.ConsumeIntegralInRange(0, width - 1));
-    const auto look = provider.ConsumeIntegral<std::uint8_t>();
+    plan.look = provider.ConsumeIntegral<std::uint8_t>();
+    const auto look = plan.look;
     form.look = {(look & 1) != 0, (look & 2) != 0, (look & 4) != 0};
-    constexpr std::string_view ends[] = {"\r\n", "\n", "\r", "\r\n"};
-    FileWriter writer(file, ends[(look >> 5) & 3], (look & 128) != 0 ? " " : "", (look & 8) != 0);
 
-    std::vector<Definition> definitions;
     const int tools = provider.ConsumeIntegralInRange(0, 6);
     for (int i = 0; i < tools; ++i) {
         const int choice = provider.ConsumeIntegralInRange(0, 20);
@@ -403,11 +477,11 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
                                    : size <= std::size(Diameters)
                                        ? Diameters[size - 1]
                                        : provider.ConsumeIntegralInRange<long long>(0, 99999);
-        definitions.push_back({number, diameter, size != 0});
+        plan.definitions.push_back({number, diameter, size != 0});
     }
 
-    std::vector<Step> steps(provider.ConsumeIntegralInRange<std::size_t>(0, 255));
-    for (Step& step : steps) {
+    plan.steps.resize(provider.ConsumeIntegralInRange<std::size_t>(0, 255));
+    for (Step& step : plan.steps) {
         step.kind = step_kind(provider.ConsumeIntegralInRange(0, 31));
         auto coordinate = [&provider, largest, spacing] {
             return provider.ConsumeIntegralInRange<long long>(-largest / spacing,
@@ -427,30 +501,66 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
             }
         }
     }
-    const bool select_first = !provider.ConsumeBool();
-    const int ending = provider.ConsumeIntegralInRange(0, 2);
+    plan.select_first = !provider.ConsumeBool();
+    plan.ending = provider.ConsumeIntegralInRange(0, 2);
     // Chosen last, so that the inputs from before these forms keep their meaning: 0 to 7 write
     // today's form; then repeat codes, Format 1, both, and files without a header.
-    const int variant = provider.ConsumeIntegralInRange(0, 15);
+    plan.variant = provider.ConsumeIntegralInRange(0, 15);
+    const int variant = plan.variant;
     const bool repeats =
         variant == 8 || variant == 9 || variant == 12 || variant == 13 || variant == 15;
-    file.format1 = variant >= 10 && variant <= 13;
-    const bool headerless = variant >= 14;
     if (repeats) {
         // Every fourth hole is a repeat code instead, offset by a part of its own place.
-        for (std::size_t i = 3; i < steps.size(); i += 4) {
-            if (steps[i].kind == StepKind::Hole) {
-                steps[i].kind = StepKind::Repeat;
-                steps[i].count =
-                    static_cast<int>((steps[i].y < 0 ? -steps[i].y : steps[i].y) % 3) + 1;
+        for (std::size_t i = 3; i < plan.steps.size(); i += 4) {
+            Step& step = plan.steps[i];
+            if (step.kind == StepKind::Hole) {
+                step.kind = StepKind::Repeat;
+                step.count = static_cast<int>((step.y < 0 ? -step.y : step.y) % 3) + 1;
             }
         }
     }
+    return plan;
+}
+
+void plan_routes(FuzzedDataProvider& provider, FilePlan& plan) {
+    // Now and then a file of slots and routes alone, as some editors write their oval holes
+    // apart from the round ones.
+    const bool slots_only = provider.ConsumeIntegralInRange(0, 7) == 7;
+    for (Step& step : plan.steps) {
+        const bool hole = step.kind == StepKind::Hole || step.kind == StepKind::KeepX ||
+                          step.kind == StepKind::KeepY || step.kind == StepKind::HoleWithPoint ||
+                          step.kind == StepKind::Repeat;
+        if (slots_only && hole) {
+            step.kind = provider.ConsumeBool() ? StepKind::Route : StepKind::Slot;
+            step.x2 = step.y;
+            step.y2 = step.x;
+        }
+        if (step.kind == StepKind::Route) {
+            RouteChoice& route = step.route;
+            route.shape = static_cast<RouteShape>(provider.ConsumeIntegralInRange(0, 7));
+            route.clockwise = provider.ConsumeBool();
+            constexpr int Quarters[] = {2, 1, 4};
+            route.quarters = Quarters[provider.ConsumeIntegralInRange(0, 2)];
+            route.feed = provider.ConsumeBool();
+        }
+    }
+}
+
+DrillFile written_file(const FilePlan& plan) {
+    DrillFile file;
+    file.form = plan.form;
+    const FileForm& form = file.form;
+    const auto look = plan.look;
+    constexpr std::string_view ends[] = {"\r\n", "\n", "\r", "\r\n"};
+    FileWriter writer(file, ends[(look >> 5) & 3], (look & 128) != 0 ? " " : "", (look & 8) != 0,
+                      plan.largest);
+    file.format1 = plan.variant >= 10 && plan.variant <= 13;
+    const bool headerless = plan.variant >= 14;
 
     std::vector<int> defined;
     if (headerless) {
         if (form.style.zeros == Zeros::Whole) {
-            form.style = {Zeros::Points, false, DigitsFrom::Usual};
+            file.form.style = {Zeros::Points, false, DigitsFrom::Usual};
         }
         file.stated = stated_words(form);
         file.unit_declared = true;
@@ -466,10 +576,10 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
             writer.line(";FILE_FORMAT=" + std::to_string(form.integer_digits) + ":" +
                         std::to_string(form.fraction_digits));
         }
-        if (unit_at == UnitAt::HeaderLine || unit_at == UnitAt::HeaderCode) {
-            declare_unit(writer, file, unit_at == UnitAt::HeaderCode, true);
+        if (plan.unit_at == UnitAt::HeaderLine || plan.unit_at == UnitAt::HeaderCode) {
+            declare_unit(writer, file, plan.unit_at == UnitAt::HeaderCode, true);
         }
-        for (const Definition& definition : definitions) {
+        for (const Definition& definition : plan.definitions) {
             if (std::find(defined.begin(), defined.end(), definition.number) == defined.end()) {
                 defined.push_back(definition.number);
                 writer.define(definition.number, definition.diameter, definition.given,
@@ -478,16 +588,17 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
         }
         writer.line("%");
         file.header = file.text;
-        if (unit_at == UnitAt::BodyCode) {
+        if (plan.unit_at == UnitAt::BodyCode) {
             declare_unit(writer, file, true, false);
         }
     }
 
-    if (!defined.empty() && select_first) {
+    if (!defined.empty() && plan.select_first) {
         writer.select(defined.front());
     }
+    const std::size_t holes_wanted = plan.holes_wanted;
     do {
-        for (const Step& step : steps) {
+        for (const Step& step : plan.steps) {
             if (holes_wanted != 0 && file.holes.size() >= holes_wanted) {
                 break;
             }
@@ -495,7 +606,7 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
         }
     } while (holes_wanted != 0 && !file.holes.empty() && file.holes.size() < holes_wanted);
     const char* end = file.format1 ? "M02" : "M30";
-    switch (ending) {
+    switch (plan.ending) {
     case 0:
         writer.line(end);
         break;
@@ -507,6 +618,10 @@ DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
         break;
     }
     return file;
+}
+
+DrillFile written_file(FuzzedDataProvider& provider, std::size_t holes_wanted) {
+    return written_file(planned_file(provider, holes_wanted));
 }
 
 } // namespace drillpath::fuzz

@@ -44,8 +44,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Set DRILLPATH_FUZZ_VERBOSE to see how each run ended, when replaying an input by hand.
+// Set DRILLPATH_FUZZ_VERBOSE to see how each run ended, when replaying an input by hand;
+// DRILLPATH_FUZZ_DUMP to print what each input makes instead of running it.
 const bool verbose = std::getenv("DRILLPATH_FUZZ_VERBOSE") != nullptr;
+const bool dump = std::getenv("DRILLPATH_FUZZ_DUMP") != nullptr;
 
 std::string file_bytes(const fs::path& name) {
     std::ifstream in(name, std::ios::binary);
@@ -195,8 +197,10 @@ HolesPart expect_holes(Program& program, const Model& model, const Inputs& in) {
         program.expect(model.merge_comment + "\r\n");
     } else if (model.slots) {
         const std::string note = program.next_line();
-        REQUIRE(note.front() == '(' && note.back() == ')' &&
-                note.find(" of the drill file left out, not drilled: ") != std::string::npos);
+        const std::string_view said = in.slot_mode == SlotMode::Drill
+                                          ? SlotsDrilled
+                                          : " of the drill file left out, not drilled: ";
+        REQUIRE(note.front() == '(' && note.back() == ')' && note.find(said) != std::string::npos);
     }
     if (model.with_bits) {
         // The bits' reach, then each file tool's bit and how far it is off.
@@ -444,20 +448,35 @@ std::optional<HolesPart> check_shown(const RunShown& shown, const Inputs& in, co
     return part;
 }
 
-// The holes of each group in their place: drilled as the order says, each exactly once; the
-// path's holes too where there is a path.
+// The holes of each group in their place: drilled as the order says, each exactly once, then
+// the plunges of its slots as they come; the path's holes too where there is a path.
 void check_groups_drilled(const DrillPath* path, const HolesPart& part, const Model& model,
                           DrillOrder order) {
     std::size_t begin = 0;
     for (std::size_t group = 0; group < part.group_ends.size(); ++group) {
         const std::size_t end = part.group_ends[group];
-        const std::vector<ReadHole> read = group_holes(model, group);
-        const auto from = static_cast<std::ptrdiff_t>(begin);
-        const auto to = static_cast<std::ptrdiff_t>(end);
-        if (path) {
-            check_order({path->holes.begin() + from, path->holes.begin() + to}, read, order);
+        std::vector<ReadHole> own;
+        std::vector<ReadHole> plunges;
+        for (const ReadHole& hole : group_holes(model, group)) {
+            (hole.plunge ? plunges : own).push_back(hole);
         }
-        check_written_order({part.holes.begin() + from, part.holes.begin() + to}, read, order);
+        REQUIRE(end - begin == own.size() + plunges.size());
+        const auto from = static_cast<std::ptrdiff_t>(begin);
+        const auto middle = static_cast<std::ptrdiff_t>(begin + own.size());
+        if (!own.empty()) {
+            if (path) {
+                check_order({path->holes.begin() + from, path->holes.begin() + middle}, own, order);
+            }
+            check_written_order({part.holes.begin() + from, part.holes.begin() + middle}, own,
+                                order);
+        }
+        for (std::size_t i = 0; i < plunges.size(); ++i) {
+            const std::size_t at = begin + own.size() + i;
+            if (path) {
+                REQUIRE(same(path->holes[at], plunges[i].x, plunges[i].y));
+            }
+            REQUIRE(shows(part.holes[at].x, plunges[i].x) && shows(part.holes[at].y, plunges[i].y));
+        }
         begin = end;
     }
 }
@@ -491,7 +510,8 @@ bool tells_figure(const std::string& line, const std::string& head, float value,
 // One written file's lines of the report from `at` on: its unit, number form, every tool with
 // its size and holes, the slots left out. Returns where the lines after them begin.
 std::size_t check_file_report(const std::vector<std::string>& report, std::size_t at,
-                              const DrillFile& file, LengthUnit program, std::size_t changes) {
+                              const DrillFile& file, LengthUnit program, SlotMode slots,
+                              std::size_t changes) {
     REQUIRE(at + 2 <= changes);
     REQUIRE(report[at] == "read as an Excellon drill file in " + unit_words(file.form.unit) + " (" +
                               file.unit_from + "); the program runs in " + unit_words(program));
@@ -506,7 +526,9 @@ std::size_t check_file_report(const std::vector<std::string>& report, std::size_
     for (const WrittenTool& tool : file.tools) {
         REQUIRE(at < changes);
         const std::string head = "tool T" + std::to_string(tool.number) + ": ";
-        const std::string holes = ", " + count_text(tool.holes, "hole", "holes");
+        const std::string holes =
+            ", " + count_text(tool.holes, "hole", "holes") +
+            (tool.slots > 0 ? ", " + count_text(tool.slots, "slot", "slots") : "");
         if (tool.diameter > 0) {
             const auto diameter = static_cast<float>(diameter_in(file, tool, program));
             REQUIRE(
@@ -518,8 +540,12 @@ std::size_t check_file_report(const std::vector<std::string>& report, std::size_
     }
     if (!file.slot_lines.empty()) {
         REQUIRE(at < changes);
-        REQUIRE(report[at++] == count_text(file.slot_lines.size(), "slot", "slots") +
-                                    " left out, not drilled: " + line_list(file.slot_lines, 1000));
+        const std::string count = count_text(file.slot_lines.size(), "slot", "slots");
+        const std::string lines = line_list(file.slot_lines, 1000);
+        REQUIRE(report[at++] == (slots == SlotMode::Drill
+                                     ? count + std::string(SlotsDrilled) + ": " + lines +
+                                           "; milling them is kinder to the drill"
+                                     : count + " left out, not drilled: " + lines));
     }
     return at;
 }
@@ -560,9 +586,9 @@ void check_report(const std::vector<std::string>& lines, const Inputs& in, const
         if (in.second) {
             REQUIRE(at < changes);
             REQUIRE(report[at++] == "file " + std::to_string(f + 1) + ": " + names[f] + ", " +
-                                        count_text(file.holes.size(), "hole", "holes"));
+                                        count_text(model.holes_of_file[f], "hole", "holes"));
         }
-        at = check_file_report(report, at, file, program, changes);
+        at = check_file_report(report, at, file, program, in.slot_mode, changes);
     }
     if (!model.merge_report.empty()) {
         REQUIRE(at < changes);
@@ -704,7 +730,8 @@ Model taken_from(const Model& model, const RunResult& result) {
         taken.groups.push_back({group.diameter, group.file_tools, group.count, group.tool});
     }
     taken.slots = std::any_of(result.report.begin(), result.report.end(), [](const auto& line) {
-        return line.find(" left out, not drilled: ") != std::string::npos;
+        return line.find(" left out, not drilled: ") != std::string::npos ||
+               line.find(SlotsDrilled) != std::string::npos;
     });
     return taken;
 }
@@ -743,6 +770,7 @@ Outcome run_once(const Inputs& in) {
     request.picture = in.picture;
     request.snippet_folder = in.snippet_folder;
     request.program_file = in.program_file;
+    request.slot_mode = in.slot_mode;
     if (in.file) {
         request.file_format = excellon::stated_format(in.file->stated);
     }
@@ -775,13 +803,14 @@ Outcome run_once(const Inputs& in) {
         return {failure->what(), std::nullopt};
     }
     if (verbose) {
-        std::fprintf(stderr, "run drilled %zu holes%s in %zu groups%s, program %s\n",
+        std::fprintf(stderr, "run drilled %zu holes%s in %zu groups%s, program %s%s\n",
                      result->path.holes.size(),
                      !model.merge_report.empty() ? " of two files, some drilled once"
                      : in.second                 ? " of two files"
                                                  : "",
                      result->path.groups.size(), model.with_bits ? " by the bits of Bits.cfg" : "",
-                     in.program_file ? result->program_name.c_str() : "handed back");
+                     in.program_file ? result->program_name.c_str() : "handed back",
+                     model.slot_comment.empty() ? "" : (", " + model.slot_comment).c_str());
     }
     REQUIRE(!model.failure);
     const std::string program = check_written(
@@ -887,6 +916,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                           : DrillOrder::Serpentine;
     const int picture = provider.ConsumeIntegralInRange(0, 11);
     const int fill = provider.ConsumeIntegralInRange(0, 63);
+    std::optional<FilePlan> plan;
+    std::optional<FilePlan> second_plan;
     in.list = provider.ConsumeRandomLengthString(4096);
     in.starter = provider.ConsumeRandomLengthString(256);
     in.drill = provider.ConsumeRandomLengthString(256);
@@ -921,7 +952,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 7:
             break;
         default:
-            in.file = written_file(provider, holes_wanted);
+            plan = planned_file(provider, holes_wanted);
+            in.file = written_file(*plan);
             in.list = in.file->text;
         }
     } else {
@@ -941,7 +973,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // file again, as merged exports repeat holes, each of which is then drilled once.
     const int second = provider.ConsumeIntegralInRange(0, 3);
     if (in.file && second == 3) {
-        in.second = written_file(provider, 0);
+        second_plan = planned_file(provider, 0);
+        in.second = written_file(*second_plan);
     } else if (in.file && second == 2) {
         in.second = in.file;
     }
@@ -971,9 +1004,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         in.picture = std::string(StarterName);
         in.picture_at = PictureAt::Fresh;
     }
+    // Chosen after every other, so that the inputs from before slots were drilled keep their
+    // meaning: the slots left out or drilled, and the shapes of the routes.
+    in.slot_mode = provider.ConsumeBool() ? SlotMode::Drill : SlotMode::Leave;
+    if (plan) {
+        plan_routes(provider, *plan);
+        in.file = written_file(*plan);
+        in.list = in.file->text;
+        if (second == 2) {
+            in.second = in.file;
+        }
+    }
+    if (second_plan) {
+        plan_routes(provider, *second_plan);
+        in.second = written_file(*second_plan);
+    }
     // The factor as the front ends show it.
     REQUIRE(shows(float_text(in.factor), in.factor));
 
+    if (dump) {
+        std::fputs(described(in).c_str(), stdout);
+        return 0;
+    }
     prepare(in);
     const Outcome first = run_once(in);
     if (twice) {

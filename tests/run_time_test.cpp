@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <ostream>
 #include <string>
 
 namespace drillpath {
 namespace {
+
+constexpr double Pi = std::numbers::pi;
 
 // 10 mm/s and 100 mm/s² on every axis: a move reaches full speed after 0.5 mm and 0.1 s, so a
 // long one takes its length at full speed and 0.1 s more.
@@ -62,8 +66,57 @@ INSTANTIATE_TEST_SUITE_P(
         Timed{"nothing_after_the_end", "G0 X10\nM2\nG0 X20\n", 1.1},
         // Inches in the program, millimetres on the machine: 0.5 in is 12.7 mm.
         Timed{"inches_on_a_millimetre_machine", "G20\nG0 X0.5\nG21\nG0 X22.7\n", 1.37 + 1.1},
-        Timed{"lower_case_and_blanks", "g1 x 1 0 f 3 0 0\n", 2.05}),
+        Timed{"lower_case_and_blanks", "g1 x 1 0 f 3 0 0\n", 2.05},
+        // Arcs at F600, the axes' top speed: 10 mm of arc a second, 0.1 s of ramps. About
+        // X10 Y0 from X0 Y0 counterclockwise through Y-10, clockwise through Y10.
+        Timed{"a_half_circle", "G3 X20 I10 F600\n", Pi + 0.1},
+        Timed{"a_quarter_clockwise", "G2 X10 Y10 I10 F600\n", Pi / 2 + 0.1},
+        Timed{"a_quarter_counterclockwise", "G3 X10 Y-10 I10 F600\n", Pi / 2 + 0.1},
+        // The same ends the other way round: three quarters.
+        Timed{"three_quarters_counterclockwise", "G3 X10 Y10 I10 F600\n", 3 * Pi / 2 + 0.1},
+        Timed{"an_arc_ending_where_it_starts_is_a_full_circle", "G2 X0 Y0 I10 F600\n",
+              2 * Pi + 0.1},
+        Timed{"p_turns_more", "G2 X0 Y0 I10 P2 F600\n", 4 * Pi + 0.1},
+        Timed{"incremental_ends_and_centres", "G91 G0 X10\nG2 X0 Y0 I10 F600\n",
+              1.1 + 2 * Pi + 0.1},
+        Timed{"centres_from_zero_after_g90_1", "G0 X10\nG90.1 G2 X30 I20 F600\n", 1.1 + Pi + 0.1},
+        // By radius: the shorter way round, or the longer for a negative one.
+        Timed{"a_quarter_by_radius", "G2 X10 Y10 R10 F600\n", Pi / 2 + 0.1},
+        Timed{"three_quarters_by_a_negative_radius", "G2 X10 Y10 R-10 F600\n", 3 * Pi / 2 + 0.1},
+        // 5 mm down along a full circle of 20π: the length is the helix's, and X and Y,
+        // never quite alone along it, let the path accelerate a little faster.
+        Timed{"a_helix", "G2 X0 Y0 Z-5 I10 F600\n",
+              std::hypot(20 * Pi, 5) / 10 + 0.1 * 20 * Pi / std::hypot(20 * Pi, 5)},
+        // In the Z-X plane: half a circle of radius 5 up Z; in X-Y the same words would only
+        // rise.
+        Timed{"in_the_plane_g18_chooses", "G18 G2 Z10 K5 F600\n", Pi / 2 + 0.1},
+        // 0.5 in is 12.7 mm; 30 in/min is above 10 mm/s.
+        Timed{"a_centre_in_inches", "G20\nG2 X0 Y0 I0.5 F30\n", 2.54 * Pi + 0.1},
+        // G2 without a centre or radius: LinuxCNC refuses it; timed as the straight line.
+        Timed{"an_arc_without_centre_as_a_line", "G2 X10 F600\n", 1.1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An arc about X0 Y0 of radius 5 from X4 Y3 over the top to X-4 Y3, at F1200: X runs alone
+// at the top, Y at most 0.8 of the path's speed at the ends. Its length is 10 atan(4/3).
+TEST(RunTime, TheAxisWhereAnArcRunsMostAlongItCapsTheArc) {
+    const std::string program = "G0 X4 Y3\nG3 X-4 Y3 I-4 J-3 F1200\n";
+    const double length = 10 * std::atan(4.0 / 3.0);
+    const struct {
+        std::size_t slow_axis;
+        double seconds;
+    } cases[] = {
+        // X at 5 mm/s and 50 mm/s² sets the arc's speed and acceleration as they are: 5 / 50
+        // s of ramps; the rapid there at 6.25 mm/s, 62.5 mm/s² along its 5 mm.
+        {0, 0.9 + length / 5 + 0.1},
+        // Y so slow lets the arc go at 5 / 0.8 = 6.25 mm/s, 62.5 mm/s².
+        {1, 0.7 + length / 6.25 + 0.1},
+    };
+    for (const auto& c : cases) {
+        Machine m = even_machine();
+        m.axes[c.slow_axis] = {5, 50};
+        EXPECT_NEAR(estimate_run_time(program, m).seconds, c.seconds, 1e-9) << c.slow_axis;
+    }
+}
 
 TEST(RunTime, TheSlowestAxisSetsTheMove) {
     Machine m = even_machine();

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "common/text_lines.h"
 #include "estimate/machine.h"
+#include "estimate/move_shape.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace drillpath {
@@ -98,6 +101,11 @@ int code_of(double value) {
                                                                       : -1;
 }
 
+// A code with decimals: G90.1, G91.1.
+bool is_code(double value, double code) {
+    return std::fabs(value - code) < 1e-6;
+}
+
 class Estimate {
   public:
     explicit Estimate(const Machine& machine)
@@ -118,7 +126,9 @@ class Estimate {
     // One line's words; false where the program ends.
     bool block(const std::vector<Word>& words) {
         std::array<std::optional<double>, 3> axes;
-        std::optional<double> dwell;
+        std::array<std::optional<double>, 3> offsets; // I, J, K
+        std::optional<double> radius;
+        std::optional<double> p;
         bool dwells = false;
         bool tool_change = false;
         bool ends = false;
@@ -130,10 +140,14 @@ class Estimate {
                     motion_ = code;
                 } else if (code == 4) {
                     dwells = true;
+                } else if (code >= 17 && code <= 19) {
+                    plane_ = static_cast<std::size_t>(code - 17);
                 } else if (code == 20 || code == 21) {
                     inches_ = code == 20;
                 } else if (code == 90 || code == 91) {
                     incremental_ = code == 91;
+                } else if (is_code(w.value, 90.1) || is_code(w.value, 91.1)) {
+                    absolute_centres_ = is_code(w.value, 90.1);
                 }
                 break;
             case 'M':
@@ -150,11 +164,19 @@ class Estimate {
             case 'Z':
                 axes[static_cast<std::size_t>(w.letter - 'X')] = w.value;
                 break;
+            case 'I':
+            case 'J':
+            case 'K':
+                offsets[static_cast<std::size_t>(w.letter - 'I')] = w.value;
+                break;
+            case 'R':
+                radius = w.value;
+                break;
             case 'F':
                 feed_ = w.value;
                 break;
             case 'P':
-                dwell = w.value;
+                p = w.value;
                 break;
             default:
                 break;
@@ -168,18 +190,49 @@ class Estimate {
             }
         }
         if (dwells) {
-            time_.seconds += std::max(0.0, dwell.value_or(0));
+            time_.seconds += std::max(0.0, p.value_or(0));
         } else if (std::any_of(axes.begin(), axes.end(), [](auto a) { return a.has_value(); })) {
             const double scale = to_machine();
-            std::array<double, 3> to = at_;
+            Position to = at_;
             for (std::size_t i = 0; i < to.size(); ++i) {
                 if (axes[i]) {
                     to[i] = (incremental_ ? at_[i] : 0) + *axes[i] * scale;
                 }
             }
-            move_to(to, motion_ == 0 ? Unlimited : feed_ / 60 * scale);
+            const double speed = motion_ == 0 ? Unlimited : feed_ / 60 * scale;
+            const bool centred =
+                std::any_of(offsets.begin(), offsets.end(), [](auto o) { return o.has_value(); });
+            if ((motion_ == 2 || motion_ == 3) && (centred || radius)) {
+                Arc arc = arc_in_plane(to, motion_ == 2, p);
+                if (centred) {
+                    for (std::size_t i = 0; i < offsets.size(); ++i) {
+                        arc.centre[i] =
+                            (absolute_centres_ ? 0 : at_[i]) + offsets[i].value_or(0) * scale;
+                    }
+                } else {
+                    arc.centre = centre_by_radius(arc, *radius * scale);
+                }
+                timed(arc_shape(arc), speed);
+            } else {
+                timed(straight_shape(at_, to), speed);
+            }
+            at_ = to;
         }
         return !ends;
+    }
+
+    // An arc from here to `to` in the plane chosen (G17 X Y, G18 Z X, G19 Y Z), its centre
+    // still to be set.
+    Arc arc_in_plane(const Position& to, bool clockwise, std::optional<double> turns) const {
+        constexpr std::array<std::pair<std::size_t, std::size_t>, 3> Planes = {
+            std::pair{0, 1}, std::pair{2, 0}, std::pair{1, 2}};
+        Arc arc;
+        arc.from = at_;
+        arc.to = to;
+        arc.clockwise = clockwise;
+        arc.turns = turns ? std::max(code_of(*turns), 1) : 1;
+        std::tie(arc.first, arc.second) = Planes[plane_];
+        return arc;
     }
 
     // Program units to the machine's.
@@ -190,33 +243,32 @@ class Estimate {
                                          : 1 / MillimetresAnInch;
     }
 
-    // A straight move at most at `speed`, from standstill to standstill: the speed and
-    // acceleration along it are what its slowest axis allows. In the machine's unit.
-    void move_to(const std::array<double, 3>& to, double speed) {
-        std::array<double, 3> d{};
-        double length = 0;
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            d[i] = std::fabs(to[i] - at_[i]);
-            length += d[i] * d[i];
-        }
+    void move_to(const Position& to, double speed) {
+        timed(straight_shape(at_, to), speed);
         at_ = to;
-        length = std::sqrt(length);
-        if (!(length > 0)) {
+    }
+
+    // A move at most at `speed`, from standstill to standstill: the speed and acceleration
+    // along it are what its slowest axis allows where it takes the largest share. In the
+    // machine's unit.
+    void timed(const MoveShape& shape, double speed) {
+        if (!(shape.length > 0)) {
             return;
         }
         double velocity = std::min(speed, machine_.path_velocity.value_or(Unlimited));
         double acceleration = machine_.path_acceleration.value_or(Unlimited);
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            if (d[i] > 0) {
-                velocity = std::min(velocity, machine_.axes[i].velocity * length / d[i]);
+        for (std::size_t i = 0; i < shape.shares.size(); ++i) {
+            if (shape.shares[i] > 0) {
+                velocity = std::min(velocity, machine_.axes[i].velocity / shape.shares[i]);
                 acceleration =
-                    std::min(acceleration, machine_.axes[i].acceleration * length / d[i]);
+                    std::min(acceleration, machine_.axes[i].acceleration / shape.shares[i]);
             }
         }
         if (!(velocity > 0)) {
             return; // F0: LinuxCNC refuses the program; it takes no time here
         }
         // Up to speed and down again, or a triangle where the move is too short for it.
+        const double length = shape.length;
         const double ramps = velocity * velocity / acceleration;
         time_.seconds += length >= ramps ? length / velocity + velocity / acceleration
                                          : 2 * std::sqrt(length / acceleration);
@@ -224,8 +276,10 @@ class Estimate {
 
     const Machine& machine_;
     RunTime time_;
-    std::array<double, 3> at_{}; // in the machine's unit
+    Position at_{}; // in the machine's unit
     int motion_ = 0;
+    std::size_t plane_ = 0;         // G17
+    bool absolute_centres_ = false; // G90.1; I, J and K from the start at G91.1
     double feed_ = 0;
     bool inches_; // the machine's unit until G20 or G21
     bool incremental_ = false;

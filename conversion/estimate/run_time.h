@@ -18,10 +18,12 @@ struct RunTime {
 
 /// The run time of a program from its own moves, each from standstill to standstill and as
 /// long as its slowest axis needs: G0 (also before any motion is named) at the machine's top
-/// speeds, G1 (G2 and G3 as if straight) at F a minute where the axes allow it, G4 P dwells,
-/// from X0 Y0 Z0 in the program's coordinates, which are taken for the machine's; G20 / G21
-/// (the machine's unit before either) and G90 / G91 followed. Comments and words it does not know
-/// take no time; M2 or M30 ends the program.
+/// speeds, G1, G2 and G3 at F a minute where the axes allow it, G4 P dwells, from X0 Y0 Z0 in
+/// the program's coordinates, which are taken for the machine's; G20 / G21 (the machine's unit
+/// before either), G90 / G91 and G17 / G18 / G19 followed. An arc is as long as its turn about
+/// its centre (I, J, K from its start, or from zero after G90.1; or by R), a helix's rise and
+/// G2 / G3 P's turns counted; an axis caps it where the arc runs most along it. Comments and
+/// words it does not know take no time; M2 or M30 ends the program.
 RunTime estimate_run_time(std::string_view program, const Machine& machine);
 
 /// "about 14 min 20 s, plus 18 stops".
