@@ -25,7 +25,7 @@ constexpr int Links = 4;
 constexpr int OrSegment = 3;
 // The longest of the three segments a kick moves.
 constexpr int KickSegment = 30;
-constexpr std::uint64_t KickSeed = 6;
+constexpr std::uint64_t KickSeed = 27;
 
 // A change must gain more than rounding noise, relative to the edges it removes, or changes
 // could undo each other for ever; on boards of any size, in any unit.
@@ -243,8 +243,10 @@ class Search {
             if (t4 == t2 || fixed(t3, t4)) {
                 continue;
             }
-            // Most gained first; on a tie the nearer t3, as listed.
-            const Link link{cost(t3, t4) - joined, t3, t4};
+            // Most gained first; on a tie the nearer t3, as listed. The last link can only close
+            // the tour, so there what closing gains.
+            const double closing = depth + 1 == Links ? cost(t4, t1) : 0.0;
+            const Link link{cost(t3, t4) - joined - closing, t3, t4};
             std::size_t i = count++;
             for (; i > 0 && links[i - 1].value < link.value; --i) {
                 links[i] = links[i - 1];
