@@ -220,6 +220,9 @@ class Search {
     // t2 follows t1 in direction `dir`. A link leaves t4 after t1 going forward, so the links
     // after the first have dir 1.
     bool extend(int t1, int t2, int dir, double removed, double added, int depth) {
+        if (depth + 1 == Links) {
+            return close(t1, t2, dir, removed, added);
+        }
         struct Link {
             double value;
             int t3;
@@ -243,10 +246,8 @@ class Search {
             if (t4 == t2 || fixed(t3, t4)) {
                 continue;
             }
-            // Most gained first; on a tie the nearer t3, as listed. The last link can only close
-            // the tour, so there what closing gains.
-            const double closing = depth + 1 == Links ? cost(t4, t1) : 0.0;
-            const Link link{cost(t3, t4) - joined - closing, t3, t4};
+            // Most gained first; on a tie the nearer t3, as listed.
+            const Link link{cost(t3, t4) - joined, t3, t4};
             std::size_t i = count++;
             for (; i > 0 && links[i - 1].value < link.value; --i) {
                 links[i] = links[i - 1];
@@ -284,6 +285,49 @@ class Search {
             view_.take_back();
         }
         return false;
+    }
+
+    // The last link of a chain, as extend makes the others: it can only close the tour, so the
+    // one whose closed tour gains most, if that gains at all.
+    bool close(int t1, int t2, int dir, double removed, double added) {
+        const auto list = near(t2);
+        const double* joins = near_cost_.data() + near_begin_[t2];
+        int best_t3 = -1;
+        int best_t4 = -1;
+        double best = 0;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const int t3 = list[k];
+            const double joined = joins[k];
+            if (!(added + joined < removed)) {
+                break;
+            }
+            if (t3 == t1) {
+                continue;
+            }
+            const int t4 = view_.next(t3, -dir);
+            if (t4 == t2 || fixed(t3, t4) || holds(chain_removed_, t2, t3) ||
+                holds(chain_added_, t3, t4)) {
+                continue;
+            }
+            const double value = cost(t3, t4) - joined - cost(t4, t1);
+            if (best_t3 < 0 || value > best) {
+                best = value;
+                best_t3 = t3;
+                best_t4 = t4;
+            }
+        }
+        if (best_t3 < 0) {
+            return false;
+        }
+        const double removed_now = removed + cost(best_t3, best_t4);
+        const double closed = added + cost(t2, best_t3) + cost(best_t4, t1);
+        if (!gains(closed, removed_now)) {
+            return false;
+        }
+        chain_.push_back({t1, t2, best_t4, best_t3});
+        removed_ += removed_now;
+        added_ += closed;
+        return true;
     }
 
     // p a..b n ... q r in one direction becomes p n ... q a..b r, or q b..a r when turned.
