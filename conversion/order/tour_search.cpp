@@ -57,9 +57,26 @@ Edge edge(int a, int b) {
     return static_cast<Edge>(low) << 32 | static_cast<std::uint32_t>(high);
 }
 
-bool holds(const std::vector<Edge>& edges, int a, int b) {
-    return std::find(edges.begin(), edges.end(), edge(a, b)) != edges.end();
-}
+// The edges a chain removed, or those it added: at most one a link.
+class ChainEdges {
+  public:
+    void clear() { count_ = 0; }
+    void push(int a, int b) { edges_[count_++] = edge(a, b); }
+    void pop() { --count_; }
+    bool holds(int a, int b) const {
+        const Edge wanted = edge(a, b);
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (edges_[i] == wanted) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::array<Edge, Links> edges_{};
+    std::size_t count_ = 0;
+};
 
 // The open path as a cycle: after the points comes the start, and where the end is free an
 // end node that every point reaches at no cost; else the cycle closes at the path's last point.
@@ -202,7 +219,8 @@ class Search {
             if (fixed(t1, t2)) {
                 continue;
             }
-            chain_removed_.assign(1, edge(t1, t2));
+            chain_removed_.clear();
+            chain_removed_.push(t1, t2);
             chain_added_.clear();
             chain_.clear();
             const bool found = extend(t1, t2, dir, cost(t1, t2), 0.0, 0);
@@ -258,7 +276,7 @@ class Search {
         for (std::size_t k = 0; k < count && breadth > 0; ++k) {
             const auto [value, t3, t4] = links[k];
             // An edge the chain removed is not added again, nor one it added removed.
-            if (holds(chain_removed_, t2, t3) || holds(chain_added_, t3, t4)) {
+            if (chain_removed_.holds(t2, t3) || chain_added_.holds(t3, t4)) {
                 continue;
             }
             --breadth;
@@ -273,13 +291,13 @@ class Search {
                 return true;
             }
             if (depth + 1 < Links) {
-                chain_removed_.push_back(edge(t3, t4));
-                chain_added_.push_back(edge(t2, t3));
+                chain_removed_.push(t3, t4);
+                chain_added_.push(t2, t3);
                 if (extend(t1, t4, 1, removed_now, added_now, depth + 1)) {
                     return true;
                 }
-                chain_removed_.pop_back();
-                chain_added_.pop_back();
+                chain_removed_.pop();
+                chain_added_.pop();
             }
             chain_.pop_back();
             view_.take_back();
@@ -305,8 +323,8 @@ class Search {
                 continue;
             }
             const int t4 = view_.next(t3, -dir);
-            if (t4 == t2 || fixed(t3, t4) || holds(chain_removed_, t2, t3) ||
-                holds(chain_added_, t3, t4)) {
+            if (t4 == t2 || fixed(t3, t4) || chain_removed_.holds(t2, t3) ||
+                chain_added_.holds(t3, t4)) {
                 continue;
             }
             const double value = cost(t3, t4) - joined - cost(t4, t1);
@@ -481,8 +499,8 @@ class Search {
     double added_ = 0;
     TourView view_{cycle_};
     std::vector<std::array<int, 4>> chain_;
-    std::vector<Edge> chain_removed_;
-    std::vector<Edge> chain_added_;
+    ChainEdges chain_removed_;
+    ChainEdges chain_added_;
 };
 
 } // namespace
