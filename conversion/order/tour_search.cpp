@@ -25,7 +25,7 @@ constexpr int Links = 4;
 constexpr int OrSegment = 3;
 // The longest of the three segments a kick moves.
 constexpr int KickSegment = 30;
-constexpr std::uint64_t KickSeed = 27;
+constexpr std::uint64_t KickSeed = 38;
 
 // A change must gain more than rounding noise, relative to the edges it removes, or changes
 // could undo each other for ever; on boards of any size, in any unit.
