@@ -290,15 +290,13 @@ class Search {
                 added_ += closed;
                 return true;
             }
-            if (depth + 1 < Links) {
-                chain_removed_.push(t3, t4);
-                chain_added_.push(t2, t3);
-                if (extend(t1, t4, 1, removed_now, added_now, depth + 1)) {
-                    return true;
-                }
-                chain_removed_.pop();
-                chain_added_.pop();
+            chain_removed_.push(t3, t4);
+            chain_added_.push(t2, t3);
+            if (extend(t1, t4, 1, removed_now, added_now, depth + 1)) {
+                return true;
             }
+            chain_removed_.pop();
+            chain_added_.pop();
             chain_.pop_back();
             view_.take_back();
         }
