@@ -25,7 +25,8 @@ class BenchFolder {
         std::string pattern = (fs::temp_directory_path() / "drillpath-bench-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
         const fs::path examples = fs::path(DRILLPATH_SOURCE_DIR) / "examples";
-        for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
+        for (const char* name :
+             {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Mill.cfg"}) {
             fs::copy_file(examples / name, path_ / name);
         }
         std::ofstream list(path_ / "board.txt", std::ios::binary);
@@ -45,6 +46,23 @@ class BenchFolder {
                  << "\n";
         }
         file << "M30\n";
+        // The same board with every tenth hole 3.5 mm, beyond the drills, and every tenth
+        // another a slot 1.5 mm wide: milled with a 1.0 mm mill.
+        std::ofstream milled(path_ / "milled.drl", std::ios::binary);
+        milled << "M48\nMETRIC,TZ,000.000\nT01C0.800\nT02C3.500\nT03C1.500\n%\nG90\n";
+        for (int i = 0; i < drillpath::MaxHoles; ++i) {
+            const int slot = static_cast<int>((static_cast<long>(i) * 7919) % drillpath::MaxHoles);
+            const int tool = i % 10 == 0 ? 2 : i % 10 == 5 ? 3 : 1;
+            const int x = 2500 * (slot / 100) + 4000;
+            const int y = 2500 * (slot % 100) + 4000;
+            milled << "T0" << tool << "\nX-" << x << "Y-" << y;
+            if (tool == 3) {
+                milled << "G85X-" << x + 1200 << "Y-" << y;
+            }
+            milled << "\n";
+        }
+        milled << "M30\n";
+        std::ofstream(path_ / "Bits.cfg") << "T1 0.8 mm\nT9 1.0 mm mill\n";
         fs::current_path(path_);
     }
     ~BenchFolder() {
@@ -75,6 +93,26 @@ void BM_FullRun(benchmark::State& state, const char* list, bool from_file) {
 }
 BENCHMARK_CAPTURE(BM_FullRun, list, "board.txt", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullRun, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
+
+// A board of drilled holes with a thousand milled cuts among them, tool by tool.
+void BM_MilledRun(benchmark::State& state) {
+    BenchFolder folder;
+    drillpath::RunRequest request;
+    request.drill_list = "milled.drl";
+    request.from_file = true;
+    request.factor = -1.0f;
+    request.tool_by_tool = true;
+    request.slot_mode = drillpath::SlotMode::Mill;
+    request.large_holes = drillpath::LargeHoles::Mill;
+    std::size_t cuts = 0;
+    for (auto _ : state) {
+        cuts = drillpath::run_conversion(request).path.cuts.size();
+    }
+    state.counters["cuts"] = static_cast<double>(cuts);
+    state.counters["program_bytes"] =
+        static_cast<double>(fs::file_size(drillpath::output_name_for("milled.drl")));
+}
+BENCHMARK(BM_MilledRun)->Unit(benchmark::kMillisecond);
 
 void BM_IoFloor(benchmark::State& state) {
     BenchFolder folder;

@@ -587,6 +587,12 @@ class FileWriter {
 
     int tool_number() const { return tool_ == 0 ? 0 : tools_[tool_ - 1].number; }
 
+    void count_slot() {
+        if (tool_ != 0) {
+            ++tools_[tool_ - 1].slots;
+        }
+    }
+
     void g85_slot() {
         Point start;
         std::string line;
@@ -598,6 +604,7 @@ class FileWriter {
         Point end;
         line += "G85" + coordinates(start, end);
         slot_lines_.push_back(next_line());
+        count_slot();
         at_ = end;
         hole_at_ = false;
         add(line);
@@ -606,6 +613,7 @@ class FileWriter {
     void routed_slot() {
         Point at;
         slot_lines_.push_back(next_line());
+        count_slot();
         add("G00" + coordinates(at_, at));
         add("M15");
         const int moves = in_.ConsumeIntegralInRange(1, 3);

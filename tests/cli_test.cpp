@@ -72,7 +72,9 @@ TEST_F(Cli, ChoicesComposeTheFactor) {
 TEST_F(Cli, ShortestOrderTravelsLessAndDrawsThePath) {
     const Finished done = convert({"--order", "shortest", "--svg", "path.svg", "EMC_CNC.TXT"});
     ASSERT_EQ(done.status, 0) << done.err;
-    EXPECT_NE(done.out.find("travel 358.171 straight, 341.700 by the longer axis\n"),
+    // The longer axis is what the order shortens; the straight travel is that of the tour the
+    // search settles on among the equally short ones.
+    EXPECT_NE(done.out.find("travel 356.702 straight, 341.700 by the longer axis\n"),
               std::string::npos)
         << done.out;
     const std::string svg = read_file("path.svg");

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <sstream>
 
 namespace drillpath {
 namespace {
@@ -205,6 +207,177 @@ TEST(PathSvg, SizesBeyondTheColoursAreNumberedAtEachHole) {
                        "font-size=\"9\" fill=\"#cc3333\">1</text>"),
               std::string::npos);
     EXPECT_NE(svg.find("fill=\"#cc3333\">13</text>"), std::string::npos);
+}
+
+// A hand-built path: a drill's two holes spanning 10 by 5 (80 pixels a unit, Y up, 80 of
+// margin), then one mill of diameter 2 plunging where `cuts` start, in the second colour.
+DrillPath milled(std::vector<Cut> cuts) {
+    std::vector<Hole> holes = {{0, 0}, {10, 5}};
+    for (const Cut& cut : cuts) {
+        holes.push_back(
+            {static_cast<float>(cut.path.start.x), static_cast<float>(cut.path.start.y)});
+    }
+    DrillPath path = describe_path(holes);
+    path.groups = {{2, 0.8, "T1"}, {cuts.size(), 2, "T2", 0, true}};
+    path.cuts = std::move(cuts);
+    path.unit = "mm";
+    return path;
+}
+
+Point pixel(Point p) {
+    return {80 + 80 * p.x, 80 + 80 * (5 - p.y)};
+}
+
+// The value of an attribute of the first element that holds `marker`.
+std::string attribute(const std::string& svg, const std::string& marker, const std::string& name) {
+    const auto element = svg.rfind('<', svg.find(marker));
+    const auto start = svg.find(name + "=\"", element) + name.size() + 2;
+    return svg.substr(start, svg.find('"', start) - start);
+}
+
+// Where a path's data goes, read back as SVG draws it: the points it reaches, and for each arc
+// its centre (found from its ends, radius and flags) and its turn, positive clockwise on screen.
+struct DrawnArc {
+    Point centre;
+    double radius = 0;
+    double turn = 0;
+};
+struct DrawnPath {
+    std::vector<Point> points;
+    std::vector<DrawnArc> arcs;
+};
+
+DrawnPath read_path_data(const std::string& d) {
+    std::istringstream in(d);
+    DrawnPath drawn;
+    const auto point = [&] {
+        Point p;
+        char comma = 0;
+        in >> p.x >> comma >> p.y;
+        EXPECT_EQ(comma, ',') << d;
+        return p;
+    };
+    char command = 0;
+    while (in >> command) {
+        if (command == 'A') {
+            const Point from = drawn.points.back();
+            const Point radii = point();
+            int rotation = -1, large = -1, sweep = -1;
+            in >> rotation >> large >> sweep;
+            const Point to = point();
+            EXPECT_EQ(radii.x, radii.y) << d;
+            EXPECT_EQ(rotation, 0) << d;
+            // SVG's centre from the ends: on the chord's bisector, on the side the flags name.
+            const double r = radii.x;
+            const Point half{(from.x - to.x) / 2, (from.y - to.y) / 2};
+            const double chord = std::hypot(half.x, half.y);
+            const double along = std::sqrt(std::max(0.0, r * r - chord * chord)) / chord;
+            const double sign = large != sweep ? 1 : -1;
+            const Point centre{sign * along * half.y + (from.x + to.x) / 2,
+                               -sign * along * half.x + (from.y + to.y) / 2};
+            double turn = std::atan2(to.y - centre.y, to.x - centre.x) -
+                          std::atan2(from.y - centre.y, from.x - centre.x);
+            if (sweep == 1 && turn < 0) {
+                turn += 2 * std::numbers::pi;
+            }
+            if (sweep == 0 && turn > 0) {
+                turn -= 2 * std::numbers::pi;
+            }
+            drawn.arcs.push_back({centre, r, turn});
+            drawn.points.push_back(to);
+        } else {
+            EXPECT_TRUE(command == 'M' || command == 'L') << d;
+            drawn.points.push_back(point());
+        }
+    }
+    return drawn;
+}
+
+// Each cut's path data draws its moves where the mill goes: lines to their ends, arcs about
+// their centres the way they turn (the picture's Y up, so the machine's clockwise is clockwise
+// on screen), a full circle and an arc past half a turn in halves that SVG cannot misread.
+TEST(PathSvg, CutsAreDrawnAlongTheirPaths) {
+    constexpr double Turn = 2 * std::numbers::pi;
+    struct Case {
+        const char* name;
+        ToolPath path;
+        std::vector<Point> reached; // in board units
+        std::vector<Point> centres; // of the arcs, in board units
+        double turn;                // the arcs' whole turn, clockwise on screen
+    };
+    for (const Case& c : {
+             Case{"slot", {{2, 1}, {line_to({8, 1})}}, {{2, 1}, {8, 1}}, {}, 0},
+             Case{"full circle, clockwise",
+                  {{5, 4}, {arc_to({5, 4}, {1, 0}, true)}},
+                  {{5, 4}, {7, 4}, {5, 4}},
+                  {{6, 4}, {6, 4}},
+                  Turn},
+             Case{"full circle, counterclockwise",
+                  {{5, 4}, {arc_to({5, 4}, {1, 0}, false)}},
+                  {{5, 4}, {7, 4}, {5, 4}},
+                  {{6, 4}, {6, 4}},
+                  -Turn},
+             Case{"quarter counterclockwise",
+                  {{3, 2}, {arc_to({2, 3}, {-1, 0}, false)}},
+                  {{3, 2}, {2, 3}},
+                  {{2, 2}},
+                  -Turn / 4},
+             Case{"three quarters clockwise",
+                  {{3, 2}, {arc_to({2, 3}, {-1, 0}, true)}},
+                  {{3, 2}, {2 - std::sqrt(0.5), 2 - std::sqrt(0.5)}, {2, 3}},
+                  {{2, 2}, {2, 2}},
+                  3 * Turn / 4},
+             Case{"a slot's outline: lines and half circles",
+                  {{2, 1},
+                   {line_to({8, 1}), arc_to({8, 3}, {0, 1}, false), line_to({2, 3}),
+                    arc_to({2, 1}, {0, -1}, false)}},
+                  {{2, 1}, {8, 1}, {8, 3}, {2, 3}, {2, 1}},
+                  {{8, 2}, {2, 2}},
+                  -Turn},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = path_svg(milled({{c.path, 2}}));
+        const DrawnPath drawn = read_path_data(attribute(svg, "class=\"cut\"", "d"));
+        ASSERT_EQ(drawn.points.size(), c.reached.size());
+        for (std::size_t i = 0; i < c.reached.size(); ++i) {
+            EXPECT_NEAR(drawn.points[i].x, pixel(c.reached[i]).x, 0.01) << i;
+            EXPECT_NEAR(drawn.points[i].y, pixel(c.reached[i]).y, 0.01) << i;
+        }
+        ASSERT_EQ(drawn.arcs.size(), c.centres.size());
+        double turn = 0;
+        for (std::size_t i = 0; i < c.centres.size(); ++i) {
+            EXPECT_NEAR(drawn.arcs[i].centre.x, pixel(c.centres[i]).x, 0.05) << i;
+            EXPECT_NEAR(drawn.arcs[i].centre.y, pixel(c.centres[i]).y, 0.05) << i;
+            EXPECT_DOUBLE_EQ(drawn.arcs[i].radius, 80) << i;
+            turn += drawn.arcs[i].turn;
+        }
+        EXPECT_NEAR(turn, c.turn, 1e-3);
+    }
+}
+
+// The area the mill sweeps: as wide as the mill, round at its ends and corners, in its group's
+// colour and beneath every hole's mark, its plunge still marked and numbered as a hole; a cut
+// that only plunges is a disc of the mill's diameter.
+TEST(PathSvg, ACutIsTheAreaItsMillSweepsBeneathTheHoles) {
+    const std::string svg = path_svg(milled({{{{2, 1}, {line_to({8, 1})}}, 2}, {{{5, 4}, {}}, 2}}));
+    const std::string mill_colour(group_colour(1));
+    EXPECT_NE(svg.find("<g class=\"cuts\" fill=\"none\" stroke-opacity=\"0.35\" "
+                       "stroke-linecap=\"round\" stroke-linejoin=\"round\">"),
+              std::string::npos);
+    EXPECT_EQ(attribute(svg, "<path class=\"cut\"", "data-n"), "3");
+    EXPECT_EQ(attribute(svg, "<path class=\"cut\"", "stroke-width"), "160.00");
+    EXPECT_EQ(attribute(svg, "<path class=\"cut\"", "stroke"), mill_colour);
+    EXPECT_NE(svg.find("<circle class=\"cut\" data-n=\"4\" cx=\"480.00\" cy=\"160.00\" "
+                       "r=\"80.00\" fill=\"" +
+                       mill_colour + "\" fill-opacity=\"0.35\" stroke=\"none\"/>"),
+              std::string::npos);
+    EXPECT_LT(svg.find("class=\"cut\""), svg.find("<g class=\"holes\""));
+    EXPECT_NE(svg.find("<circle class=\"hole\" data-n=\"3\" cx=\"240.00\" cy=\"400.00\" r=\"2.5\" "
+                       "fill=\"" +
+                       mill_colour + "\"><title>3: X2 Y1</title>"),
+              std::string::npos);
+
+    EXPECT_EQ(path_svg(describe_path({{0, 0}, {1, 1}})).find("cut"), std::string::npos);
 }
 
 } // namespace

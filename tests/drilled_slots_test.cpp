@@ -196,6 +196,17 @@ TEST_F(DrilledSlotsRefused, ARouteOfMoreThanOneLine) {
     }
 }
 
+// A long slot of a very fine drill needs more plunges than a program holds: refused, naming the
+// slot, before they fill the memory.
+TEST_F(DrilledSlotsRefused, MorePlungesThanAProgramHolds) {
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C0.0001", "%", "T1", "X1.0Y1.0",
+                                        "X0.0Y0.0G85X900.0Y0.0", "M30"}));
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->place(), "board.txt line 7");
+    EXPECT_FALSE(std::filesystem::exists("board.ngc"));
+}
+
 // With no multiplier chosen, a file that does not declare its format is a legacy list: it has
 // no slots to drill, and saying nothing would leave them out unseen.
 TEST_F(DrilledSlotsRefused, ALegacyList) {

@@ -329,6 +329,23 @@ TEST_F(MilledRun, LargeHolesMilledWhileSlotsAreLeftOut) {
               std::string::npos);
 }
 
+// The example snippets, in millimetres and in inches, mill the board with no height warned of.
+TEST_F(MilledRun, TheExampleSnippetsMillWithNoWarning) {
+    const std::filesystem::path examples = std::filesystem::path(DRILLPATH_SOURCE_DIR) / "examples";
+    for (const auto& folder : {examples, examples / "inch"}) {
+        SCOPED_TRACE(folder.string());
+        for (const char* file :
+             {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Mill.cfg"}) {
+            std::filesystem::copy_file(folder / file, file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        const auto failure = run();
+        ASSERT_FALSE(failure) << failure->what();
+        EXPECT_EQ(result->path.cuts.size(), 3u);
+        EXPECT_TRUE(result->warnings.empty()) << result->warnings.front();
+    }
+}
+
 // A file of routes alone declares its format by its header as a file of holes does: with no
 // multiplier chosen it is read by it, its routes milled, or refused by name when they are left
 // out, never read as a legacy list of no holes.

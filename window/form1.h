@@ -67,6 +67,10 @@ class Form1 : public QWidget {
     /// The choices of the Preview page, which the next run applies.
     drillpath::DrillOrder order() const;
     bool tool_by_tool() const;
+    /// Leave where a legacy multiplier greys Slots out.
+    drillpath::SlotMode slot_mode() const;
+    /// Refuse where tool by tool is off, which greys the choice out.
+    drillpath::LargeHoles large_holes() const;
     /// Nothing for the defaults. Throws ConversionError naming the field where its text is no
     /// tolerance.
     std::optional<drillpath::BitTolerance> bit_tolerance() const;
@@ -123,9 +127,10 @@ class Form1 : public QWidget {
     void order_report_fields();
     void ask_for_machine_file();
     /// Follows the user through Multiplier, Sign and File format (what they imply), and greys
-    /// out Tool by tool while a legacy multiplier is chosen.
+    /// out Tool by tool and Slots while a legacy multiplier is chosen.
     void watch_reading_choices();
-    void grey_bit_tolerance();
+    /// Greys out the choices that apply only tool by tool while it is off.
+    void grey_bit_choices();
     /// What drill files just chosen are read with: "From the file" and 01 where each declares
     /// its format, else the default multiplier, unless the user chose them since the last file.
     void propose_reading(const QStringList& paths);
@@ -207,6 +212,8 @@ class Form1 : public QWidget {
     QComboBox* Order = nullptr;
     QCheckBox* ToolByTool = nullptr;
     QLineEdit* BitTolerance = nullptr;
+    QComboBox* Slots = nullptr;
+    QCheckBox* MillLargeHoles = nullptr;
     QComboBox* Origin = nullptr;
     QComboBox* Mirror = nullptr;
     QComboBox* Align = nullptr;

@@ -189,8 +189,8 @@ void Form1::build_controls() {
 
     // Generated, the Preview's choices and Report are on three pages: Tab meets those in view.
     std::vector<QWidget*> tab_order = {
-        InputFile,      File,   Dir,    Generated, Order,      ToolByTool, BitTolerance,
-        PlacementShown, Origin, Mirror, Align,     AlignScale, Tolerance};
+        InputFile,      File,           Dir,    Generated, Order, ToolByTool, BitTolerance, Slots,
+        MillLargeHoles, PlacementShown, Origin, Mirror,    Align, AlignScale, Tolerance};
     for (std::size_t i = 0; i < MeasuredX.size(); ++i) {
         tab_order.push_back(MeasuredX[i]);
         tab_order.push_back(MeasuredY[i]);
@@ -219,7 +219,8 @@ void Form1::describe_controls() {
         {InputFile, "Drill file",
          "The drill file that Run converts: chosen in the list, typed, or dropped on the window"},
         {SnippetFolder, "Snippet folder",
-         "Where Starter.cfg, Drill.cfg, Finisher.cfg and ToolChange.cfg are read from"},
+         "Where Starter.cfg, Drill.cfg, Finisher.cfg, ToolChange.cfg, Mill.cfg and Bits.cfg are "
+         "read from"},
         {ChooseSnippets, "Choose the snippet folder",
          "Choose the folder that holds the snippet files"},
         {Header, "Starter.cfg", "The lines of Starter.cfg that began the last program"},

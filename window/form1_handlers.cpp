@@ -110,6 +110,8 @@ void Form1::Run_Click() {
     request.factor = scaling_.factor;
     request.order = order();
     request.tool_by_tool = tool_by_tool();
+    request.slot_mode = slot_mode();
+    request.large_holes = large_holes();
     if (const QString refused = take_report_fields(request); !refused.isEmpty()) {
         show_status(refused);
         show_failure(refused);
@@ -216,8 +218,13 @@ void Form1::post_failure(const QString& message) {
 }
 
 void Form1::show_status(const drillpath::RunResult& done) {
+    // A mill's plunges are where its cuts start, not holes of their own.
+    const std::size_t cuts = done.path.cuts.size();
     std::string said = "Wrote " + done.program_name + ": " +
-                       drillpath::count_of(done.path.holes.size(), "hole", "holes");
+                       drillpath::count_of(done.path.holes.size() - cuts, "hole", "holes");
+    if (cuts > 0) {
+        said += " and " + drillpath::count_of(cuts, "cut", "cuts");
+    }
     if (!done.path.groups.empty()) {
         said += ", " + drillpath::count_of(done.path.groups.size(), "size", "sizes");
     }

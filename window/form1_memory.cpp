@@ -36,6 +36,8 @@ void Form1::restore(const QStringList& drill_files) {
     choices_->add(QStringLiteral("order"), Order);
     choices_->add(QStringLiteral("tool_by_tool"), ToolByTool);
     choices_->add(QStringLiteral("bit_tolerance"), BitTolerance);
+    choices_->add(QStringLiteral("slots"), Slots);
+    choices_->add(QStringLiteral("mill_large_holes"), MillLargeHoles);
     // Where the board lies is measured anew for each board: the positions are never kept.
     choices_->add(QStringLiteral("origin"), Origin);
     choices_->add(QStringLiteral("mirror"), Mirror);

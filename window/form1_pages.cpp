@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,7 @@ void Form1::build_pages() {
 
     auto* preview = new QWidget;
     preview->setObjectName(QStringLiteral("Preview"));
-    auto* choice = new QHBoxLayout;
+    auto* choice = new QGridLayout;
     auto* caption = new QLabel(QStringLiteral("&Order"));
     Order = new QComboBox;
     Order->setObjectName(QStringLiteral("Order"));
@@ -74,17 +75,44 @@ void Form1::build_pages() {
     // caption, the tip and the accessible name say what the field is.
     auto* bit_caption = new QLabel(QStringLiteral("\u00b1"));
     bit_caption->setBuddy(BitTolerance);
-    connect(ToolByTool, &QCheckBox::toggled, this, &Form1::grey_bit_tolerance);
-    choice->addWidget(caption);
-    choice->addWidget(Order, 1);
-    choice->addWidget(ToolByTool);
-    // Close together, so that the row leaves the drawing the window's narrowest width.
-    choice->setSpacing(4);
+    connect(ToolByTool, &QCheckBox::toggled, this, &Form1::grey_bit_choices);
+    Slots = new QComboBox;
+    Slots->setObjectName(QStringLiteral("Slots"));
+    Slots->setAccessibleName(QStringLiteral("Slots"));
+    Slots->addItem(QStringLiteral("Leave out"), QVariant::fromValue(drillpath::SlotMode::Leave));
+    Slots->addItem(QStringLiteral("Drill"), QVariant::fromValue(drillpath::SlotMode::Drill));
+    Slots->addItem(QStringLiteral("Mill"), QVariant::fromValue(drillpath::SlotMode::Mill));
+    Slots->setToolTip(QStringLiteral(
+        "With \"From the file\", the drill file's slots and routes: left out and named, drilled "
+        "(each straight one with its own drill along its centre line, both ends first, then "
+        "always halfway between two plunges) or milled (tool by tool, with a mill of Bits.cfg, "
+        "through Mill.cfg); from the next Run"));
+    auto* slots_caption = new QLabel(QStringLiteral("Slots"));
+    slots_caption->setBuddy(Slots);
+    MillLargeHoles = new QCheckBox(QStringLiteral("Mill large &holes"));
+    MillLargeHoles->setObjectName(QStringLiteral("MillLargeHoles"));
+    MillLargeHoles->setAccessibleName(QStringLiteral("Mill large holes"));
+    MillLargeHoles->setToolTip(
+        QStringLiteral("Tool by tool with Bits.cfg: a hole that no drill reaches milled with the "
+                       "largest mill no wider than it, through Mill.cfg, rather than refused; "
+                       "from the next Run"));
+    // Slots and the milling of large holes below the order and tool by tool, in their columns:
+    // beside them they would widen the window.
+    choice->addWidget(caption, 0, 0);
+    choice->addWidget(Order, 0, 1);
+    choice->addWidget(ToolByTool, 0, 2);
+    // Close together, so that the rows leave the drawing the window's narrowest width.
+    choice->setHorizontalSpacing(4);
+    choice->setVerticalSpacing(2);
+    choice->setColumnStretch(1, 1);
     auto* bits = new QHBoxLayout;
     bits->setSpacing(2);
     bits->addWidget(bit_caption);
     bits->addWidget(BitTolerance);
-    choice->addLayout(bits);
+    choice->addLayout(bits, 0, 3);
+    choice->addWidget(slots_caption, 1, 0);
+    choice->addWidget(Slots, 1, 1);
+    choice->addWidget(MillLargeHoles, 1, 2, 1, 2);
     auto* page = new QVBoxLayout(preview);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
@@ -106,6 +134,17 @@ drillpath::DrillOrder Form1::order() const {
 
 bool Form1::tool_by_tool() const {
     return ToolByTool->isChecked();
+}
+
+drillpath::SlotMode Form1::slot_mode() const {
+    return Slots->isEnabled() ? Slots->currentData().value<drillpath::SlotMode>()
+                              : drillpath::SlotMode::Leave;
+}
+
+drillpath::LargeHoles Form1::large_holes() const {
+    return MillLargeHoles->isEnabled() && MillLargeHoles->isChecked()
+               ? drillpath::LargeHoles::Mill
+               : drillpath::LargeHoles::Refuse;
 }
 
 std::optional<drillpath::BitTolerance> Form1::bit_tolerance() const {

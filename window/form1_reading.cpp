@@ -45,19 +45,22 @@ void Form1::watch_reading_choices() {
         }
     });
 
-    // A legacy list names no sizes: tool by tool has nothing to drill by. Its tick stays for
-    // when "From the file" is chosen again.
+    // A legacy list names no sizes and has no slots: tool by tool has nothing to drill by. The
+    // choices stay for when "From the file" is chosen again.
     const auto grey_tool_by_tool = [this](const QString& multiplier) {
         ToolByTool->setEnabled(multiplier == pane_text(drillpath::FromTheFile));
-        grey_bit_tolerance();
+        Slots->setEnabled(ToolByTool->isEnabled());
+        grey_bit_choices();
     };
     connect(Multiplier, &QComboBox::currentTextChanged, this, grey_tool_by_tool);
     grey_tool_by_tool(Multiplier->currentText());
 }
 
-void Form1::grey_bit_tolerance() {
-    // The tolerance only chooses bits while tool by tool drills; its text stays for then.
-    BitTolerance->setEnabled(ToolByTool->isEnabled() && ToolByTool->isChecked());
+void Form1::grey_bit_choices() {
+    // Bits are chosen, and mills found, only while tool by tool drills; the choices stay for then.
+    const bool by_tool = ToolByTool->isEnabled() && ToolByTool->isChecked();
+    BitTolerance->setEnabled(by_tool);
+    MillLargeHoles->setEnabled(by_tool);
 }
 
 void Form1::propose_reading(const QStringList& paths) {

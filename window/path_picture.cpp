@@ -4,10 +4,12 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -111,6 +113,97 @@ void draw_moves(QPainter& painter, const PathScene& scene) {
     }
 }
 
+// An arc of a cut from `from`, in widget coordinates. Qt's angles turn counterclockwise on
+// screen, as the board's do with Y up.
+void add_arc(QPainterPath& line, const PathPlot& plot, drillpath::Point from,
+             const drillpath::Move& arc) {
+    using std::numbers::pi;
+    const drillpath::Point c{from.x + arc.centre.x, from.y + arc.centre.y};
+    const double r = std::hypot(arc.centre.x, arc.centre.y) * plot.scale();
+    const double start = std::atan2(from.y - c.y, from.x - c.x);
+    const double end = std::atan2(arc.to.y - c.y, arc.to.x - c.x);
+    const bool clockwise = arc.kind == drillpath::MoveKind::ClockwiseArc;
+    // The turn in (0, 2π]: an arc back to its start is a full circle.
+    double turn = std::fmod(clockwise ? start - end : end - start, 2 * pi);
+    if (turn <= 0) {
+        turn += 2 * pi;
+    }
+    const QPointF centre = plot.to_widget(c);
+    line.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), start * 180 / pi,
+               (clockwise ? -turn : turn) * 180 / pi);
+}
+
+// Where `cut` may draw, in widget coordinates: its points and its arcs' whole circles, and
+// the mill's width around them. Found without building the path, which costs far more.
+QRectF reach_of(const PathPlot& plot, const drillpath::Cut& cut) {
+    drillpath::Point low = cut.path.start;
+    drillpath::Point high = cut.path.start;
+    const auto take = [&](double x, double y) {
+        low = {std::min(low.x, x), std::min(low.y, y)};
+        high = {std::max(high.x, x), std::max(high.y, y)};
+    };
+    drillpath::Point at = cut.path.start;
+    for (const drillpath::Move& move : cut.path.moves) {
+        take(move.to.x, move.to.y);
+        if (move.kind != drillpath::MoveKind::Line) {
+            const double r = std::hypot(move.centre.x, move.centre.y);
+            take(at.x + move.centre.x - r, at.y + move.centre.y - r);
+            take(at.x + move.centre.x + r, at.y + move.centre.y + r);
+        }
+        at = move.to;
+    }
+    const double width = cut.mill * plot.scale();
+    return QRectF(plot.to_widget(low), plot.to_widget(high))
+        .normalized()
+        .adjusted(-width, -width, width, width);
+}
+
+// The mill's centre line of `cut` in widget coordinates.
+QPainterPath cut_line(const PathPlot& plot, const drillpath::Cut& cut) {
+    QPainterPath line(plot.to_widget(cut.path.start));
+    drillpath::Point at = cut.path.start;
+    for (const drillpath::Move& move : cut.path.moves) {
+        if (move.kind == drillpath::MoveKind::Line) {
+            line.lineTo(plot.to_widget(move.to));
+        } else {
+            add_arc(line, plot, at, move);
+        }
+        at = move.to;
+    }
+    return line;
+}
+
+// The area each mill sweeps, a stroke as wide as the mill in its group's colour, light enough
+// that the plunge's dot shows on it; only the cuts that reach into the view are drawn.
+void draw_cuts(QPainter& painter, const PathScene& scene) {
+    const drillpath::DrillPath& path = *scene.path;
+    std::size_t cut = 0;
+    for (std::size_t g = 0; g < path.groups.size(); ++g) {
+        if (!path.groups[g].mill) {
+            continue;
+        }
+        QColor colour(QString::fromLatin1(drillpath::group_colour(g)));
+        colour.setAlphaF(0.35f);
+        for (std::size_t i = 0; i < path.groups[g].count && cut < path.cuts.size(); ++i) {
+            const drillpath::Cut& c = path.cuts[cut++];
+            const double width = c.mill * scene.plot.scale();
+            if (!reach_of(scene.plot, c).intersects(scene.board_area)) {
+                continue;
+            }
+            const QPainterPath line = cut_line(scene.plot, c);
+            if (c.path.moves.empty()) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(colour);
+                painter.drawEllipse(line.currentPosition(), width / 2, width / 2);
+            } else {
+                painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPath(line);
+            }
+        }
+    }
+}
+
 // The colour of each drill size, found by the first hole of a dot.
 class GroupColours {
   public:
@@ -191,6 +284,7 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
     painter.setPen(dashes);
     painter.drawRect(frame);
 
+    draw_cuts(painter, scene);
     draw_moves(painter, scene);
     draw_holes(painter, scene);
     draw_references(painter, scene);

@@ -29,6 +29,10 @@ QPointF PathPlot::to_widget(drillpath::Hole board) const {
     return {centre_.x() + (board.x - mid_x_) * scale_, centre_.y() - (board.y - mid_y_) * scale_};
 }
 
+QPointF PathPlot::to_widget(drillpath::Point board) const {
+    return {centre_.x() + (board.x - mid_x_) * scale_, centre_.y() - (board.y - mid_y_) * scale_};
+}
+
 QRectF PathPlot::frame() const {
     const double half_width = width_ * scale_ / 2;
     const double half_height = height_ * scale_ / 2;

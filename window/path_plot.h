@@ -17,6 +17,7 @@ class PathPlot {
     PathPlot(const drillpath::DrillPath& path, const QRectF& area);
 
     QPointF to_widget(drillpath::Hole board) const;
+    QPointF to_widget(drillpath::Point board) const;
     /// The frame, drawn: the rectangle of the extents.
     QRectF frame() const;
     /// Pixels per board unit.

@@ -251,6 +251,17 @@ QString PathView::tip_at(QPoint point) const {
     return dot < 0 ? QString() : tip_for(dot);
 }
 
+bool PathView::milled(int hole) const {
+    std::size_t end = 0;
+    for (const drillpath::PathGroup& group : path_->groups) {
+        end += group.count;
+        if (static_cast<std::size_t>(hole) < end) {
+            return group.mill;
+        }
+    }
+    return false;
+}
+
 QString PathView::tip_for(int dot) const {
     const Dot& place = dots_[static_cast<std::size_t>(dot)];
     const int first = place.first + 1;
@@ -264,7 +275,9 @@ QString PathView::tip_for(int dot) const {
         }
     }
     if (first == last) {
-        return QStringLiteral("Hole %1: %2%3").arg(first).arg(where, reference);
+        // Named as the program's comment names it.
+        const QString kind = milled(first - 1) ? QStringLiteral("Mill") : QStringLiteral("Hole");
+        return QStringLiteral("%1 %2: %3%4").arg(kind).arg(first).arg(where, reference);
     }
     return QStringLiteral("Holes %1 to %2: %3%4").arg(first).arg(last).arg(where, reference);
 }

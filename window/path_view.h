@@ -80,6 +80,8 @@ class PathView : public QWidget {
     void ensure_places() const;
     int dot_at(QPoint point) const;
     QString tip_for(int dot) const;
+    /// Whether hole `hole` (from 0) is where a mill plunges for its cut.
+    bool milled(int hole) const;
     void hover(int dot, QPoint global);
     QRect ring_rect(int dot) const;
 

@@ -17,7 +17,7 @@ constexpr double WidestGap = 0.28;
 
 } // namespace
 
-std::vector<Point> slot_plunges(Point a, Point b, double drill) {
+std::vector<Point> slot_plunges(Point a, Point b, double drill, std::size_t most) {
     if (!(drill > 0)) {
         throw std::invalid_argument("a drilled slot needs a positive drill diameter");
     }
@@ -26,7 +26,8 @@ std::vector<Point> slot_plunges(Point a, Point b, double drill) {
     }
     std::vector<Point> order{a, b};
     std::vector<Point> along{a, b}; ///< the plunges so far, from `a` to `b`
-    for (double apart = length(b - a); apart > WidestGap * drill; apart /= 2) {
+    for (double apart = length(b - a); apart > WidestGap * drill && order.size() <= most;
+         apart /= 2) {
         std::vector<Point> finer;
         finer.reserve(2 * along.size() - 1);
         finer.push_back(along.front());

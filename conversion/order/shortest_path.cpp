@@ -16,15 +16,15 @@ double move_cost(Hole from, Hole to) {
 
 namespace {
 
-// Five kicks for four points: small boards get some hundreds, which their time allows; past
+// Eleven kicks for eight points: small boards get some hundreds, which their time allows; past
 // some thousands more kicks gain little for their time.
 int kick_budget(std::size_t points) {
-    return static_cast<int>(std::clamp<std::size_t>(points * 5 / 4, 500, 12000));
+    return static_cast<int>(std::clamp<std::size_t>(points * 11 / 8, 550, 11000));
 }
 
 // The share of the kicks that each end gets before the shorter of the two is chosen: enough for
-// the kicks to settle the tour near each end.
-constexpr int ChoiceShare = 8;
+// the kicks to settle the tour near each end, and little of the time spent on the other.
+constexpr int ChoiceShare = 16;
 
 // The greedy tour that ends at the hole farthest from all others (the lower index on a tie): a
 // search can seldom move the end of a path across the board, and a hole far off costs its way

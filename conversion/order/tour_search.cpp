@@ -25,7 +25,7 @@ constexpr int Links = 4;
 constexpr int OrSegment = 3;
 // The longest of the three segments a kick moves.
 constexpr int KickSegment = 30;
-constexpr std::uint64_t KickSeed = 6;
+constexpr std::uint64_t KickSeed = 38;
 
 // A change must gain more than rounding noise, relative to the edges it removes, or changes
 // could undo each other for ever; on boards of any size, in any unit.
@@ -57,9 +57,26 @@ Edge edge(int a, int b) {
     return static_cast<Edge>(low) << 32 | static_cast<std::uint32_t>(high);
 }
 
-bool holds(const std::vector<Edge>& edges, int a, int b) {
-    return std::find(edges.begin(), edges.end(), edge(a, b)) != edges.end();
-}
+// The edges a chain removed, or those it added: at most one a link.
+class ChainEdges {
+  public:
+    void clear() { count_ = 0; }
+    void push(int a, int b) { edges_[count_++] = edge(a, b); }
+    void pop() { --count_; }
+    bool holds(int a, int b) const {
+        const Edge wanted = edge(a, b);
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (edges_[i] == wanted) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::array<Edge, Links> edges_{};
+    std::size_t count_ = 0;
+};
 
 // The open path as a cycle: after the points comes the start, and where the end is free an
 // end node that every point reaches at no cost; else the cycle closes at the path's last point.
@@ -202,7 +219,8 @@ class Search {
             if (fixed(t1, t2)) {
                 continue;
             }
-            chain_removed_.assign(1, edge(t1, t2));
+            chain_removed_.clear();
+            chain_removed_.push(t1, t2);
             chain_added_.clear();
             chain_.clear();
             const bool found = extend(t1, t2, dir, cost(t1, t2), 0.0, 0);
@@ -220,6 +238,9 @@ class Search {
     // t2 follows t1 in direction `dir`. A link leaves t4 after t1 going forward, so the links
     // after the first have dir 1.
     bool extend(int t1, int t2, int dir, double removed, double added, int depth) {
+        if (depth + 1 == Links) {
+            return close(t1, t2, dir, removed, added);
+        }
         struct Link {
             double value;
             int t3;
@@ -255,7 +276,7 @@ class Search {
         for (std::size_t k = 0; k < count && breadth > 0; ++k) {
             const auto [value, t3, t4] = links[k];
             // An edge the chain removed is not added again, nor one it added removed.
-            if (holds(chain_removed_, t2, t3) || holds(chain_added_, t3, t4)) {
+            if (chain_removed_.holds(t2, t3) || chain_added_.holds(t3, t4)) {
                 continue;
             }
             --breadth;
@@ -269,19 +290,60 @@ class Search {
                 added_ += closed;
                 return true;
             }
-            if (depth + 1 < Links) {
-                chain_removed_.push_back(edge(t3, t4));
-                chain_added_.push_back(edge(t2, t3));
-                if (extend(t1, t4, 1, removed_now, added_now, depth + 1)) {
-                    return true;
-                }
-                chain_removed_.pop_back();
-                chain_added_.pop_back();
+            chain_removed_.push(t3, t4);
+            chain_added_.push(t2, t3);
+            if (extend(t1, t4, 1, removed_now, added_now, depth + 1)) {
+                return true;
             }
+            chain_removed_.pop();
+            chain_added_.pop();
             chain_.pop_back();
             view_.take_back();
         }
         return false;
+    }
+
+    // The last link of a chain, as extend makes the others: it can only close the tour, so the
+    // one whose closed tour gains most, if that gains at all.
+    bool close(int t1, int t2, int dir, double removed, double added) {
+        const auto list = near(t2);
+        const double* joins = near_cost_.data() + near_begin_[t2];
+        int best_t3 = -1;
+        int best_t4 = -1;
+        double best = 0;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const int t3 = list[k];
+            const double joined = joins[k];
+            if (!(added + joined < removed)) {
+                break;
+            }
+            if (t3 == t1) {
+                continue;
+            }
+            const int t4 = view_.next(t3, -dir);
+            if (t4 == t2 || fixed(t3, t4) || chain_removed_.holds(t2, t3) ||
+                chain_added_.holds(t3, t4)) {
+                continue;
+            }
+            const double value = cost(t3, t4) - joined - cost(t4, t1);
+            if (best_t3 < 0 || value > best) {
+                best = value;
+                best_t3 = t3;
+                best_t4 = t4;
+            }
+        }
+        if (best_t3 < 0) {
+            return false;
+        }
+        const double removed_now = removed + cost(best_t3, best_t4);
+        const double closed = added + cost(t2, best_t3) + cost(best_t4, t1);
+        if (!gains(closed, removed_now)) {
+            return false;
+        }
+        chain_.push_back({t1, t2, best_t4, best_t3});
+        removed_ += removed_now;
+        added_ += closed;
+        return true;
     }
 
     // p a..b n ... q r in one direction becomes p n ... q a..b r, or q b..a r when turned.
@@ -435,8 +497,8 @@ class Search {
     double added_ = 0;
     TourView view_{cycle_};
     std::vector<std::array<int, 4>> chain_;
-    std::vector<Edge> chain_removed_;
-    std::vector<Edge> chain_added_;
+    ChainEdges chain_removed_;
+    ChainEdges chain_added_;
 };
 
 } // namespace

@@ -94,7 +94,10 @@ void drill_slots(ExcellonReading& reading, const std::string& name, double under
         // A smaller bit leaves a higher ridge between two plunges.
         const double drill = diameter > under ? diameter - under : diameter;
         const Point end = moves.empty() ? slot.path.start : moves.front().to;
-        for (const Point at : slot_plunges(slot.path.start, end, drill)) {
+        // Beyond MaxHoles the reading is refused, naming this slot's line.
+        const std::size_t room =
+            reading.holes.size() <= MaxHoles ? MaxHoles - reading.holes.size() : 0;
+        for (const Point at : slot_plunges(slot.path.start, end, drill, room)) {
             reading.holes.push_back({at.x, at.y, slot.tool, slot.line, 0, 0});
         }
     }

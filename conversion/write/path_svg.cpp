@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 
 namespace drillpath {
@@ -49,7 +50,11 @@ class Canvas {
     double y(float value) const {
         return (static_cast<double>(path_.max_y) - value) * scale_ + Margin;
     }
+    double x(double value) const { return (value - path_.min_x) * scale_ + Margin; }
+    double y(double value) const { return (path_.max_y - value) * scale_ + Margin; }
+    double length(double value) const { return value * scale_; }
     std::string point(Hole h) const { return px(x(h.x)) + "," + px(y(h.y)); }
+    std::string point(Point p) const { return px(x(p.x)) + "," + px(y(p.y)); }
     double width() const { return width_; }
     double height() const { return height_; }
 
@@ -91,6 +96,70 @@ std::vector<bool> room_for_numbers(const DrillPath& path, const Canvas& canvas) 
     return room;
 }
 
+// An arc as SVG `A` commands from `from`. One of more than half a turn is drawn as its two
+// halves: SVG draws nothing for an arc that ends where it starts (a full circle, or one whose
+// ends round to the same pixel), and each half needs no large-arc flag.
+std::string arc_data(const Canvas& canvas, Point from, const Move& arc) {
+    const bool clockwise = arc.kind == MoveKind::ClockwiseArc;
+    const Point c{from.x + arc.centre.x, from.y + arc.centre.y};
+    const double r = std::hypot(arc.centre.x, arc.centre.y);
+    const double start = std::atan2(from.y - c.y, from.x - c.x);
+    const double end = std::atan2(arc.to.y - c.y, arc.to.x - c.x);
+    // The turn in (0, 2π]: an arc back to its start is a full circle.
+    double turn = std::fmod(clockwise ? start - end : end - start, 2 * std::numbers::pi);
+    if (turn <= 0) {
+        turn += 2 * std::numbers::pi;
+    }
+    // Y points down in the picture, so the machine's clockwise is SVG's positive sweep.
+    const std::string command = " A" + px(canvas.length(r)) + "," + px(canvas.length(r)) + " 0 0 " +
+                                (clockwise ? "1 " : "0 ");
+    std::string data;
+    if (turn > std::numbers::pi) {
+        const double middle = start + (clockwise ? -turn : turn) / 2;
+        data +=
+            command + canvas.point(Point{c.x + r * std::cos(middle), c.y + r * std::sin(middle)});
+    }
+    return data + command + canvas.point(arc.to);
+}
+
+// The area a mill sweeps along its path, drawn as a stroke as wide as the mill.
+std::string cut_svg(const Canvas& canvas, const Cut& cut, std::size_t hole,
+                    std::string_view colour) {
+    const std::string n = std::to_string(hole + 1);
+    if (cut.path.moves.empty()) {
+        return "<circle class=\"cut\" data-n=\"" + n + "\" cx=\"" + px(canvas.x(cut.path.start.x)) +
+               "\" cy=\"" + px(canvas.y(cut.path.start.y)) + "\" r=\"" +
+               px(canvas.length(cut.mill / 2)) + "\" fill=\"" + std::string(colour) +
+               "\" fill-opacity=\"0.35\" stroke=\"none\"/>\n";
+    }
+    std::string d = "M" + canvas.point(cut.path.start);
+    Point at = cut.path.start;
+    for (const Move& move : cut.path.moves) {
+        d +=
+            move.kind == MoveKind::Line ? " L" + canvas.point(move.to) : arc_data(canvas, at, move);
+        at = move.to;
+    }
+    return "<path class=\"cut\" data-n=\"" + n + "\" d=\"" + d + "\" stroke=\"" +
+           std::string(colour) + "\" stroke-width=\"" + px(canvas.length(cut.mill)) + "\"/>\n";
+}
+
+// The cuts in their groups' colours, each with the number of the hole it plunges at.
+std::string cuts_svg(const DrillPath& path, const Canvas& canvas) {
+    std::string svg = "<g class=\"cuts\" fill=\"none\" stroke-opacity=\"0.35\" "
+                      "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    std::size_t hole = 0;
+    std::size_t cut = 0;
+    for (std::size_t g = 0; g < path.groups.size(); ++g) {
+        const PathGroup& group = path.groups[g];
+        for (std::size_t i = 0; i < group.count; ++i, ++hole) {
+            if (group.mill && cut < path.cuts.size()) {
+                svg += cut_svg(canvas, path.cuts[cut++], hole, group_colour(g));
+            }
+        }
+    }
+    return svg + "</g>\n";
+}
+
 } // namespace
 
 std::string path_svg(const DrillPath& path, const std::string& run_time) {
@@ -126,6 +195,10 @@ std::string path_svg(const DrillPath& path, const std::string& run_time) {
     svg += "<rect class=\"frame\" x=\"" + px(left) + "\" y=\"" + px(top) + "\" width=\"" +
            px(right - left) + "\" height=\"" + px(bottom - top) +
            "\" fill=\"none\" stroke=\"#4a7\" stroke-dasharray=\"6 4\"/>\n";
+
+    if (!path.cuts.empty()) {
+        svg += cuts_svg(path, canvas);
+    }
 
     svg += "<polyline class=\"moves\" fill=\"none\" stroke=\"#36c\" stroke-width=\"0.7\" points=\"";
     for (const Hole& corner : path.frame) {

@@ -22,3 +22,20 @@ inline std::vector<drillpath::Hole> crowded_board() {
     }
     return holes;
 }
+
+/// Two drilled holes, then a mill 2 wide cutting a slot from (4,2) to (10,2), a circle of
+/// radius 2 about (17,6) clockwise from (15,6), a quarter circle about (2,8) counterclockwise
+/// from (4,8) to (2,10), and a plunge alone at (12,8); framed over the cuts, as a run frames
+/// them.
+inline drillpath::DrillPath milled_board() {
+    using namespace drillpath;
+    std::vector<Cut> cuts = {{{{4, 2}, {line_to({10, 2})}}, 2},
+                             {{{15, 6}, {arc_to({15, 6}, {2, 0}, true)}}, 2},
+                             {{{4, 8}, {arc_to({2, 10}, {-2, 0}, false)}}, 2},
+                             {{{12, 8}, {}}, 2}};
+    DrillPath path = describe_path({{0, 0}, {20, 0}, {4, 2}, {15, 6}, {4, 8}, {12, 8}});
+    path.groups = {{2, 0.8, "T1"}, {4, 2, "T2", 0, true}};
+    path.cuts = std::move(cuts);
+    path.unit = "mm";
+    return framed_over_cuts(std::move(path));
+}

@@ -33,6 +33,8 @@ class MemoryTest : public QObject {
         choose("Invert", "01");
         choose("Order", "Shortest path");
         window_->get<QCheckBox>("ToolByTool")->setChecked(true);
+        choose("Slots", "Mill");
+        window_->get<QCheckBox>("MillLargeHoles")->setChecked(true);
         window_->get<QTabWidget>("Pages")->setCurrentIndex(2);
         auto* dir = window_->get<QTreeView>("Dir");
         dir->setCurrentIndex(
@@ -51,6 +53,8 @@ class MemoryTest : public QObject {
         QCOMPARE(window_->get<QLineEdit>("Factors")->text(), QString("0.0003937008"));
         QCOMPARE(text_of("Order"), QString("Shortest path"));
         QVERIFY(window_->get<QCheckBox>("ToolByTool")->isChecked());
+        QCOMPARE(text_of("Slots"), QString("Mill"));
+        QVERIFY(window_->get<QCheckBox>("MillLargeHoles")->isChecked());
         QCOMPARE(window_->get<QTabWidget>("Pages")->currentIndex(), 2);
         QCOMPARE(window_->get<QLineEdit>("InputFile")->text(), work_->file("boards/board.txt"));
         dir = window_->get<QTreeView>("Dir");

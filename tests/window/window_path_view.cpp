@@ -3,6 +3,7 @@
 
 #include "drill_paths.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -244,6 +245,65 @@ class PathViewTest : public QObject {
                          qPrintable(QString("%1,%2").arg(hole.x).arg(hole.y)));
             }
         }
+    }
+
+    // A cut is drawn as the area its mill sweeps, as wide as the mill at every zoom: along a
+    // slot and round its ends, around a circle but not in its middle, along the arc's own
+    // quarter, not the rest of its circle, and a plunge alone as a disc.
+    void cuts_are_drawn_as_their_mill_sweeps_data() {
+        QTest::addColumn<int>("notches");
+        QTest::newRow("fitted") << 0;
+        QTest::newRow("zoomed in") << 2;
+    }
+    void cuts_are_drawn_as_their_mill_sweeps() {
+        QFETCH(int, notches);
+        view_->resize(600, 400);
+        view_->show_path(milled_board());
+        QTRY_COMPARE(view_->size(), QSize(600, 400));
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent wheel(view_->widget_point({7, 2}), QPointF(), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view_.get(), &wheel);
+        }
+        const QImage picture = view_->grab().toImage();
+        QColor swept(QString::fromLatin1(drillpath::group_colour(1)));
+        swept.setRgbF(1 - 0.35f * (1 - swept.redF()), 1 - 0.35f * (1 - swept.greenF()),
+                      1 - 0.35f * (1 - swept.blueF()));
+        struct Sample {
+            drillpath::Hole at;
+            bool swept;
+        };
+        int seen = 0;
+        for (const Sample& sample : {
+                 Sample{{7, 2.6f}, true},
+                 Sample{{7, 3.4f}, false},
+                 Sample{{10.7f, 2}, true},
+                 Sample{{11.4f, 2}, false},
+                 Sample{{17, 7.6f}, true},
+                 Sample{{18.5f, 6}, true},
+                 Sample{{17, 6}, false},
+                 Sample{{17, 9.4f}, false},
+                 Sample{{3.41f, 9.41f}, true},
+                 Sample{{0.59f, 6.59f}, false},
+                 Sample{{12, 7.2f}, true},
+                 Sample{{12, 6.7f}, false},
+             }) {
+            const QPointF at = view_->widget_point(sample.at);
+            if (!view_->board_area().contains(at)) {
+                continue;
+            }
+            ++seen;
+            const QColor drawn = picture.pixelColor(at.toPoint());
+            const int apart = std::max({std::abs(drawn.red() - swept.red()),
+                                        std::abs(drawn.green() - swept.green()),
+                                        std::abs(drawn.blue() - swept.blue())});
+            QVERIFY2((apart <= 3) == sample.swept,
+                     qPrintable(
+                         QString("%1,%2: %3").arg(sample.at.x).arg(sample.at.y).arg(drawn.name())));
+        }
+        QVERIFY(seen >= 4);
+        // A plunge is named as the program names it.
+        QCOMPARE(view_->tip_at(view_->widget_point({4, 2}).toPoint()), QString("Mill 3: X4 Y2"));
     }
 
   private:

@@ -10,10 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,8 +101,10 @@ class PreviewTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), order_);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>("ToolByTool"));
-        // Then the placement; while Align is off, only what applies.
-        for (const char* name : {"PlacementShown", "Origin", "Mirror", "Align", "Received"}) {
+        // Then the slots and the placement; while tool by tool and Align are off, only what
+        // applies.
+        for (const char* name :
+             {"Slots", "PlacementShown", "Origin", "Mirror", "Align", "Received"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), window_->get<QWidget>(name));
         }
@@ -133,6 +138,105 @@ class PreviewTest : public QObject {
                  QString(drillpath::group_colour(0).data()));
         QCOMPARE(colour_at(path_->path()->holes[2]).name(),
                  QString(drillpath::group_colour(1).data()));
+    }
+
+    // What Slots and Mill large holes choose reaches the run: a board with a slot and a hole no
+    // drill reaches, the slot left out, drilled or milled, the hole refused or milled.
+    void the_slot_choices_apply_from_the_next_run_data() {
+        QTest::addColumn<QString>("slot_mode");
+        QTest::addColumn<bool>("tools");
+        QTest::addColumn<bool>("mill_large");
+        QTest::addColumn<int>("cuts");     // -1: the run fails
+        QTest::addColumn<QString>("said"); // by the status line or the failure
+        QTest::newRow("left out, the large hole refused")
+            << "Leave out" << true << false << -1 << "4.30 mm (T3, 1 hole";
+        QTest::newRow("left out, the large hole milled")
+            << "Leave out" << true << true << 1 << "1 slot left out, not drilled: line 13";
+        QTest::newRow("drilled, the large hole milled")
+            << "Drill" << true << true << 1 << "19 holes and 1 cut, 3 sizes";
+        QTest::newRow("both milled")
+            << "Mill" << true << true << 2 << "2 holes and 2 cuts, 2 sizes";
+        QTest::newRow("milled without tool by tool")
+            << "Mill" << false << false << -1 << "choose tool by tool";
+    }
+    void the_slot_choices_apply_from_the_next_run() {
+        QFETCH(QString, slot_mode);
+        QFETCH(bool, tools);
+        QFETCH(bool, mill_large);
+        QFETCH(int, cuts);
+        QFETCH(QString, said);
+        write_milled_board();
+        window_->get<QComboBox>("Multiplier")->setCurrentText("From the file");
+        window_->form.Calc_Factor();
+        window_->get<QCheckBox>("ToolByTool")->setChecked(tools);
+        auto* slot_choice = window_->get<QComboBox>("Slots");
+        slot_choice->setCurrentIndex(slot_choice->findText(slot_mode));
+        window_->get<QCheckBox>("MillLargeHoles")->setChecked(mill_large);
+        run("board.drl");
+        if (cuts < 0) {
+            QCOMPARE(window_->failures.size(), 1);
+            QVERIFY2(window_->failures[0].contains(said), qPrintable(window_->failures[0]));
+            QVERIFY(!path_->path());
+            return;
+        }
+        QVERIFY2(window_->failures.isEmpty(), qPrintable(window_->failures.join('\n')));
+        QVERIFY(path_->path());
+        QCOMPARE(path_->path()->cuts.size(), std::size_t(cuts));
+        const QString status = window_->get<QLabel>("Status")->text();
+        QVERIFY2(status.contains(said), qPrintable(status));
+    }
+
+    // A mill run shows its cuts as they will be cut: the slot's whole width and the large hole's
+    // whole circle swept in the mill's colour, its centre too, and nothing beyond either.
+    void a_mill_run_shows_its_cuts() {
+        write_milled_board();
+        window_->get<QComboBox>("Multiplier")->setCurrentText("From the file");
+        window_->form.Calc_Factor();
+        window_->get<QCheckBox>("ToolByTool")->setChecked(true);
+        auto* slot_choice = window_->get<QComboBox>("Slots");
+        slot_choice->setCurrentIndex(slot_choice->findText("Mill"));
+        window_->get<QCheckBox>("MillLargeHoles")->setChecked(true);
+        window_->get<QComboBox>("Invert")->setCurrentText("01");
+        window_->form.Calc_Factor();
+        // Large enough for a few pixels across the slot's edges.
+        window_->form.resize(1000, 900);
+        QTRY_COMPARE(window_->form.size(), QSize(1000, 900));
+        run("board.drl");
+        QVERIFY2(window_->failures.isEmpty(), qPrintable(window_->failures.join('\n')));
+        QVERIFY(path_->path());
+        const auto& groups = path_->path()->groups;
+        const auto mill = std::find_if(groups.begin(), groups.end(),
+                                       [](const drillpath::PathGroup& g) { return g.mill; });
+        QVERIFY(mill != groups.end());
+        QColor swept(QString::fromLatin1(
+            drillpath::group_colour(static_cast<std::size_t>(mill - groups.begin()))));
+        swept.setRgbF(1 - 0.35f * (1 - swept.redF()), 1 - 0.35f * (1 - swept.greenF()),
+                      1 - 0.35f * (1 - swept.blueF()));
+
+        window_->get<QTabWidget>("Pages")->setCurrentIndex(1);
+        const QImage picture = path_->grab().toImage();
+        struct Sample {
+            drillpath::Hole at;
+            bool swept;
+        };
+        // The slot runs from (20,5) to (26,5), 1.5 wide; the hole is 4.3 across at (30,20).
+        for (const Sample& sample : {
+                 Sample{{23, 5.6f}, true},
+                 Sample{{23, 4.4f}, true},
+                 Sample{{23, 6.1f}, false},
+                 Sample{{30, 21.9f}, true},
+                 Sample{{28.1f, 20}, true},
+                 Sample{{30.6f, 19.3f}, true},
+                 Sample{{30, 22.8f}, false},
+             }) {
+            const QColor drawn = picture.pixelColor(path_->widget_point(sample.at).toPoint());
+            const int apart = std::max({std::abs(drawn.red() - swept.red()),
+                                        std::abs(drawn.green() - swept.green()),
+                                        std::abs(drawn.blue() - swept.blue())});
+            QVERIFY2((apart <= 3) == sample.swept,
+                     qPrintable(
+                         QString("%1,%2: %3").arg(sample.at.x).arg(sample.at.y).arg(drawn.name())));
+        }
     }
 
     void run_shows_its_path() {
@@ -228,6 +332,16 @@ class PreviewTest : public QObject {
     }
 
   private:
+    /// Two 0.8 mm holes, a G85 slot 1.5 mm wide (line 13) and a 4.3 mm hole, with drills of
+    /// 0.8 and 1.5 mm and a 1.0 mm mill.
+    void write_milled_board() {
+        work_->write("ToolChange.cfg", "M6 T{tool}\r\n");
+        work_->write("Mill.cfg", "G0 Z0.5\r\nG1 Z-1.8 F40\r\nF150\r\n{path}\r\nG0 Z3\r\n");
+        work_->write("Bits.cfg", "T1 0.8 mm\r\nT2 1.5 mm\r\nT9 1.0 mm mill\r\n");
+        work_->write("board.drl", "M48\nMETRIC\nT1C0.800\nT2C1.500\nT3C4.300\n%\nG90\nG05\n"
+                                  "T1\nX10.0Y10.0\nX40.0Y30.0\nT2\nX20.0Y5.0G85X26.0Y5.0\nT3\n"
+                                  "X30.0Y20.0\nM30\n");
+    }
     void run(const QString& name) {
         window_->get<QLineEdit>("InputFile")->setText(name.size() < 4 ? name : work_->file(name));
         QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);

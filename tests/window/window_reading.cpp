@@ -131,16 +131,42 @@ class ReadingTest : public QObject {
         QCOMPARE(reading(), read_with);
     }
 
-    void tool_by_tool_is_greyed_out_with_a_legacy_multiplier_and_keeps_its_tick() {
-        QVERIFY(!tool_by_tool()->isEnabled());
+    // A legacy list names no sizes and has no slots: what is chosen for them is greyed out and
+    // not applied, and kept for "From the file"; milling large holes waits for tool by tool.
+    void the_file_choices_are_greyed_out_with_a_legacy_multiplier_and_keep_their_state() {
+        using drillpath::LargeHoles;
+        using drillpath::SlotMode;
+        auto* slot_choice = window_->get<QComboBox>("Slots");
+        auto* mill = window_->get<QCheckBox>("MillLargeHoles");
+        const auto enabled = [&] {
+            return QList<bool>{tool_by_tool()->isEnabled(), slot_choice->isEnabled(),
+                               mill->isEnabled()};
+        };
+        QCOMPARE(enabled(), QList<bool>({false, false, false}));
         pick("Multiplier", "From the file");
-        QVERIFY(tool_by_tool()->isEnabled());
+        QCOMPARE(enabled(), QList<bool>({true, true, false}));
         tool_by_tool()->setChecked(true);
+        QCOMPARE(enabled(), QList<bool>({true, true, true}));
+        pick("Slots", "Mill");
+        mill->setChecked(true);
+        QCOMPARE(window_->form.slot_mode(), SlotMode::Mill);
+        QCOMPARE(window_->form.large_holes(), LargeHoles::Mill);
+
         pick("Multiplier", "1");
-        QVERIFY(!tool_by_tool()->isEnabled());
+        QCOMPARE(enabled(), QList<bool>({false, false, false}));
+        QCOMPARE(window_->form.slot_mode(), SlotMode::Leave);
+        QCOMPARE(window_->form.large_holes(), LargeHoles::Refuse);
+
         pick("Multiplier", "From the file");
-        QVERIFY(tool_by_tool()->isEnabled());
+        QCOMPARE(enabled(), QList<bool>({true, true, true}));
         QVERIFY(tool_by_tool()->isChecked());
+        QCOMPARE(window_->form.slot_mode(), SlotMode::Mill);
+        QCOMPARE(window_->form.large_holes(), LargeHoles::Mill);
+
+        tool_by_tool()->setChecked(false);
+        QCOMPARE(enabled(), QList<bool>({true, true, false}));
+        QVERIFY(mill->isChecked());
+        QCOMPARE(window_->form.large_holes(), LargeHoles::Refuse);
     }
 
     void the_file_format_field_reads_a_file_without_a_header() {
