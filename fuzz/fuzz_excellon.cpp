@@ -156,6 +156,12 @@ struct Form {
 struct Point {
     double x = 0;
     double y = 0;
+    // As written: in whole last digits of the form, in the unit of the line that gave it.
+    std::int64_t x_units = 0;
+    std::int64_t y_units = 0;
+    // None after a repeat across two units, whose sum has no last digit.
+    std::optional<LengthUnit> x_unit;
+    std::optional<LengthUnit> y_unit;
 };
 
 // The forms a file takes beyond a header of today's kind.
@@ -208,7 +214,20 @@ class FileWriter {
         }
         REQUIRE(outcome.reading);
         const ExcellonReading& reading = *outcome.reading;
-        REQUIRE(reading.holes == holes_);
+        if (across_units_) {
+            const auto close = [](double a, double b) {
+                return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
+            };
+            REQUIRE(reading.holes.size() == holes_.size());
+            for (std::size_t i = 0; i < holes_.size(); ++i) {
+                const DrillHole& got = reading.holes[i];
+                const DrillHole& want = holes_[i];
+                REQUIRE(close(got.x, want.x) && close(got.y, want.y) && got.tool == want.tool &&
+                        got.line == want.line);
+            }
+        } else {
+            REQUIRE(reading.holes == holes_);
+        }
         REQUIRE(reading.report.tools == tools_);
         REQUIRE(reading.report.slot_lines == slot_lines_);
         REQUIRE(reading.report.unit == unit_);
@@ -445,20 +464,44 @@ class FileWriter {
         Point offset;
         std::string line = "R" + std::to_string(count);
         if (axes & 1) {
-            line += "X" + number(offset.x);
+            line += "X" + number(offset.x, offset.x_units);
         }
         if (axes & 2) {
-            line += "Y" + number(offset.y);
+            line += "Y" + number(offset.y, offset.y_units);
         }
         const Point first = *at_;
+        // Summed in whole last digits where the place and the offset share a unit; across two
+        // units, as the doubles add up (compared within their rounding).
+        const bool one_unit = hole_unit_ == unit_;
+        const auto along = [&](double from, std::int64_t units, std::optional<LengthUnit> unit,
+                               double by, std::int64_t by_units, bool given, int k, double& to,
+                               std::int64_t& to_units, std::optional<LengthUnit>& to_unit) {
+            if (!given) {
+                return;
+            }
+            // The reader sums exactly only where the hole repeated was read in the unit in force.
+            if (unit == unit_ && one_unit) {
+                to_units = units + k * by_units;
+                to = length_in(to_units, form_.fraction, unit_, program_);
+            } else {
+                to = from + k * by;
+                to_unit.reset();
+                across_units_ = true;
+            }
+        };
         for (int k = 1; k <= count; ++k) {
-            const Point at{first.x + k * offset.x, first.y + k * offset.y};
+            Point at = first;
+            along(first.x, first.x_units, first.x_unit, offset.x, offset.x_units, axes & 1, k, at.x,
+                  at.x_units, at.x_unit);
+            along(first.y, first.y_units, first.y_unit, offset.y, offset.y_units, axes & 2, k, at.y,
+                  at.y_units, at.y_unit);
             holes_.push_back(DrillHole{at.x, at.y, tool_number(), next_line()});
             if (tool_ != 0) {
                 ++tools_[tool_ - 1].holes;
             }
             at_ = at;
         }
+        hole_unit_ = unit_;
         add(line);
     }
 
@@ -497,7 +540,7 @@ class FileWriter {
     // One coordinate: its text after the letter, and its value in the program unit. Its digit
     // count and trailing zeros are chosen, where the zero rules make a difference; now and
     // then it has one digit more than the form holds.
-    std::string number(double& value) {
+    std::string number(double& value, std::int64_t& units) {
         const int width = form_.decimal ? 9 : form_.integer + form_.fraction;
         const int most = width + (in_.ConsumeIntegralInRange(0, 15) == 0 ? 1 : 0);
         std::int64_t magnitude = in_.ConsumeIntegralInRange<std::int64_t>(
@@ -507,7 +550,8 @@ class FileWriter {
             magnitude *= zeros;
         }
         const bool negative = in_.ConsumeBool();
-        value = length_in(negative ? -magnitude : magnitude, form_.fraction, unit_, program_);
+        units = negative ? -magnitude : magnitude;
+        value = length_in(units, form_.fraction, unit_, program_);
         const std::string sign =
             negative ? "-" : (in_.ConsumeIntegralInRange(0, 7) == 0 ? "+" : "");
         if (form_.decimal || in_.ConsumeIntegralInRange(0, 15) == 0) {
@@ -562,13 +606,19 @@ class FileWriter {
         std::string text;
         if (leave_out == 1) {
             at.x = before->x;
+            at.x_units = before->x_units;
+            at.x_unit = before->x_unit;
         } else {
-            text += "X" + number(at.x);
+            text += "X" + number(at.x, at.x_units);
+            at.x_unit = unit_;
         }
         if (leave_out == 2) {
             at.y = before->y;
+            at.y_units = before->y_units;
+            at.y_unit = before->y_unit;
         } else {
-            text += "Y" + number(at.y);
+            text += "Y" + number(at.y, at.y_units);
+            at.y_unit = unit_;
         }
         return text;
     }
@@ -576,6 +626,7 @@ class FileWriter {
     void hole() {
         Point at;
         const std::string line = coordinates(at_, at);
+        hole_unit_ = unit_;
         holes_.push_back(DrillHole{at.x, at.y, tool_number(), next_line()});
         if (tool_ != 0) {
             ++tools_[tool_ - 1].holes;
@@ -652,7 +703,9 @@ class FileWriter {
     FuzzedDataProvider& in_;
     Extras extras_;
     excellon::StatedFormat stated_;
-    bool hole_at_ = false; // the position is the last hole's, which a repeat code repeats
+    bool hole_at_ = false;      // the position is the last hole's, which a repeat code repeats
+    bool across_units_ = false; // a repeat offset in another unit than the place it repeats
+    LengthUnit hole_unit_ = LengthUnit::Millimetre; // in force when the last hole was read
     LengthUnit program_ = Mm;
     LengthUnit unit_ = Mm;
     LengthUnit first_unit_ = Mm;

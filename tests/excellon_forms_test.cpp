@@ -172,6 +172,35 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A repeat's holes lie exactly where holes written at their places read, in either program
+// unit: summed in the numbers' last digits, not as doubles (0.1 + 0.2 is not 0.3, and
+// -0.0003 + 3 × 0.0001 is not 0).
+TEST(RepeatCodes, PlaceTheHolesExactlyWhereWrittenHolesWouldBe) {
+    const struct {
+        std::vector<std::string> repeated;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{"M48", "METRIC", "%", "X0.1Y0.0", "R2X0.2"},
+         {"M48", "METRIC", "%", "X0.1Y0.0", "X0.3Y0.0", "X0.5Y0.0"}},
+        {{"M48", "INCH", "%", "X-0.0003Y0.0001", "R3X0.0001Y0.02"},
+         {"M48", "INCH", "%", "X-0.0003Y0.0001", "X-0.0002Y0.0201", "X-0.0001Y0.0401",
+          "X0.0Y0.0601"}},
+        {{"M48", "METRIC,TZ,000.000", "%", "X012345Y-002", "R2X-001Y000100"},
+         {"M48", "METRIC", "%", "X12.345Y-0.002", "X12.344Y0.098", "X12.343Y0.198"}},
+    };
+    for (const auto& c : cases) {
+        for (const LengthUnit program : {Mm, In}) {
+            const auto repeated = read(c.repeated, "", program).holes;
+            const auto written = read(c.written, "", program).holes;
+            ASSERT_EQ(repeated.size(), written.size());
+            for (std::size_t i = 0; i < written.size(); ++i) {
+                EXPECT_EQ(repeated[i].x, written[i].x) << c.written[3 + i];
+                EXPECT_EQ(repeated[i].y, written[i].y) << c.written[3 + i];
+            }
+        }
+    }
+}
+
 TEST(StatedFormat, SaysWhichWordsCameFromTheChoice) {
     const ExcellonReading reading = read({"M48", "INCH", "%", "X0123Y0456"}, "LZ");
     EXPECT_EQ(reading.report.unit_from, "header line 2: INCH");

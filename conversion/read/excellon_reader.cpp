@@ -133,6 +133,9 @@ struct Point {
     double y = 0;
     double x_step = 0; ///< the value of the last digit written
     double y_step = 0;
+    /// The finest last digit of what placed it: a repeat's sum has digits of both.
+    double x_grid = 0;
+    double y_grid = 0;
 };
 
 // A coordinate as read: its value and the value of its last digit, in the program's unit.
@@ -531,6 +534,7 @@ class Reader {
     }
 
     void hole(Point at) {
+        hole_unit_ = unit_in_force();
         out_.holes.push_back(DrillHole{at.x, at.y, tool_, number_, at.x_step, at.y_step});
         if (tool_ != 0) {
             ++out_.report.tools[tool_index_].holes;
@@ -570,10 +574,47 @@ class Reader {
             throw too_many_holes(line_place(name_, number_));
         }
         const Point first = *at_;
+        const bool one_unit = unit_in_force() == hole_unit_;
         for (int k = 1; k <= *count; ++k) {
-            hole(Point{first.x + k * dx.value, first.y + k * dy.value,
-                       std::max(first.x_step, dx.step), std::max(first.y_step, dy.step)});
+            hole(Point{repeated(first.x, first.x_grid, dx, k, 'X', one_unit),
+                       repeated(first.y, first.y_grid, dy, k, 'Y', one_unit),
+                       std::max(first.x_step, dx.step), std::max(first.y_step, dy.step),
+                       finer(first.x_grid, dx.step), finer(first.y_grid, dy.step)});
         }
+    }
+
+    // The k-th repeat of `from` by `offset`, read as a hole written at the sum would be: summed
+    // in whole last digits, since a sum of doubles (-0.0003 + 3 × 0.0001) misses the place.
+    static double finer(double grid, double step) {
+        return grid == 0 ? step : step == 0 ? grid : std::min(grid, step);
+    }
+
+    double repeated(double from, double from_step, const Length& offset, int k, char letter,
+                    bool one_unit) {
+        if (offset.step == 0) {
+            return from;
+        }
+        if (!one_unit) {
+            return from + k * offset.value; // a hole and an offset in two units: no last digit
+        }
+        const double fine = finer(from_step, offset.step);
+        const LengthUnit unit = unit_in_force();
+        const double from_units = from / fine;
+        const double places = -std::log10(fine / step_of(0, unit));
+        if (std::fabs(from_units) > 1e15 ||
+            std::fabs(from_units - std::round(from_units)) > 1e-6 + 1e-15 * std::fabs(from_units) ||
+            std::fabs(places - std::round(places)) > 1e-6) {
+            return from + k * offset.value; // a place kept from a line in another unit
+        }
+        const long long units = std::llround(from_units) +
+                                static_cast<long long>(k) * std::llround(offset.value / fine);
+        const auto digits = static_cast<std::size_t>(std::llround(places));
+        std::string text = std::to_string(units < 0 ? -units : units);
+        if (text.size() <= digits) {
+            text.insert(0, digits + 1 - text.size(), '0');
+        }
+        text.insert(text.size() - digits, ".");
+        return excellon::read_length((units < 0 ? "-" : "") + text, letter, *form_, unit, program_);
     }
 
     void g_line(const Words& found) {
@@ -767,7 +808,12 @@ class Reader {
         const Length kept_y{before ? before->y : 0, before ? before->y_step : 0};
         const Length& new_x = x ? *x : kept_x;
         const Length& new_y = y ? *y : kept_y;
-        return Point{new_x.value, new_y.value, new_x.step, new_y.step};
+        return Point{new_x.value,
+                     new_y.value,
+                     new_x.step,
+                     new_y.step,
+                     x ? x->step : before->x_grid,
+                     y ? y->step : before->y_grid};
     }
 
     Length coordinate(const Word& word) {
@@ -1106,7 +1152,8 @@ class Reader {
     std::unordered_map<std::size_t, std::string_view> pending_diameters_;
 
     std::optional<Point> at_;
-    bool hole_at_ = false; ///< the position is the last hole's
+    bool hole_at_ = false;                          ///< the position is the last hole's
+    LengthUnit hole_unit_ = LengthUnit::Millimetre; ///< in force when the last hole was read
     bool routing_ = false;
     bool plunged_ = false;
     std::size_t route_line_ = 0;
