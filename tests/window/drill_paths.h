@@ -4,6 +4,12 @@
 
 #include "describe/describe_path.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 /// The path through `holes`, in their order, inside their own extents.
@@ -38,4 +44,19 @@ inline drillpath::DrillPath milled_board() {
     path.cuts = std::move(cuts);
     path.unit = "mm";
     return framed_over_cuts(std::move(path));
+}
+
+/// How the cuts of group `group` look on white: its colour at the Preview's 0.35 opacity.
+inline QColor swept_colour(std::size_t group) {
+    QColor swept(QString::fromLatin1(drillpath::group_colour(group)));
+    swept.setRgbF(1 - 0.35f * (1 - swept.redF()), 1 - 0.35f * (1 - swept.greenF()),
+                  1 - 0.35f * (1 - swept.blueF()));
+    return swept;
+}
+
+/// Whether `picture` shows `colour` at `at`, within 3 in each channel.
+inline bool shows(const QImage& picture, QPointF at, const QColor& colour) {
+    const QColor drawn = picture.pixelColor(at.toPoint());
+    return std::max({std::abs(drawn.red() - colour.red()), std::abs(drawn.green() - colour.green()),
+                     std::abs(drawn.blue() - colour.blue())}) <= 3;
 }

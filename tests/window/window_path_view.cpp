@@ -266,9 +266,7 @@ class PathViewTest : public QObject {
             QApplication::sendEvent(view_.get(), &wheel);
         }
         const QImage picture = view_->grab().toImage();
-        QColor swept(QString::fromLatin1(drillpath::group_colour(1)));
-        swept.setRgbF(1 - 0.35f * (1 - swept.redF()), 1 - 0.35f * (1 - swept.greenF()),
-                      1 - 0.35f * (1 - swept.blueF()));
+        const QColor swept = swept_colour(1);
         struct Sample {
             drillpath::Hole at;
             bool swept;
@@ -293,13 +291,11 @@ class PathViewTest : public QObject {
                 continue;
             }
             ++seen;
-            const QColor drawn = picture.pixelColor(at.toPoint());
-            const int apart = std::max({std::abs(drawn.red() - swept.red()),
-                                        std::abs(drawn.green() - swept.green()),
-                                        std::abs(drawn.blue() - swept.blue())});
-            QVERIFY2((apart <= 3) == sample.swept,
-                     qPrintable(
-                         QString("%1,%2: %3").arg(sample.at.x).arg(sample.at.y).arg(drawn.name())));
+            QVERIFY2(shows(picture, at, swept) == sample.swept,
+                     qPrintable(QString("%1,%2: %3")
+                                    .arg(sample.at.x)
+                                    .arg(sample.at.y)
+                                    .arg(picture.pixelColor(at.toPoint()).name())));
         }
         QVERIFY(seen >= 4);
         // A plunge is named as the program names it.

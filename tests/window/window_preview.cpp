@@ -2,6 +2,8 @@
 // applies from the next Run, and a failed Run leaves no path behind.
 #include "window_fixture.h"
 
+#include "drill_paths.h"
+
 #include "common/conversion_error.h"
 #include "path_view.h"
 #include "read/scale_factor.h"
@@ -208,10 +210,7 @@ class PreviewTest : public QObject {
         const auto mill = std::find_if(groups.begin(), groups.end(),
                                        [](const drillpath::PathGroup& g) { return g.mill; });
         QVERIFY(mill != groups.end());
-        QColor swept(QString::fromLatin1(
-            drillpath::group_colour(static_cast<std::size_t>(mill - groups.begin()))));
-        swept.setRgbF(1 - 0.35f * (1 - swept.redF()), 1 - 0.35f * (1 - swept.greenF()),
-                      1 - 0.35f * (1 - swept.blueF()));
+        const QColor swept = swept_colour(static_cast<std::size_t>(mill - groups.begin()));
 
         window_->get<QTabWidget>("Pages")->setCurrentIndex(1);
         const QImage picture = path_->grab().toImage();
@@ -229,13 +228,12 @@ class PreviewTest : public QObject {
                  Sample{{30.6f, 19.3f}, true},
                  Sample{{30, 22.8f}, false},
              }) {
-            const QColor drawn = picture.pixelColor(path_->widget_point(sample.at).toPoint());
-            const int apart = std::max({std::abs(drawn.red() - swept.red()),
-                                        std::abs(drawn.green() - swept.green()),
-                                        std::abs(drawn.blue() - swept.blue())});
-            QVERIFY2((apart <= 3) == sample.swept,
-                     qPrintable(
-                         QString("%1,%2: %3").arg(sample.at.x).arg(sample.at.y).arg(drawn.name())));
+            const QPointF at = path_->widget_point(sample.at);
+            QVERIFY2(shows(picture, at, swept) == sample.swept,
+                     qPrintable(QString("%1,%2: %3")
+                                    .arg(sample.at.x)
+                                    .arg(sample.at.y)
+                                    .arg(picture.pixelColor(at.toPoint()).name())));
         }
     }
 
