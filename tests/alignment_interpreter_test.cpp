@@ -1,5 +1,6 @@
 // A board that lies turned and moved on the bed, as LinuxCNC's interpreter drills it: fitted on
 // the PC to measured positions, or at the machine from the references o<drillpath_ref> stores.
+#include "examples.h"
 #include "failure_of.h"
 #include "lying_board.h"
 #include "process.h"
@@ -55,9 +56,7 @@ class LyingBoard : public ::testing::Test {
         if (std::system("command -v rs274 >/dev/null 2>&1") != 0) {
             GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
         }
-        for (const char* name : {"Starter.cfg", "Drill.cfg"}) {
-            std::filesystem::copy_file(Source / "examples" / name, name);
-        }
+        testing::copy_here(testing::examples_folder(), {"Starter.cfg", "Drill.cfg"});
         testing::write_file("Finisher.cfg", "G0 Z20\nM5\n");
         testing::write_file("board.drl", testing::lying_board_file());
         testing::write_file("sim.ini",
@@ -291,7 +290,7 @@ TEST_F(LyingBoard, MillsWhereTheLyingBoardsOutlinesAre) {
     testing::write_file("board.drl", file);
     testing::write_file("Bits.cfg", "T1 0.8 mm\nT9 1.0 mm mill\n");
     testing::write_file("ToolChange.cfg", "M0 (the next bit)\n");
-    std::filesystem::copy_file(Source / "examples" / "Mill.cfg", "Mill.cfg");
+    testing::copy_here(testing::examples_folder(), {"Mill.cfg"});
     RunRequest request;
     request.drill_list = "board.drl";
     request.from_file = true;

@@ -1,5 +1,6 @@
 // Choices that once wrote a program with wrong holes and exited 0: each gives the right
 // program or a clear error that leaves every file as it was.
+#include "examples.h"
 #include "run/conversion_run.h"
 #include "work_folder.h"
 
@@ -25,9 +26,8 @@ const std::string Declared = "M48\r\n; FORMAT={-:-/ absolute / metric / decimal}
 class Choices : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
-            std::filesystem::copy_file(Source / "examples" / name, name);
-        }
+        testing::copy_here(testing::examples_folder(),
+                           {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"});
         write_file("board.drl", Declared);
         request.drill_list = "board.drl";
     }
@@ -199,10 +199,8 @@ TEST_F(Choices, HeightsWrittenForTheOtherUnitAreWarnedOf) {
     EXPECT_TRUE(result->warnings[0].starts_with("Drill.cfg: \"G1 Z-1.8 F120\": Z-1.8 in goes"))
         << result->warnings[0];
 
-    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
-        std::filesystem::copy_file(Source / "examples" / "inch" / name, name,
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    testing::copy_here(testing::examples_folder() / "inch",
+                       {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"});
     request.tool_by_tool = true;
     ASSERT_FALSE(failure());
     EXPECT_TRUE(result->warnings.empty()) << result->warnings.front();

@@ -1,4 +1,5 @@
 #include "common/number_text.h"
+#include "examples.h"
 #include "process.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
@@ -15,14 +16,12 @@ using testing::read_file;
 using testing::run_program;
 using testing::WorkFolder;
 
-const std::filesystem::path Examples = std::filesystem::path(DRILLPATH_SOURCE_DIR) / "examples";
+const std::filesystem::path Examples = testing::examples_folder();
 
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "EMC_CNC.TXT"}) {
-            std::filesystem::copy_file(Examples / name, name);
-        }
+        testing::copy_here(Examples, {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "EMC_CNC.TXT"});
     }
     static Finished convert(std::vector<std::string> args) {
         args.insert(args.begin(), DRILLPATH_CONVERT);

@@ -4,6 +4,7 @@
 #include "failure_of.h"
 #include "read/excellon_reader.h"
 #include "read/reading_report.h"
+#include "work_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,10 @@ using testing::failure_of;
 constexpr LengthUnit Mm = LengthUnit::Millimetre;
 constexpr LengthUnit In = LengthUnit::Inch;
 
-std::string file_of(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
 ExcellonReading read(const std::vector<std::string>& lines, const std::string& stated = "",
                      LengthUnit program = Mm) {
-    return read_excellon(file_of(lines), "board.drl", program, excellon::stated_format(stated));
+    return read_excellon(testing::crlf_lines(lines), "board.drl", program,
+                         excellon::stated_format(stated));
 }
 
 struct FormCase {

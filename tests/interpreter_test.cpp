@@ -1,6 +1,7 @@
 // The programs as LinuxCNC's own interpreter reads them: accepted whole, and cutting below
 // Z0 exactly at the holes, in drilling order.
 #include "common/number_text.h"
+#include "examples.h"
 #include "process.h"
 #include "published_boards.h"
 #include "published_drill_files.h"
@@ -78,9 +79,7 @@ bool have_interpreter() {
 void check_in_interpreter(const std::filesystem::path& list, const char* multiplier,
                           const char* sign, std::size_t holes) {
     WorkFolder folder;
-    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
-        std::filesystem::copy_file(Source / "examples" / name, name);
-    }
+    testing::copy_here(testing::examples_folder(), {"Starter.cfg", "Drill.cfg", "Finisher.cfg"});
     std::filesystem::copy_file(list, list.filename());
     RunRequest request;
     request.drill_list = list.filename().string();
@@ -138,9 +137,8 @@ class DrilledToolByTool : public Interpreter, public ::testing::WithParamInterfa
 TEST_P(DrilledToolByTool, ChangesOnceASizeAndCutsThatSizesHoles) {
     SKIP_WITHOUT_PUBLISHED_BOARDS();
     WorkFolder folder;
-    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
-        std::filesystem::copy_file(Source / "examples" / name, name);
-    }
+    testing::copy_here(testing::examples_folder(),
+                       {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"});
     const std::filesystem::path board = testing::boards_folder() / GetParam();
     std::filesystem::copy_file(board, board.filename());
     RunRequest request;
@@ -225,9 +223,8 @@ class DrilledWithTheRack : public Interpreter, public ::testing::WithParamInterf
 TEST_P(DrilledWithTheRack, CutsEveryHoleWithTheBitOfItsSize) {
     SKIP_WITHOUT_PUBLISHED_BOARDS();
     WorkFolder folder;
-    for (const char* name : {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
-        std::filesystem::copy_file(Source / "examples" / name, name);
-    }
+    testing::copy_here(testing::examples_folder(),
+                       {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"});
     std::string bits;
     std::string table;
     for (std::size_t b = 0; b < RackBits.size(); ++b) {
@@ -324,9 +321,7 @@ TEST_P(DrillFileProgram, CutsAtTheReferenceHolesEachWithItsSize) {
     SKIP_WITHOUT_GERBV();
     const auto& [file, unit] = GetParam();
     WorkFolder folder;
-    for (const char* name : {"Drill.cfg", "Finisher.cfg", "ToolChange.cfg"}) {
-        std::filesystem::copy_file(Source / "examples" / name, name);
-    }
+    testing::copy_here(testing::examples_folder(), {"Drill.cfg", "Finisher.cfg", "ToolChange.cfg"});
     testing::write_file("Starter.cfg",
                         unit == LengthUnit::Inch ? "G20\nG90\nG0 Z0.2\n" : "G21\nG90\nG0 Z5\n");
     const std::filesystem::path board = testing::boards_folder() / file.file;

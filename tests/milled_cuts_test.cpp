@@ -2,6 +2,7 @@
 // interpreter runs sweeps each outline whole and nothing beyond it, with the mills in the
 // drills' order of tool changes, on the board as read, mirrored, turned by an alignment and in
 // an inch program; and the choices that cannot mill say why and write nothing.
+#include "examples.h"
 #include "process.h"
 #include "published_boards.h"
 #include "run_fixture.h"
@@ -229,13 +230,8 @@ class PublishedBoardMilled : public MilledBoard {
             return;
         }
         SKIP_WITHOUT_PUBLISHED_BOARDS();
-        const std::filesystem::path examples =
-            std::filesystem::path(DRILLPATH_SOURCE_DIR) / "examples";
-        for (const char* file :
-             {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Mill.cfg"}) {
-            std::filesystem::copy_file(examples / file, file,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        testing::copy_here(testing::examples_folder(), {"Starter.cfg", "Drill.cfg", "Finisher.cfg",
+                                                        "ToolChange.cfg", "Mill.cfg"});
         write_file("Bits.cfg",
                    crlf_lines({"T6 0.3 mm", "T7 0.4 mm", "T1 0.6 mm", "T2 0.8 mm", "T3 1.0 mm",
                                "T4 1.2 mm", "T5 3.0 mm", "T9 1.0 mm mill"}));
@@ -331,14 +327,11 @@ TEST_F(MilledRun, LargeHolesMilledWhileSlotsAreLeftOut) {
 
 // The example snippets, in millimetres and in inches, mill the board with no height warned of.
 TEST_F(MilledRun, TheExampleSnippetsMillWithNoWarning) {
-    const std::filesystem::path examples = std::filesystem::path(DRILLPATH_SOURCE_DIR) / "examples";
+    const std::filesystem::path examples = testing::examples_folder();
     for (const auto& folder : {examples, examples / "inch"}) {
         SCOPED_TRACE(folder.string());
-        for (const char* file :
-             {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Mill.cfg"}) {
-            std::filesystem::copy_file(folder / file, file,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        testing::copy_here(
+            folder, {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Mill.cfg"});
         const auto failure = run();
         ASSERT_FALSE(failure) << failure->what();
         EXPECT_EQ(result->path.cuts.size(), 3u);
