@@ -130,6 +130,18 @@ TEST_P(PublishedBoard, IsAcceptedAndCutAtEveryHole) {
 INSTANTIATE_TEST_SUITE_P(Boards, PublishedBoard, testing::PublishedBoards,
                          testing::board_test_name);
 
+// `board` copied here and converted tool by tool in the shortest order, read by its format.
+RunResult converted_tool_by_tool(const std::filesystem::path& board) {
+    std::filesystem::copy_file(board, board.filename());
+    RunRequest request;
+    request.drill_list = board.filename().string();
+    request.from_file = true;
+    request.factor = 1.0f;
+    request.tool_by_tool = true;
+    request.order = DrillOrder::ShortestPath;
+    return run_conversion(request);
+}
+
 class DrilledToolByTool : public Interpreter, public ::testing::WithParamInterface<const char*> {};
 
 // One tool change a drill size, numbered 1 to n, and between two changes the cuts at exactly
@@ -140,14 +152,7 @@ TEST_P(DrilledToolByTool, ChangesOnceASizeAndCutsThatSizesHoles) {
     testing::copy_here(testing::examples_folder(),
                        {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg"});
     const std::filesystem::path board = testing::boards_folder() / GetParam();
-    std::filesystem::copy_file(board, board.filename());
-    RunRequest request;
-    request.drill_list = board.filename().string();
-    request.from_file = true;
-    request.factor = 1.0f;
-    request.tool_by_tool = true;
-    request.order = DrillOrder::ShortestPath;
-    const RunResult run = run_conversion(request);
+    const RunResult run = converted_tool_by_tool(board);
     const auto& groups = run.path.groups;
     ASSERT_GT(groups.size(), 1u);
     std::string table;
@@ -236,14 +241,7 @@ TEST_P(DrilledWithTheRack, CutsEveryHoleWithTheBitOfItsSize) {
     testing::write_file("Bits.cfg", bits);
     testing::write_file("tool.tbl", table);
     const std::filesystem::path board = testing::boards_folder() / GetParam();
-    std::filesystem::copy_file(board, board.filename());
-    RunRequest request;
-    request.drill_list = board.filename().string();
-    request.from_file = true;
-    request.factor = 1.0f;
-    request.tool_by_tool = true;
-    request.order = DrillOrder::ShortestPath;
-    const RunResult run = run_conversion(request);
+    const RunResult run = converted_tool_by_tool(board);
 
     // Each place's sizes, as the file gives them.
     const ReadHoles read =

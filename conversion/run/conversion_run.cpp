@@ -30,8 +30,26 @@ namespace drillpath {
 
 namespace {
 
+// A mill's plunge: exactly where its path starts, as the program writes it.
+Hole plunge_of(const Cut& cut) {
+    return {static_cast<float>(cut.path.start.x), static_cast<float>(cut.path.start.y)};
+}
+
+// The path's mill groups plunge where their cuts start, to the last digit written.
+void plunge_at_cuts(DrillPath& path) {
+    std::size_t hole = 0;
+    std::size_t cut = 0;
+    for (const PathGroup& group : path.groups) {
+        for (std::size_t i = 0; i < group.count; ++i, ++hole) {
+            if (group.mill) {
+                path.holes[hole] = plunge_of(path.cuts[cut++]);
+            }
+        }
+    }
+}
+
 // The path carried onto the board by a fit measured on the PC: the holes, the frame's corners
-// and the start point, each rounded once.
+// and the start point, each rounded once; the cuts turned with it, plunging where they start.
 DrillPath fitted_path(const DrillPath& placed, const BoardFit& fit) {
     const auto onto_board = [&fit](Hole h) {
         const Point at = fitted(fit, {h.x, h.y});
@@ -54,25 +72,8 @@ DrillPath fitted_path(const DrillPath& placed, const BoardFit& fit) {
     for (const Cut& cut : placed.cuts) {
         path.cuts.push_back({transformed(cut.path, map), cut.mill});
     }
+    plunge_at_cuts(path);
     return path;
-}
-
-// A mill's plunge: exactly where its path starts, as the program writes it.
-Hole plunge_of(const Cut& cut) {
-    return {static_cast<float>(cut.path.start.x), static_cast<float>(cut.path.start.y)};
-}
-
-// The path's mill groups plunge where their cuts start, to the last digit written.
-void plunge_at_cuts(DrillPath& path) {
-    std::size_t hole = 0;
-    std::size_t cut = 0;
-    for (const PathGroup& group : path.groups) {
-        for (std::size_t i = 0; i < group.count; ++i, ++hole) {
-            if (group.mill) {
-                path.holes[hole] = plunge_of(path.cuts[cut++]);
-            }
-        }
-    }
 }
 
 // The steps of a run, each adding to what the panes show, so that a failure shows how far the
@@ -175,7 +176,6 @@ class Run {
         if (board.fit) {
             path = fitted_path(path, *board.fit);
         }
-        plunge_at_cuts(path);
         path = framed_over_cuts(std::move(path));
         const MillBlock mill = path.cuts.empty() ? MillBlock{} : read_mill_block(*unit);
         for (const Reference& ref : board.references) {
@@ -461,7 +461,7 @@ class Run {
         double diameter = 0;
         int tool = 0;
         std::vector<Cut> cuts;
-        std::vector<FileTool> file_tools; ///< one a cut, by file and number
+        std::map<std::pair<std::uint32_t, int>, FileTool> file_tools; ///< by file and number
     };
 
     // The cuts of the holes no drill reaches and of the slots, one group a mill, the smallest
@@ -482,7 +482,8 @@ class Run {
                 const double diameter = diameters_[hole.file].at(hole.tool);
                 group.cuts.push_back(
                     {mill_hole({hole.at.x, hole.at.y}, diameter, group.diameter), group.diameter});
-                group.file_tools.push_back({hole.file, hole.tool, diameter, 1});
+                group.file_tools.try_emplace({hole.file, hole.tool},
+                                             FileTool{hole.file, hole.tool, diameter, 1});
             }
         }
         for (const FileSlot& slot : slots_) {
@@ -497,7 +498,8 @@ class Run {
             }
             MillGroup& group = group_of(*mill);
             group.cuts.push_back({mill_route(slot.path, width, group.diameter), group.diameter});
-            group.file_tools.push_back({slot.file, slot.tool, width, 1});
+            group.file_tools.try_emplace({slot.file, slot.tool},
+                                         FileTool{slot.file, slot.tool, width, 1});
         }
         std::vector<MillGroup> groups;
         for (auto& [size, group] : by_mill) {
@@ -521,12 +523,8 @@ class Run {
             cuts.push_back(mill.cuts[plunge.line]);
         }
         start = ordered.back();
-        std::map<std::pair<std::uint32_t, int>, FileTool> tools;
-        for (const FileTool& tool : mill.file_tools) {
-            tools.try_emplace({tool.file, tool.number}, tool);
-        }
         std::vector<FileTool> file_tools;
-        for (const auto& [key, tool] : tools) {
+        for (const auto& [key, tool] : mill.file_tools) {
             file_tools.push_back(tool);
         }
         PathGroup group{mill.cuts.size(), mill.diameter, file_tools_text(file_tools, several),
