@@ -79,6 +79,16 @@ DrillPath framed_over_cuts(DrillPath path) {
     return framed;
 }
 
+namespace {
+
+// "3 holes", or "3 cuts" of a mill.
+std::string group_count(const PathGroup& group) {
+    return group.mill ? count_of(group.count, "cut", "cuts")
+                      : count_of(group.count, "hole", "holes");
+}
+
+} // namespace
+
 std::string_view group_colour(std::size_t group) {
     // Apart from each other and from the moves' blue and the start's green, dark enough on white;
     // the first eight as pictures have always had them.
@@ -91,9 +101,7 @@ std::string_view group_colour(std::size_t group) {
 std::string group_legend(const DrillPath& path, std::size_t group) {
     const PathGroup& g = path.groups.at(group);
     return std::to_string(group + 1) + ": " + float_text(static_cast<float>(g.diameter)) + " " +
-           path.unit +
-           (g.mill ? " mill, " + count_of(g.count, "cut", "cuts")
-                   : ", " + count_of(g.count, "hole", "holes"));
+           path.unit + (g.mill ? " mill, " : ", ") + group_count(g);
 }
 
 std::string holes_summary(const DrillPath& path) {
@@ -119,8 +127,7 @@ std::vector<std::string> tool_change_report(const DrillPath& path) {
         lines.push_back("tool change " + std::to_string(i + 1) + ": " +
                         float_text(static_cast<float>(group.diameter)) + " " + path.unit +
                         (group.mill ? " mill (" : " (") + group.file_tools + "), " +
-                        (group.mill ? count_of(group.count, "cut", "cuts")
-                                    : count_of(group.count, "hole", "holes")));
+                        group_count(group));
     }
     return lines;
 }

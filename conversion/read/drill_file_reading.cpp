@@ -80,8 +80,8 @@ std::map<int, double> tool_diameters(const ExcellonReading& reading) {
 
 // Each straight slot's plunges as holes after the file's own, in their order: the slot's drill
 // loaded on both sides at every plunge but the two ends.
-void drill_slots(ExcellonReading& reading, const std::string& name, double under) {
-    const std::map<int, double> diameters = tool_diameters(reading);
+void drill_slots(ExcellonReading& reading, const std::map<int, double>& diameters,
+                 const std::string& name, double under) {
     for (const DrillSlot& slot : reading.slots) {
         const auto& moves = slot.path.moves;
         if (moves.size() > 1 || (moves.size() == 1 && moves.front().kind != MoveKind::Line)) {
@@ -104,9 +104,9 @@ void drill_slots(ExcellonReading& reading, const std::string& name, double under
 }
 
 // The slots to be milled, each times the sign: a sign of -1 turns the board a half turn.
-std::vector<DrillSlot> milled_slots(const ExcellonReading& reading, const std::string& name,
+std::vector<DrillSlot> milled_slots(const ExcellonReading& reading,
+                                    const std::map<int, double>& diameters, const std::string& name,
                                     float sign) {
-    const std::map<int, double> diameters = tool_diameters(reading);
     std::vector<DrillSlot> slots;
     slots.reserve(reading.slots.size());
     for (const DrillSlot& slot : reading.slots) {
@@ -123,8 +123,9 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
                           double slot_drill_under) {
     ExcellonReading reading =
         read_excellon(bytes, name, program, stated, slot_mode != SlotMode::Leave);
+    const std::map<int, double> diameters = tool_diameters(reading);
     if (slot_mode == SlotMode::Drill) {
-        drill_slots(reading, name, slot_drill_under);
+        drill_slots(reading, diameters, name, slot_drill_under);
     }
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
@@ -142,36 +143,31 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
         check_written(hole.y * sign, *y, hole.y_step, program, 'Y', line_place(name, hole.line));
         read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
     }
-    for (const DrillTool& tool : reading.report.tools) {
-        read.diameters[tool.number] = tool.diameter;
-    }
-    std::vector<std::size_t> drilled;
-    if (slot_mode == SlotMode::Drill) {
-        drilled = std::move(reading.report.slot_lines);
+    read.diameters = diameters;
+    // The slots drilled or milled are not left out: the report says how they are made.
+    std::vector<std::size_t> made;
+    if (slot_mode != SlotMode::Leave) {
+        made = std::move(reading.report.slot_lines);
         reading.report.slot_lines.clear();
-    } else if (slot_mode == SlotMode::Mill) {
-        read.slots = milled_slots(reading, name, sign);
-        reading.report.slot_lines.clear(); // the run says how each is milled
+    }
+    if (slot_mode == SlotMode::Mill) {
+        read.slots = milled_slots(reading, diameters, name, sign);
     }
     read.report = report_lines(reading.report, program);
     read.comments = slot_comments(reading.report);
-    if (!drilled.empty()) {
-        const std::string slots_drilled = count_of(drilled.size(), "slot", "slots") +
-                                          " drilled along the centre line, both " +
-                                          "ends first, then always halfway between two plunges";
-        read.report.push_back(slots_drilled + ": " + line_list(drilled, 1000) +
-                              "; milling them is kinder to the drill");
-        read.comments.push_back("(" + slots_drilled + ": " + line_list(drilled, 20) + ")");
+    if (!made.empty()) {
+        const bool drilled = slot_mode == SlotMode::Drill;
+        const std::string how =
+            count_of(made.size(), "slot", "slots") +
+            (drilled ? " drilled along the centre line, both ends first, then always halfway "
+                       "between two plunges"
+                     : " milled");
+        read.report.push_back(how + ": " + line_list(made, 1000) +
+                              (drilled ? "; milling them is kinder to the drill" : ""));
+        read.comments.push_back("(" + how + ": " + line_list(made, 20) + ")");
     }
-    read.drilled_slot_lines = std::move(drilled);
-    if (!read.slots.empty()) {
-        std::vector<std::size_t> lines;
-        for (const DrillSlot& slot : read.slots) {
-            lines.push_back(slot.line);
-        }
-        const std::string milled = count_of(lines.size(), "slot", "slots") + " milled";
-        read.report.push_back(milled + ": " + line_list(lines, 1000));
-        read.comments.push_back("(" + milled + ": " + line_list(lines, 20) + ")");
+    if (slot_mode == SlotMode::Drill) {
+        read.drilled_slot_lines = std::move(made);
     }
     return read;
 }
