@@ -27,6 +27,17 @@ std::string m(std::size_t i, char axis) {
     return "#<_drillpath_m" + std::to_string(i + 1) + axis + ">";
 }
 
+// Where the fit puts the file's (x, y), as the program's expressions of the fit: "[… + dx]" for
+// X, "[… + dy]" for Y; a vector (an arc's centre) is turned and scaled, not moved.
+std::string fitted_x(const std::string& x, const std::string& y, bool moved = true) {
+    return "[#<_drillpath_c> * " + x + " - #<_drillpath_s> * " + y +
+           (moved ? " + #<_drillpath_dx>]" : "]");
+}
+std::string fitted_y(const std::string& x, const std::string& y, bool moved = true) {
+    return "[#<_drillpath_s> * " + x + " + #<_drillpath_c> * " + y +
+           (moved ? " + #<_drillpath_dy>]" : "]");
+}
+
 // The file's position of a reference as the program reads it.
 Point written(Hole h) {
     return {std::stod(float_text(h.x)), std::stod(float_text(h.y))};
@@ -105,10 +116,7 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
     for (std::size_t i = 0; i < file.size(); ++i) {
         const std::string x = constant(file[i].x);
         const std::string y = constant(file[i].y);
-        out << "#<_drillpath_fx> = [#<_drillpath_c> * " + x + " - #<_drillpath_s> * " + y +
-                   " + #<_drillpath_dx>]"
-            << "#<_drillpath_fy> = [#<_drillpath_s> * " + x + " + #<_drillpath_c> * " + y +
-                   " + #<_drillpath_dy>]"
+        out << "#<_drillpath_fx> = " + fitted_x(x, y) << "#<_drillpath_fy> = " + fitted_y(x, y)
             << off(i) + " = [SQRT[[" + m(i, 'x') + " - #<_drillpath_fx>] ** 2 + [" + m(i, 'y') +
                    " - #<_drillpath_fy>] ** 2]]";
     }
@@ -208,8 +216,7 @@ void add_machine_fit(ProgramText& text, const MachineFit& fit) {
 void append_fitted_coordinate_line(std::string& out, Hole at) {
     const std::string x = float_text(at.x);
     const std::string y = float_text(at.y);
-    out += "X[#<_drillpath_c> * " + x + " - #<_drillpath_s> * " + y + " + #<_drillpath_dx>] Y[" +
-           "#<_drillpath_s> * " + x + " + #<_drillpath_c> * " + y + " + #<_drillpath_dy>]\r\n";
+    out += "X" + fitted_x(x, y) + " Y" + fitted_y(x, y) + "\r\n";
 }
 
 std::vector<std::string> fitted_move_lines(const std::vector<std::string>& lines) {
@@ -225,16 +232,12 @@ std::vector<std::string> fitted_move_lines(const std::vector<std::string>& lines
             from = end + 1;
         }
         const auto number = [&](std::size_t i) { return words[i].substr(1); };
-        fitted.push_back("#<_drillpath_mx> = [#<_drillpath_c> * " + number(1) +
-                         " - #<_drillpath_s> * " + number(2) + " + #<_drillpath_dx>]");
-        fitted.push_back("#<_drillpath_my> = [#<_drillpath_s> * " + number(1) +
-                         " + #<_drillpath_c> * " + number(2) + " + #<_drillpath_dy>]");
+        fitted.push_back("#<_drillpath_mx> = " + fitted_x(number(1), number(2)));
+        fitted.push_back("#<_drillpath_my> = " + fitted_y(number(1), number(2)));
         std::string move = words[0] + " X#<_drillpath_mx> Y#<_drillpath_my>";
         if (count == 5) {
-            fitted.push_back("#<_drillpath_mi> = [#<_drillpath_c> * " + number(3) +
-                             " - #<_drillpath_s> * " + number(4) + "]");
-            fitted.push_back("#<_drillpath_mj> = [#<_drillpath_s> * " + number(3) +
-                             " + #<_drillpath_c> * " + number(4) + "]");
+            fitted.push_back("#<_drillpath_mi> = " + fitted_x(number(3), number(4), false));
+            fitted.push_back("#<_drillpath_mj> = " + fitted_y(number(3), number(4), false));
             move += " I#<_drillpath_mi> J#<_drillpath_mj>";
         }
         fitted.push_back(std::move(move));
