@@ -136,24 +136,9 @@ void add_arc(QPainterPath& line, const PathPlot& plot, drillpath::Point from,
 // Where `cut` may draw, in widget coordinates: its points and its arcs' whole circles, and
 // the mill's width around them. Found without building the path, which costs far more.
 QRectF reach_of(const PathPlot& plot, const drillpath::Cut& cut) {
-    drillpath::Point low = cut.path.start;
-    drillpath::Point high = cut.path.start;
-    const auto take = [&](double x, double y) {
-        low = {std::min(low.x, x), std::min(low.y, y)};
-        high = {std::max(high.x, x), std::max(high.y, y)};
-    };
-    drillpath::Point at = cut.path.start;
-    for (const drillpath::Move& move : cut.path.moves) {
-        take(move.to.x, move.to.y);
-        if (move.kind != drillpath::MoveKind::Line) {
-            const double r = std::hypot(move.centre.x, move.centre.y);
-            take(at.x + move.centre.x - r, at.y + move.centre.y - r);
-            take(at.x + move.centre.x + r, at.y + move.centre.y + r);
-        }
-        at = move.to;
-    }
+    const drillpath::PathReach reach = drillpath::reach_of(cut.path);
     const double width = cut.mill * plot.scale();
-    return QRectF(plot.to_widget(low), plot.to_widget(high))
+    return QRectF(plot.to_widget(reach.low), plot.to_widget(reach.high))
         .normalized()
         .adjusted(-width, -width, width, width);
 }

@@ -2,6 +2,8 @@
 
 #include "common/point.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace drillpath {
@@ -33,5 +35,31 @@ struct ToolPath {
     std::vector<Move> moves;
     friend bool operator==(const ToolPath&, const ToolPath&) = default;
 };
+
+/// The corners of a box that holds every place `path` takes its tool: its points, and each
+/// arc's whole circle (wider than the arc at most).
+struct PathReach {
+    Point low;
+    Point high;
+};
+
+inline PathReach reach_of(const ToolPath& path) {
+    PathReach box{path.start, path.start};
+    const auto take = [&box](double x, double y) {
+        box.low = {std::min(box.low.x, x), std::min(box.low.y, y)};
+        box.high = {std::max(box.high.x, x), std::max(box.high.y, y)};
+    };
+    Point at = path.start;
+    for (const Move& move : path.moves) {
+        take(move.to.x, move.to.y);
+        if (move.kind != MoveKind::Line) {
+            const double r = std::hypot(move.centre.x, move.centre.y);
+            take(at.x + move.centre.x - r, at.y + move.centre.y - r);
+            take(at.x + move.centre.x + r, at.y + move.centre.y + r);
+        }
+        at = move.to;
+    }
+    return box;
+}
 
 } // namespace drillpath

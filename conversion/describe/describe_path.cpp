@@ -46,23 +46,12 @@ DrillPath framed_over_cuts(DrillPath path) {
         return path;
     }
     double min_x = path.min_x, max_x = path.max_x, min_y = path.min_y, max_y = path.max_y;
-    const auto take = [&](double x, double y) {
-        min_x = std::min(min_x, x);
-        max_x = std::max(max_x, x);
-        min_y = std::min(min_y, y);
-        max_y = std::max(max_y, y);
-    };
     for (const Cut& cut : path.cuts) {
-        Point at = cut.path.start;
-        for (const Move& move : cut.path.moves) {
-            take(move.to.x, move.to.y);
-            if (move.kind != MoveKind::Line) {
-                const double r = std::hypot(move.centre.x, move.centre.y);
-                take(at.x + move.centre.x - r, at.y + move.centre.y - r);
-                take(at.x + move.centre.x + r, at.y + move.centre.y + r);
-            }
-            at = move.to;
-        }
+        const PathReach reach = reach_of(cut.path);
+        min_x = std::min(min_x, reach.low.x);
+        max_x = std::max(max_x, reach.high.x);
+        min_y = std::min(min_y, reach.low.y);
+        max_y = std::max(max_y, reach.high.y);
     }
     const auto f = [](double v) { return static_cast<float>(v); };
     DrillPath framed =
