@@ -4,6 +4,7 @@
 #include "drillpath_version.h"
 #include "options.h"
 #include "read/scale_factor.h"
+#include "request.h"
 #include "run/conversion_run.h"
 
 #include <iostream>
@@ -27,27 +28,18 @@ int main(int argc, char** argv) {
     }
     drillpath::RunRequest request;
     try {
-        const drillpath::Scaling scaling =
-            drillpath::compose_scaling(options.unit, options.multiplier, options.sign);
-        request.from_file = scaling.from_file;
-        request.factor = scaling.factor;
-        request.file_format = drillpath::excellon::stated_format(options.file_format);
-        if (!options.multiplier_given && !request.from_file &&
-            options.unit == drillpath::DefaultUnit) {
-            // No multiplier chosen: a file that declares its format is read by it.
-            request.from_file_where_declared = true;
-            request.file_sign = drillpath::compose_scaling(options.unit, drillpath::FromTheFile,
-                                                           options.sign_given ? options.sign : "01")
-                                    .factor;
-        }
+        request = drillpath::request_of(options);
     } catch (const drillpath::ConversionError& error) {
         std::cerr << "drillpath-convert: " << error.what() << "\n";
         return 2;
     }
-    request.drill_list = options.drill_list;
-    request.more_drill_lists = options.more_drill_lists;
-    request.output = options.output;
-    request.bit_tolerance = options.bit_tolerance;
+    try {
+        drillpath::refuse_clashes(drillpath::plan_run(request), options);
+    } catch (const drillpath::UsageError& error) {
+        std::cerr << "drillpath-convert: " << error.message << "\n"
+                  << "Try 'drillpath-convert --help' for more information.\n";
+        return 2;
+    }
     if (!request.more_drill_lists.empty() && !request.from_file) {
         std::vector<std::string> files = {request.drill_list};
         files.insert(files.end(), request.more_drill_lists.begin(), request.more_drill_lists.end());
@@ -59,23 +51,6 @@ int main(int argc, char** argv) {
                       << "Try 'drillpath-convert --help' for more information.\n";
             return 2;
         }
-    }
-    request.order = options.order;
-    request.placement = options.placement;
-    request.alignment = options.alignment;
-    request.tool_by_tool = options.tools;
-    request.slot_mode = options.slot_mode;
-    request.large_holes = options.large_holes;
-    request.picture = options.svg;
-    request.snippet_folder = options.snippets;
-    request.machine = options.machine;
-    if (options.filter) {
-        // A program filter of LinuxCNC's screens: the program on standard output, progress
-        // for the screen's bar on standard error.
-        request.program_file = false;
-        request.progress = [](int percent) {
-            std::cerr << "FILTER_PROGRESS=" << percent << std::endl;
-        };
     }
     try {
         const drillpath::RunResult done = drillpath::run_conversion(request);

@@ -276,31 +276,8 @@ Options parse_options(const std::vector<std::string>& args) {
             options.sign_given = true;
         }
     }
-    const bool legacy = options.multiplier_given && options.multiplier != FromTheFile;
-    if (legacy && !options.file_format.empty()) {
-        throw UsageError{"--file-format reads the drill file by its format; it cannot go with "
-                         "the multiplier " +
-                         options.multiplier};
-    }
-    if (legacy && options.tools) {
-        throw UsageError{"--tools drills the sizes a drill file read by its format names; a "
-                         "legacy list read with the multiplier " +
-                         options.multiplier + " names none"};
-    }
-    if (legacy && options.slot_mode != SlotMode::Leave) {
-        throw UsageError{"--slots drills the slots of a drill file read by its format; a legacy "
-                         "list read with the multiplier " +
-                         options.multiplier + " has none"};
-    }
-    if (!options.tools && options.slot_mode == SlotMode::Mill) {
-        throw UsageError{"--slots mill mills tool by tool, with the mills of Bits.cfg: add "
-                         "--tools"};
-    }
-    if (!options.tools && options.large_holes == LargeHoles::Mill) {
-        throw UsageError{"--large-holes mill mills tool by tool, with the mills of Bits.cfg: "
-                         "add --tools"};
-    }
-    if (!options.file_format.empty()) {
+    // A stated format reads the file by it, unless a multiplier was chosen against it.
+    if (!options.file_format.empty() && !options.multiplier_given) {
         options.multiplier = std::string(FromTheFile);
     }
     if (options.multiplier == FromTheFile && !options.sign_given) {
@@ -312,22 +289,8 @@ Options parse_options(const std::vector<std::string>& args) {
     if (operands.empty()) {
         throw UsageError{"no drill list given"};
     }
-    if (operands.size() > 1 && (legacy || options.unit != DefaultUnit)) {
-        throw UsageError{"several drill files are drilled as one board only when each is read "
-                         "by its own format (--multiplier file): a legacy drill list is "
-                         "converted alone"};
-    }
-    if (!options.output.empty() && options.filter) {
-        throw UsageError{"--output and --filter: the filter writes the program to standard "
-                         "output"};
-    }
     options.drill_list = operands.front();
     options.more_drill_lists.assign(operands.begin() + 1, operands.end());
-    if ((options.alignment.scale || options.alignment.measured || options.alignment.tolerance) &&
-        !options.alignment.on()) {
-        throw UsageError{"--align-scale, --align-measured and --align-tolerance need --align N "
-                         "or --align-holes"};
-    }
     return options;
 }
 

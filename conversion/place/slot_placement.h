@@ -1,0 +1,15 @@
+#pragma once
+
+#include "place/placement.h"
+#include "read/board_reading.h"
+
+#include <vector>
+
+namespace drillpath {
+
+/// The slots to be milled placed as `holes` are (the same mirror and origin, over the holes'
+/// box and the slots' ends together).
+void place_slots(std::vector<BoardSlot>& slots, const std::vector<ListedHole>& holes,
+                 const Placement& placement);
+
+} // namespace drillpath

@@ -1,0 +1,61 @@
+#include "read/board_reading.h"
+
+#include "common/number_text.h"
+#include "read/drill_list_reader.h"
+
+namespace drillpath {
+
+namespace {
+
+// The holes, slots and words of one of the board's files read into `board`.
+void add_file(BoardHoles& board, ReadHoles read, std::uint32_t file) {
+    const bool several = board.names.size() > 1;
+    for (ListedHole& hole : read.holes) {
+        hole.file = file;
+    }
+    for (const std::size_t line : read.drilled_slot_lines) {
+        board.slot_plunges.insert({file, line});
+    }
+    for (DrillSlot& slot : read.slots) {
+        board.slots.push_back({std::move(slot), file});
+    }
+    if (several) {
+        board.report.push_back("file " + std::to_string(file + 1) + ": " + board.names[file] +
+                               ", " + count_of(read.holes.size(), "hole", "holes"));
+        if (!read.comments.empty()) {
+            board.comments.push_back("(file " + std::to_string(file + 1) + ")");
+        }
+    }
+    board.holes.insert(board.holes.end(), read.holes.begin(), read.holes.end());
+    board.report.insert(board.report.end(), read.report.begin(), read.report.end());
+    board.comments.insert(board.comments.end(), read.comments.begin(), read.comments.end());
+    board.diameters.push_back(std::move(read.diameters));
+}
+
+} // namespace
+
+BoardHoles read_board(const std::vector<std::string>& names,
+                      const std::function<std::string(std::size_t)>& bytes_of,
+                      const BoardReading& reading) {
+    BoardHoles board;
+    board.names = names;
+    for (std::size_t file = 0; file < names.size(); ++file) {
+        // A stated format is the drill list's: the board's other files declare their own.
+        add_file(board,
+                 read_own_format(bytes_of(file), names[file], reading.unit, reading.sign,
+                                 file == 0 ? reading.stated : excellon::StatedFormat{},
+                                 reading.slots, reading.slot_drill_under),
+                 static_cast<std::uint32_t>(file));
+    }
+    return board;
+}
+
+BoardHoles legacy_board(DrillList list, const std::string& name) {
+    BoardHoles board;
+    board.names = {name};
+    board.diameters.resize(1);
+    board.holes = std::move(list.holes);
+    return board;
+}
+
+} // namespace drillpath

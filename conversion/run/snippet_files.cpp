@@ -1,0 +1,61 @@
+#include "run/snippet_files.h"
+
+#include "common/conversion_error.h"
+#include "run/defaults.h"
+#include "run/file_reading.h"
+#include "run/run_paths.h"
+
+#include <algorithm>
+
+namespace drillpath {
+
+std::string SnippetFiles::text(std::string_view file) const {
+    return read_file(snippet_path(folder_, file), std::string(file));
+}
+
+std::vector<std::string> SnippetFiles::lines(std::string_view file) const {
+    const std::string content = text(file);
+    check_line_lengths(content, file);
+    return snippet_lines(content);
+}
+
+std::optional<std::vector<Bit>> SnippetFiles::bits_if_there() const {
+    std::string content;
+    try {
+        content = text(BitsFile);
+    } catch (const ConversionError& error) {
+        if (error.kind() == ErrorKind::FileNotFound) {
+            return std::nullopt;
+        }
+        throw;
+    }
+    return read_bits(content, std::string(BitsFile));
+}
+
+MillBlock SnippetFiles::mill_block() const {
+    const std::string content = text(MillFile);
+    check_line_lengths(content, MillFile);
+    return drillpath::mill_block(content, MillFile);
+}
+
+Machine machine_of(const std::string& path) {
+    if (path.empty()) {
+        return default_machine();
+    }
+    return read_machine(read_file(path, path), path);
+}
+
+void require_mill(const std::optional<std::vector<Bit>>& bits) {
+    if (!bits) {
+        throw ConversionError(ErrorKind::FileNotFound, std::string(BitsFile),
+                              "not found: milling needs the bits on hand, with a mill: a line "
+                              "such as \"T9 1.0 mm mill\"");
+    }
+    if (std::none_of(bits->begin(), bits->end(), [](const Bit& b) { return b.mill; })) {
+        throw ConversionError(ErrorKind::InvalidArgument, std::string(BitsFile),
+                              "lists no mill, so nothing can be milled: add one, a line such as "
+                              "\"T9 1.0 mm mill\"");
+    }
+}
+
+} // namespace drillpath
