@@ -18,6 +18,7 @@
 #include "order/bit_choice.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
+#include "run/run_plan.h"
 
 #include <QSettings>
 #include <QString>
@@ -131,6 +132,8 @@ class Form1 : public QWidget {
     void watch_reading_choices();
     /// Greys out the choices that apply only tool by tool while it is off.
     void grey_bit_choices();
+    /// The plan of a run asked for these choices, read as the multiplier says.
+    drillpath::RunPlan asked_plan(bool tool_by_tool, drillpath::SlotMode slot_mode) const;
     /// What drill files just chosen are read with: "From the file" and 01 where each declares
     /// its format, else the default multiplier, unless the user chose them since the last file.
     void propose_reading(const QStringList& paths);

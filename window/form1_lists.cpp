@@ -116,7 +116,10 @@ void Form1::choose_drill_files(const QStringList& paths) {
 }
 
 QString Form1::refuse_legacy_board() const {
-    if (more_drill_files_.isEmpty() || scaling_.from_file) {
+    drillpath::RunRequest asked;
+    asked.from_file = scaling_.from_file;
+    asked.more_drill_lists.resize(static_cast<std::size_t>(more_drill_files_.size()));
+    if (!drillpath::plan_run(asked).clashes_with(drillpath::Clash::SeveralLegacyLists)) {
         return {};
     }
     std::vector<std::string> files = {path_bytes(InputFile->text())};

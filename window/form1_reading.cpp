@@ -47,20 +47,31 @@ void Form1::watch_reading_choices() {
 
     // A legacy list names no sizes and has no slots: tool by tool has nothing to drill by. The
     // choices stay for when "From the file" is chosen again.
-    const auto grey_tool_by_tool = [this](const QString& multiplier) {
-        ToolByTool->setEnabled(multiplier == pane_text(drillpath::FromTheFile));
-        Slots->setEnabled(ToolByTool->isEnabled());
+    const auto grey_tool_by_tool = [this] {
+        const drillpath::RunPlan asked = asked_plan(true, drillpath::SlotMode::Drill);
+        ToolByTool->setEnabled(!asked.clashes_with(drillpath::Clash::ToolsOfLegacyList));
+        Slots->setEnabled(!asked.clashes_with(drillpath::Clash::SlotsOfLegacyList));
         grey_bit_choices();
     };
     connect(Multiplier, &QComboBox::currentTextChanged, this, grey_tool_by_tool);
-    grey_tool_by_tool(Multiplier->currentText());
+    grey_tool_by_tool();
+}
+
+drillpath::RunPlan Form1::asked_plan(bool tool_by_tool, drillpath::SlotMode slot_mode) const {
+    drillpath::RunRequest asked;
+    asked.from_file = Multiplier->currentText() == pane_text(drillpath::FromTheFile);
+    asked.tool_by_tool = tool_by_tool;
+    asked.slot_mode = slot_mode;
+    asked.large_holes = drillpath::LargeHoles::Mill;
+    return drillpath::plan_run(asked);
 }
 
 void Form1::grey_bit_choices() {
     // Bits are chosen, and mills found, only while tool by tool drills; the choices stay for then.
-    const bool by_tool = ToolByTool->isEnabled() && ToolByTool->isChecked();
-    BitTolerance->setEnabled(by_tool);
-    MillLargeHoles->setEnabled(by_tool);
+    const drillpath::RunPlan asked =
+        asked_plan(ToolByTool->isChecked(), drillpath::SlotMode::Leave);
+    BitTolerance->setEnabled(asked.tool_by_tool);
+    MillLargeHoles->setEnabled(!asked.clashes_with(drillpath::Clash::LargeHolesMilledWithoutTools));
 }
 
 void Form1::propose_reading(const QStringList& paths) {
