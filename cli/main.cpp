@@ -9,14 +9,80 @@
 
 #include <iostream>
 
+namespace {
+
+int usage_error(const std::string& message) {
+    std::cerr << "drillpath-convert: " << message << "\n"
+              << "Try 'drillpath-convert --help' for more information.\n";
+    return 2;
+}
+
+// A board's files read where each declares its format: one that declares none is a usage error
+// before anything is written.
+std::string legacy_among_several(const drillpath::RunRequest& request) {
+    if (request.more_drill_lists.empty() || request.from_file) {
+        return {};
+    }
+    std::vector<std::string> files = {request.drill_list};
+    files.insert(files.end(), request.more_drill_lists.begin(), request.more_drill_lists.end());
+    return drillpath::legacy_drill_file(files);
+}
+
+void show_filtered(const drillpath::RunResult& done) {
+    std::cerr << "drillpath-convert: " << drillpath::holes_summary(done.path) << "\n";
+    for (const std::string& warning : done.warnings) {
+        std::cerr << "drillpath-convert: warning: " << warning << "\n";
+    }
+}
+
+void show_written(const drillpath::RunResult& done, const drillpath::Options& options) {
+    std::cout << drillpath::holes_summary(done.path) << ", factor "
+              << drillpath::scaling_text({done.from_file, done.factor}) << "\n"
+              << drillpath::travel_summary(done.path) << "\n";
+    if (!options.machine.empty()) {
+        std::cout << done.run_time_line << "\n";
+    }
+    std::cout << "wrote " << done.program_name << "\n";
+    // The run time, the report's last line, only where a machine was named.
+    for (auto line = done.report.begin(); line + 1 < done.report.end(); ++line) {
+        std::cout << *line << "\n";
+    }
+    for (const std::string& warning : done.warnings) {
+        std::cout << "warning: " << warning << "\n";
+    }
+}
+
+int convert(const drillpath::RunRequest& request, const drillpath::Options& options) {
+    try {
+        const drillpath::RunResult done = drillpath::run_conversion(request);
+        if (options.filter) {
+            std::cout << done.program << std::flush;
+            if (!std::cout) {
+                std::cerr << "drillpath-convert: standard output: write error\n";
+                return 1;
+            }
+            show_filtered(done);
+        } else {
+            show_written(done, options);
+        }
+        if (!done.hint.empty()) {
+            std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";
+        }
+    } catch (const drillpath::ConversionError& error) {
+        std::cerr << "drillpath-convert: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     drillpath::Options options;
     try {
         options = drillpath::parse_options(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const drillpath::UsageError& error) {
-        std::cerr << "drillpath-convert: " << error.message << "\n"
-                  << "Try 'drillpath-convert --help' for more information.\n";
-        return 2;
+        return usage_error(error.message);
     }
     if (options.help) {
         std::cout << drillpath::Usage;
@@ -36,59 +102,12 @@ int main(int argc, char** argv) {
     try {
         drillpath::refuse_clashes(drillpath::plan_run(request), options);
     } catch (const drillpath::UsageError& error) {
-        std::cerr << "drillpath-convert: " << error.message << "\n"
-                  << "Try 'drillpath-convert --help' for more information.\n";
-        return 2;
+        return usage_error(error.message);
     }
-    if (!request.more_drill_lists.empty() && !request.from_file) {
-        std::vector<std::string> files = {request.drill_list};
-        files.insert(files.end(), request.more_drill_lists.begin(), request.more_drill_lists.end());
-        if (const std::string legacy = drillpath::legacy_drill_file(files); !legacy.empty()) {
-            std::cerr << "drillpath-convert: " << legacy
-                      << ": several drill files are drilled as one board only when each is read "
-                         "by its own format, and this one declares none cleanly: choose "
-                         "--multiplier file (and --file-format)\n"
-                      << "Try 'drillpath-convert --help' for more information.\n";
-            return 2;
-        }
+    if (const std::string legacy = legacy_among_several(request); !legacy.empty()) {
+        return usage_error(legacy + ": several drill files are drilled as one board only when "
+                                    "each is read by its own format, and this one declares "
+                                    "none cleanly: choose --multiplier file (and --file-format)");
     }
-    try {
-        const drillpath::RunResult done = drillpath::run_conversion(request);
-        if (options.filter) {
-            std::cout << done.program << std::flush;
-            if (!std::cout) {
-                std::cerr << "drillpath-convert: standard output: write error\n";
-                return 1;
-            }
-            std::cerr << "drillpath-convert: " << drillpath::holes_summary(done.path) << "\n";
-            for (const std::string& warning : done.warnings) {
-                std::cerr << "drillpath-convert: warning: " << warning << "\n";
-            }
-            if (!done.hint.empty()) {
-                std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";
-            }
-            return 0;
-        }
-        std::cout << drillpath::holes_summary(done.path) << ", factor "
-                  << drillpath::scaling_text({done.from_file, done.factor}) << "\n"
-                  << drillpath::travel_summary(done.path) << "\n";
-        if (!options.machine.empty()) {
-            std::cout << done.run_time_line << "\n";
-        }
-        std::cout << "wrote " << done.program_name << "\n";
-        // The run time, the report's last line, only where a machine was named.
-        for (auto line = done.report.begin(); line + 1 < done.report.end(); ++line) {
-            std::cout << *line << "\n";
-        }
-        for (const std::string& warning : done.warnings) {
-            std::cout << "warning: " << warning << "\n";
-        }
-        if (!done.hint.empty()) {
-            std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";
-        }
-    } catch (const drillpath::ConversionError& error) {
-        std::cerr << "drillpath-convert: " << error.what() << "\n";
-        return 1;
-    }
-    return 0;
+    return convert(request, options);
 }
