@@ -1,5 +1,7 @@
 #include "common/length_unit.h"
 
+#include "common/number_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,7 @@ std::string_view unit_name(LengthUnit unit) {
 }
 
 std::int64_t tenth_microns_per(LengthUnit unit) {
-    return unit == LengthUnit::Millimetre ? 10000 : 254000;
+    return rules_of(unit).tenth_microns;
 }
 
 std::int64_t to_tenth_microns(double length, LengthUnit unit) {
@@ -22,6 +24,14 @@ std::int64_t to_tenth_microns(double length, LengthUnit unit) {
     constexpr double limit = 4611686018427387904.0;
     return std::llround(
         std::clamp(length * static_cast<double>(tenth_microns_per(unit)), -limit, limit));
+}
+
+double from_tenth_microns(std::int64_t tenth_microns, LengthUnit unit) {
+    return static_cast<double>(tenth_microns) / static_cast<double>(tenth_microns_per(unit));
+}
+
+std::string length_text(double length, int decimals, LengthUnit unit) {
+    return fixed_text(length, decimals) + " " + std::string(unit_symbol(unit));
 }
 
 } // namespace drillpath

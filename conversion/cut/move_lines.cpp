@@ -30,11 +30,19 @@ Written written(double value) {
     return out;
 }
 
+// "G1 X… Y…", "G2 X… Y… I… J…", without F.
+std::string move_line(const MoveWords& words) {
+    std::string line = std::string(words.code) + " X" + words.x + " Y" + words.y;
+    if (!words.i.empty()) {
+        line += " I" + words.i + " J" + words.j;
+    }
+    return line;
+}
+
 class MoveWriter {
   public:
     MoveWriter(Point start, LengthUnit unit)
-        : ideal_(start), tolerance_(unit == LengthUnit::Millimetre ? 0.001 : 0.001 / 25.4),
-          grain_(unit == LengthUnit::Millimetre ? 1e-6 : 1e-7) {
+        : ideal_(start), tolerance_(rules_of(unit).arc_radii), grain_(rules_of(unit).centre_grain) {
         const Written x = written(start.x);
         const Written y = written(start.y);
         at_ = {x.value, y.value};
@@ -54,7 +62,7 @@ class MoveWriter {
         }
     }
 
-    std::vector<std::string> take() { return std::move(lines_); }
+    std::vector<MoveWords> take() { return std::move(moves_); }
 
   private:
     void line(Point to) {
@@ -65,7 +73,7 @@ class MoveWriter {
             return;
         }
         at_ = {x.value, y.value};
-        lines_.push_back("G1 X" + x.text + " Y" + y.text);
+        moves_.push_back({"G1", x.text, y.text, {}, {}});
     }
 
     void arc(Point to, Point centre, MoveKind kind) {
@@ -83,35 +91,44 @@ class MoveWriter {
         const Written i = written(std::round((placed.x - at_.x) / grain_) * grain_);
         const Written j = written(std::round((placed.y - at_.y) / grain_) * grain_);
         const Point read_centre = at_ + Point{i.value, j.value};
-        const std::string text =
-            (clockwise ? "G2 X" : "G3 X") + x.text + " Y" + y.text + " I" + i.text + " J" + j.text;
+        MoveWords words{clockwise ? "G2" : "G3", x.text, y.text, i.text, j.text};
         const double differ = std::fabs(length(at_ - read_centre) - length(end - read_centre));
         if (differ > tolerance_) {
-            throw ConversionError(ErrorKind::Overflow, quoted_excerpt(text),
+            throw ConversionError(ErrorKind::Overflow, quoted_excerpt(move_line(words)),
                                   "an arc too large for seven digits: its radii at its ends "
                                   "would differ by " +
                                       fixed_text(differ, 6));
         }
         ideal_ = to;
         at_ = end;
-        lines_.push_back(text);
+        moves_.push_back(std::move(words));
     }
 
     Point ideal_; ///< where the path is, exactly
     Point at_;    ///< where the controller is, as the text wrote it
     double tolerance_;
     double grain_; ///< of the centre offsets, far below the tolerance, so that no noise is written
-    std::vector<std::string> lines_;
+    std::vector<MoveWords> moves_;
 };
 
 } // namespace
 
-std::vector<std::string> move_lines(const ToolPath& path, LengthUnit unit) {
+std::vector<MoveWords> move_words(const ToolPath& path, LengthUnit unit) {
     MoveWriter writer(path.start, unit);
     for (const Move& move : path.moves) {
         writer.add(move);
     }
     return writer.take();
+}
+
+std::vector<std::string> move_lines(const ToolPath& path, LengthUnit unit) {
+    const std::vector<MoveWords> moves = move_words(path, unit);
+    std::vector<std::string> lines;
+    lines.reserve(moves.size());
+    for (const MoveWords& words : moves) {
+        lines.push_back(move_line(words));
+    }
+    return lines;
 }
 
 } // namespace drillpath

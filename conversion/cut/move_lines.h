@@ -4,20 +4,30 @@
 #include "cut/tool_path.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace drillpath {
 
-/// The moves of `path` as G-code lines, from its start, where the plunge leaves the tool:
-/// "G1 X… Y…", "G2 X… Y… I… J…" (G3 counterclockwise), without F, every number as float_text
-/// writes it (so the start is where float_text puts it). An arc's centre is placed on the
-/// bisector of its two written ends, nearest to the centre it was given, so that its two radii
-/// agree within 0.001 mm (LinuxCNC refuses 0.028 mm); a full circle is written as two halves;
-/// a move shorter than the text's last digit is left out (an arc that rounds to its own start
-/// would be a full circle). Rounding is monotone and the centre keeps its side of the chord, so
-/// a written arc turns as the path's does, to the text's last digit. Throws ConversionError for a
-/// number beyond the float range, or an arc so large (metres) that seven digits cannot keep its
-/// radii within that tolerance.
+/// One move as the program writes it: its code and each number as float_text writes it; `i`
+/// and `j`, the centre's offsets, empty on a G1.
+struct MoveWords {
+    std::string_view code; ///< "G1", "G2" (clockwise) or "G3"
+    std::string x, y, i, j;
+};
+
+/// The moves of `path` as the program writes them, from its start, where the plunge leaves the
+/// tool, every number as float_text writes it (so the start is where float_text puts it). An arc's
+/// centre is placed on the bisector of its two written ends, nearest to the centre it was given, so
+/// that its two radii agree within 0.001 mm (LinuxCNC refuses 0.028 mm); a full circle is written
+/// as two halves; a move shorter than the text's last digit is left out (an arc that rounds to its
+/// own start would be a full circle). Rounding is monotone and the centre keeps its side of the
+/// chord, so a written arc turns as the path's does, to the text's last digit. Throws
+/// ConversionError for a number beyond the float range, or an arc so large (metres) that seven
+/// digits cannot keep its radii within that tolerance.
+std::vector<MoveWords> move_words(const ToolPath& path, LengthUnit unit);
+
+/// move_words(path, unit) as G-code lines: "G1 X… Y…", "G2 X… Y… I… J…", without F.
 std::vector<std::string> move_lines(const ToolPath& path, LengthUnit unit);
 
 } // namespace drillpath

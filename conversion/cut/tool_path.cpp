@@ -27,15 +27,11 @@ ToolPath transformed(const ToolPath& path, const PlaneMap& map) {
     const auto turn = [&map](Point v) {
         return Point{map.xx * v.x + map.xy * v.y, map.yx * v.x + map.yy * v.y};
     };
-    const auto place = [&](Point p) {
-        const Point v = turn(p);
-        return Point{v.x + map.dx, v.y + map.dy};
-    };
     const bool mirrored = map.xx * map.yy - map.xy * map.yx < 0;
-    ToolPath out{place(path.start), {}};
+    ToolPath out{mapped(path.start, map), {}};
     out.moves.reserve(path.moves.size());
     for (const Move& move : path.moves) {
-        Move moved{move.kind, place(move.to), {}};
+        Move moved{move.kind, mapped(move.to, map), {}};
         if (move.kind != MoveKind::Line) {
             moved.centre = turn(move.centre);
             if (mirrored) {

@@ -13,6 +13,11 @@ struct PlaneMap {
     double dx = 0, dy = 0;
 };
 
+/// `p` mapped by `map`.
+inline Point mapped(Point p, const PlaneMap& map) {
+    return {map.xx * p.x + map.xy * p.y + map.dx, map.yx * p.x + map.yy * p.y + map.dy};
+}
+
 /// `path` moved with the board: every point mapped, every centre turned and scaled with it, and
 /// under a mirror every arc turned the other way (G2 ↔ G3). Throws std::invalid_argument for a
 /// map that would turn circles into ellipses.

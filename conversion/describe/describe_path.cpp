@@ -18,6 +18,12 @@ DrillPath describe_path(std::vector<Hole> holes) {
 DrillPath describe_path(std::vector<Hole> holes, const std::array<Hole, 4>& frame) {
     DrillPath path;
     path.holes = std::move(holes);
+    return reframed(std::move(path), frame);
+}
+
+DrillPath reframed(DrillPath path, const std::array<Hole, 4>& frame) {
+    path.length = 0;
+    path.time_length = 0;
     const Extents box = extents_of(path.holes, [](Hole h) { return h; });
     path.min_x = box.min_x;
     path.max_x = box.max_x;
@@ -55,17 +61,28 @@ DrillPath framed_over_cuts(DrillPath path) {
     }
     const auto f = [](double v) { return static_cast<float>(v); };
     DrillPath framed =
-        describe_path(std::move(path.holes), {Hole{f(min_x), f(min_y)}, Hole{f(max_x), f(min_y)},
-                                              Hole{f(max_x), f(max_y)}, Hole{f(min_x), f(max_y)}});
+        reframed(std::move(path), {Hole{f(min_x), f(min_y)}, Hole{f(max_x), f(min_y)},
+                                   Hole{f(max_x), f(max_y)}, Hole{f(min_x), f(max_y)}});
     framed.min_x = f(min_x);
     framed.max_x = f(max_x);
     framed.min_y = f(min_y);
     framed.max_y = f(max_y);
-    framed.groups = std::move(path.groups);
-    framed.cuts = std::move(path.cuts);
-    framed.unit = std::move(path.unit);
-    framed.references = std::move(path.references);
     return framed;
+}
+
+DrillPath transformed(DrillPath path, const PlaneMap& map) {
+    const auto moved = [&map](Hole& h) {
+        const Point at = mapped({h.x, h.y}, map);
+        h = {static_cast<float>(at.x), static_cast<float>(at.y)};
+    };
+    std::for_each(path.holes.begin(), path.holes.end(), moved);
+    std::for_each(path.references.begin(), path.references.end(), moved);
+    std::array<Hole, 4> frame = path.frame;
+    std::for_each(frame.begin(), frame.end(), moved);
+    for (Cut& cut : path.cuts) {
+        cut.path = transformed(cut.path, map);
+    }
+    return reframed(std::move(path), frame);
 }
 
 namespace {

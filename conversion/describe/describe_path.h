@@ -2,6 +2,7 @@
 // The describe stage: an order as the machine's path, its frame, travel and summaries.
 
 #include "common/drill_path.h"
+#include "cut/tool_path.h"
 
 #include <cstddef>
 #include <string>
@@ -27,6 +28,14 @@ DrillPath describe_path(std::vector<Hole> holes, const std::array<Hole, 4>& fram
 std::string holes_summary(const DrillPath& path);
 /// "travel 531.710 straight, 526.700 by the longer axis": its second line.
 std::string travel_summary(const DrillPath& path);
+
+/// `path` with `frame` in place of its own: its start, extents and travel measured anew over its
+/// holes, every other field kept.
+DrillPath reframed(DrillPath path, const std::array<Hole, 4>& frame);
+
+/// `path` carried by `map`: its holes, frame corners and references each rounded once, its cuts
+/// turned with them; then reframed, its start the first hole carried.
+DrillPath transformed(DrillPath path, const PlaneMap& map);
 
 /// `path` with its extents and frame widened over its cuts' paths (an arc by its whole circle),
 /// so that the frame shows where the mills go too.

@@ -22,7 +22,7 @@ namespace drillpath {
 
 namespace {
 
-constexpr double MillimetresAnInch = 25.4;
+constexpr double MillimetresAnInch = rules_of(LengthUnit::Inch).millimetres;
 constexpr double Unlimited = std::numeric_limits<double>::infinity();
 
 // A line of the program as its words: comments and blanks out, letters in upper case.

@@ -67,7 +67,7 @@ const Bit* mill_for(const std::vector<Bit>& bits, std::int64_t width) {
 }
 
 BitTolerance default_bit_tolerance(LengthUnit unit) {
-    return unit == LengthUnit::Millimetre ? BitTolerance{0.05, 0.15} : BitTolerance{0.002, 0.006};
+    return {rules_of(unit).bit_under, rules_of(unit).bit_over};
 }
 
 BitTolerance bit_tolerance_from_text(std::string_view text, const std::string& place) {
@@ -91,12 +91,9 @@ BitTolerance bit_tolerance_from_text(std::string_view text, const std::string& p
 }
 
 std::string bit_length_text(std::int64_t tenth_microns, LengthUnit unit) {
-    // Millimetres are exact to four decimals; inches shown to six, 0.025 µm.
-    const bool mm = unit == LengthUnit::Millimetre;
-    std::string text = fixed_text(static_cast<double>(tenth_microns) /
-                                      static_cast<double>(tenth_microns_per(unit)),
-                                  mm ? 4 : 6);
-    const std::size_t shortest = text.find('.') + (mm ? 3 : 4);
+    const UnitRules& rules = rules_of(unit);
+    std::string text = fixed_text(from_tenth_microns(tenth_microns, unit), rules.bit_decimals);
+    const std::size_t shortest = text.find('.') + 1 + rules.bit_least_decimals;
     while (text.size() > shortest && text.back() == '0') {
         text.pop_back();
     }
@@ -154,8 +151,7 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
             continue;
         }
         ToolGroup& group = by_bit[bit->size];
-        group.diameter =
-            static_cast<double>(bit->size) / static_cast<double>(tenth_microns_per(unit));
+        group.diameter = from_tenth_microns(bit->size, unit);
         group.tool = bit->number;
         group.file_tools.insert(group.file_tools.end(), size.file_tools.begin(),
                                 size.file_tools.end());

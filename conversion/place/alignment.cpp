@@ -2,27 +2,9 @@
 
 #include "common/conversion_error.h"
 #include "common/number_text.h"
+#include "common/words.h"
 
 namespace drillpath {
-
-namespace {
-
-std::vector<std::string_view> words_of(std::string_view text, std::string_view separators) {
-    std::vector<std::string_view> words;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t begin = text.find_first_not_of(separators, pos);
-        if (begin == std::string_view::npos) {
-            break;
-        }
-        const std::size_t end = std::min(text.find_first_of(separators, begin), text.size());
-        words.push_back(text.substr(begin, end - begin));
-        pos = end;
-    }
-    return words;
-}
-
-} // namespace
 
 std::string reference_name(const Reference& reference) {
     std::string name =

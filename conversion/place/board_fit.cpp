@@ -15,8 +15,7 @@ double length(double dx, double dy) {
 }
 
 std::string distance_text(double value, LengthUnit unit) {
-    return fixed_text(value, unit == LengthUnit::Inch ? 4 : 2) + " " +
-           std::string(unit_symbol(unit));
+    return length_text(value, rules_of(unit).check_decimals, unit);
 }
 
 } // namespace
@@ -111,14 +110,6 @@ void check_fit(const BoardFit& fit, const std::vector<Point>& file,
                 distance_text(tolerance, unit) +
                 "): another hole, a scale (--align-scale), or a mirrored board (--mirror)");
     }
-}
-
-double default_tolerance(LengthUnit unit) {
-    return unit == LengthUnit::Inch ? 0.004 : 0.1;
-}
-
-double finding_error(LengthUnit unit) {
-    return unit == LengthUnit::Inch ? 0.05 / 25.4 : 0.05;
 }
 
 double error_at(const std::vector<Point>& references, double r, double sigma, bool with_scale) {

@@ -39,12 +39,6 @@ void check_fit(const BoardFit& fit, const std::vector<Point>& file,
                const std::vector<Point>& measured, bool with_scale, double tolerance,
                LengthUnit unit);
 
-/// The blunder check's default: 0.1 mm, or 0.004 in.
-double default_tolerance(LengthUnit unit);
-
-/// The error assumed in finding each reference, per axis: 0.05 mm in the program's unit.
-double finding_error(LengthUnit unit);
-
 /// The RMS error the fit leaves at a hole `r` from the references' centre, for an error of
 /// `sigma` per axis in finding each of them.
 double error_at(const std::vector<Point>& references, double r, double sigma, bool with_scale);

@@ -34,9 +34,8 @@ std::vector<Reference> references_of(const std::vector<ListedHole>& holes,
     return references;
 }
 
-std::string length_text(double value, LengthUnit unit) {
-    return fixed_text(value, unit == LengthUnit::Inch ? 4 : 3) + " " +
-           std::string(unit_symbol(unit));
+std::string figure_text(double value, LengthUnit unit) {
+    return length_text(value, rules_of(unit).figure_decimals, unit);
 }
 
 // What the fit leaves at the hole farthest from the references' centre.
@@ -47,10 +46,10 @@ std::string error_figure(const std::vector<ListedHole>& holes, const std::vector
     for (const ListedHole& hole : holes) {
         farthest = std::max(farthest, std::hypot(hole.at.x - c.x, hole.at.y - c.y));
     }
-    const double sigma = finding_error(unit);
-    return "a " + length_text(sigma, unit) + " error per axis in finding each reference leaves " +
-           length_text(error_at(file, farthest, sigma, with_scale), unit) +
-           " RMS at the hole farthest from their centre (" + length_text(farthest, unit) +
+    const double sigma = rules_of(unit).finding_error;
+    return "a " + figure_text(sigma, unit) + " error per axis in finding each reference leaves " +
+           figure_text(error_at(file, farthest, sigma, with_scale), unit) +
+           " RMS at the hole farthest from their centre (" + figure_text(farthest, unit) +
            " away); more references, or references farther apart, leave less";
 }
 
@@ -69,7 +68,7 @@ PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placeme
         return board;
     }
     const LengthUnit shown = unit.value_or(LengthUnit::Millimetre);
-    board.tolerance = alignment.tolerance.value_or(default_tolerance(shown));
+    board.tolerance = alignment.tolerance.value_or(rules_of(shown).fit_tolerance);
     if (!(board.tolerance > 0)) {
         throw ConversionError(ErrorKind::InvalidArgument, "--align-tolerance",
                               "the tolerance must be above zero");
@@ -106,7 +105,7 @@ PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placeme
             ")");
         figures += "; residuals";
         for (std::size_t i = 0; i < count; ++i) {
-            figures += " R" + std::to_string(i + 1) + " " + length_text(fit.residuals[i], shown);
+            figures += " R" + std::to_string(i + 1) + " " + figure_text(fit.residuals[i], shown);
         }
         board.report.push_back(std::move(figures));
         for (Reference& ref : board.references) {
@@ -129,7 +128,7 @@ PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placeme
                                    "the scale checks them");
         }
     }
-    board.report.push_back("blunder check: " + length_text(board.tolerance, shown));
+    board.report.push_back("blunder check: " + figure_text(board.tolerance, shown));
     return board;
 }
 

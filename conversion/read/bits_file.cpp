@@ -3,6 +3,7 @@
 #include "common/conversion_error.h"
 #include "common/digits.h"
 #include "common/text_lines.h"
+#include "common/words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,35 +19,12 @@ constexpr std::string_view Form = "a bit is an optional tool number, a diameter 
 constexpr int MostTool = 99999;
 constexpr std::size_t MostDecimals = 9;
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string lower(std::string_view word) {
     std::string text(word);
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && is_blank(line[pos])) {
-            ++pos;
-        }
-        std::size_t end = pos;
-        while (end < line.size() && !is_blank(line[end])) {
-            ++end;
-        }
-        if (end > pos) {
-            words.push_back(line.substr(pos, end - pos));
-        }
-        pos = end;
-    }
-    return words;
 }
 
 std::optional<LengthUnit> unit_of(std::string_view word) {
@@ -96,7 +74,7 @@ Bit bit_of(std::string_view line, std::size_t number, const std::string& name) {
         return ConversionError(ErrorKind::TypeMismatch, place,
                                quoted_excerpt(line) + ": " + std::string(Form));
     };
-    std::vector<std::string_view> words = words_of(line);
+    std::vector<std::string_view> words = words_of(line, Blanks);
     Bit bit;
     bit.line = number;
     std::size_t at = 0;

@@ -41,14 +41,9 @@ bool header_names_unit(std::string_view bytes) {
     return false;
 }
 
-// The smallest difference the program's numbers need not keep: 0.1 µm.
-double floor_in(LengthUnit unit) {
-    return unit == LengthUnit::Inch ? 1e-4 / 25.4 : 1e-4;
-}
-
 void check_written(double read, float value, double step, LengthUnit program, char letter,
                    const std::string& place) {
-    if (written_differs(read, value, step, floor_in(program))) {
+    if (written_differs(read, value, step, rules_of(program).kept_difference)) {
         throw ConversionError(ErrorKind::Overflow, place,
                               std::string(1, letter) + " " + fixed_text(read, 6) + " " +
                                   std::string(unit_symbol(program)) +

@@ -3,6 +3,7 @@
 #include "common/conversion_error.h"
 #include "common/digits.h"
 #include "common/plain_text.h"
+#include "common/words.h"
 
 #include <algorithm>
 #include <array>
@@ -103,22 +104,6 @@ std::optional<FormatComment> kicad_format(std::string_view inner) {
                           quoted_excerpt(word) + ": " + why);
 }
 
-// The blank-separated words of a comment, up to `count`.
-std::vector<std::string_view> blank_words(std::string_view text, std::size_t count) {
-    std::vector<std::string_view> found;
-    std::size_t pos = 0;
-    while (found.size() < count) {
-        pos = text.find_first_not_of(" \t", pos);
-        if (pos == std::string_view::npos) {
-            break;
-        }
-        const std::size_t end = std::min(text.find_first_of(" \t", pos), text.size());
-        found.push_back(text.substr(pos, end - pos));
-        pos = end;
-    }
-    return found;
-}
-
 } // namespace
 
 StatedFormat stated_format(std::string_view words) {
@@ -161,7 +146,7 @@ StatedFormat stated_format(std::string_view words) {
 }
 
 std::optional<CommentTool> comment_tool(std::string_view comment) {
-    const auto found = blank_words(comment, 40);
+    const auto found = words_of(comment, Blanks, 40);
     if (found.size() < 5 || found[0].size() < 2 || found[0][0] != 'T' ||
         !all_digits(found[0].substr(1)) || found[0].size() > 7 || found[1] != "Holesize") {
         return std::nullopt;

@@ -107,7 +107,7 @@ double value_of(const Written& written, std::size_t zeros, std::size_t fraction,
                      : ": a number beyond the range the tool can hold");
     }
     if (file == LengthUnit::Millimetre && program == LengthUnit::Inch) {
-        value /= 25.4;
+        value /= rules_of(program).millimetres;
     }
     return written.negative ? -value : value;
 }

@@ -1,9 +1,9 @@
 #include "write/machine_fit.h"
 
 #include "common/number_text.h"
+#include "cut/move_lines.h"
 #include "place/board_fit.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace drillpath {
@@ -162,7 +162,7 @@ void add_machine_fit(ProgramText& text, const MachineFit& fit) {
     out << "o<drillpath_measured> else"
         << "#<_drillpath_mm> = 1"
         << "o<drillpath_inch> if [#<_metric> EQ 0]"
-        << "#<_drillpath_mm> = 25.4"
+        << "#<_drillpath_mm> = " + float_text(static_cast<float>(InchRules.millimetres))
         << "o<drillpath_inch> endif";
     for (std::size_t i = 0; i < count; ++i) {
         add_reference_checks(out, i, fit.references[i]);
@@ -219,25 +219,17 @@ void append_fitted_coordinate_line(std::string& out, Hole at) {
     out += "X" + fitted_x(x, y) + " Y" + fitted_y(x, y) + "\r\n";
 }
 
-std::vector<std::string> fitted_move_lines(const std::vector<std::string>& lines) {
+std::vector<std::string> fitted_move_lines(const ToolPath& path, LengthUnit unit) {
+    const std::vector<MoveWords> moves = move_words(path, unit);
     std::vector<std::string> fitted;
-    fitted.reserve(lines.size() * 5);
-    for (const std::string& line : lines) {
-        // "G2 X1 Y2 I3 J4": the code, then each word's number after its letter.
-        std::string words[5];
-        std::size_t count = 0;
-        for (std::size_t from = 0; from < line.size() && count < 5;) {
-            const std::size_t end = std::min(line.find(' ', from), line.size());
-            words[count++] = line.substr(from, end - from);
-            from = end + 1;
-        }
-        const auto number = [&](std::size_t i) { return words[i].substr(1); };
-        fitted.push_back("#<_drillpath_mx> = " + fitted_x(number(1), number(2)));
-        fitted.push_back("#<_drillpath_my> = " + fitted_y(number(1), number(2)));
-        std::string move = words[0] + " X#<_drillpath_mx> Y#<_drillpath_my>";
-        if (count == 5) {
-            fitted.push_back("#<_drillpath_mi> = " + fitted_x(number(3), number(4), false));
-            fitted.push_back("#<_drillpath_mj> = " + fitted_y(number(3), number(4), false));
+    fitted.reserve(moves.size() * 5);
+    for (const MoveWords& words : moves) {
+        fitted.push_back("#<_drillpath_mx> = " + fitted_x(words.x, words.y));
+        fitted.push_back("#<_drillpath_my> = " + fitted_y(words.x, words.y));
+        std::string move = std::string(words.code) + " X#<_drillpath_mx> Y#<_drillpath_my>";
+        if (!words.i.empty()) {
+            fitted.push_back("#<_drillpath_mi> = " + fitted_x(words.i, words.j, false));
+            fitted.push_back("#<_drillpath_mj> = " + fitted_y(words.i, words.j, false));
             move += " I#<_drillpath_mi> J#<_drillpath_mj>";
         }
         fitted.push_back(std::move(move));

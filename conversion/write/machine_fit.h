@@ -5,6 +5,7 @@
 
 #include "common/drill_path.h"
 #include "common/length_unit.h"
+#include "common/tool_path.h"
 #include "place/alignment.h"
 #include "write/program_writer.h"
 
@@ -30,11 +31,10 @@ void add_machine_fit(ProgramText& text, const MachineFit& fit);
 /// "X[…] Y[…]": the coordinate line of a position of the file through the fit, CR LF.
 void append_fitted_coordinate_line(std::string& out, Hole at);
 
-/// A cut's move lines ("G1 X… Y…", "G2 X… Y… I… J…", as move_lines writes them) through the
-/// fit: each end and centre turned (and scaled) with the board, set as parameters on lines of
-/// their own, so that no line grows beyond what LinuxCNC reads; the turn keeps every arc's
-/// direction and its two radii alike.
-std::vector<std::string> fitted_move_lines(const std::vector<std::string>& lines);
+/// The moves of a cut (as move_words writes them) through the fit: each end and centre turned
+/// (and scaled) with the board, set as parameters on lines of their own, so that no line grows
+/// beyond what LinuxCNC reads; the turn keeps every arc's direction and its two radii alike.
+std::vector<std::string> fitted_move_lines(const ToolPath& path, LengthUnit unit);
 
 /// After the last hole: the references marked used, so that a second board needs new ones.
 void add_machine_fit_end(ProgramText& text, const MachineFit& fit);

@@ -43,7 +43,7 @@ std::optional<LengthUnit> selected_unit(const std::vector<std::string>& starter)
 
 std::vector<std::string> height_warnings(const std::vector<std::string>& lines,
                                          std::string_view file, LengthUnit unit) {
-    const double scale = unit == LengthUnit::Inch ? 25.4 : 1.0;
+    const double scale = rules_of(unit).millimetres;
     std::vector<std::string> warnings;
     for (const std::string& text : lines) {
         for (const GcodeWord& word : gcode_words(text).words) {

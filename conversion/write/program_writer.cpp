@@ -171,8 +171,9 @@ void add_holes(ProgramText& text, const DrillPath& path,
             continue;
         }
         blocks += before_path;
-        const auto moves = move_lines(path.cuts.at(cut++).path, unit);
-        blocks += crlf_text(coordinates == Coordinates::Plain ? moves : fitted_move_lines(moves));
+        const ToolPath& moves = path.cuts.at(cut++).path;
+        blocks += crlf_text(coordinates == Coordinates::Plain ? move_lines(moves, unit)
+                                                              : fitted_move_lines(moves, unit));
         blocks += after_path;
     }
 }
