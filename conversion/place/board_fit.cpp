@@ -62,9 +62,12 @@ BoardFit fit_board(const std::vector<Point>& file, const std::vector<Point>& mea
     return fit;
 }
 
+PlaneMap plane_map(const BoardFit& fit) {
+    return {fit.cos_scaled, -fit.sin_scaled, fit.sin_scaled, fit.cos_scaled, fit.dx, fit.dy};
+}
+
 Point fitted(const BoardFit& fit, Point p) {
-    return {fit.cos_scaled * p.x - fit.sin_scaled * p.y + fit.dx,
-            fit.sin_scaled * p.x + fit.cos_scaled * p.y + fit.dy};
+    return mapped(p, plane_map(fit));
 }
 
 std::string reference_label(std::size_t index, const Reference& reference) {

@@ -3,6 +3,7 @@
 // optionally one uniform scale, by least squares in closed form.
 
 #include "common/length_unit.h"
+#include "cut/tool_path.h"
 #include "place/alignment.h"
 
 #include <string>
@@ -26,6 +27,8 @@ struct BoardFit {
 BoardFit fit_board(const std::vector<Point>& file, const std::vector<Point>& measured,
                    bool with_scale);
 
+/// The fit as a map of the plane: the turn (and scale), then the move.
+PlaneMap plane_map(const BoardFit& fit);
 /// Where the fit puts a position of the file.
 Point fitted(const BoardFit& fit, Point p);
 
