@@ -1,6 +1,5 @@
 #include "describe/fitted_path.h"
 
-#include "cut/tool_path.h"
 #include "describe/describe_path.h"
 
 namespace drillpath {
@@ -24,27 +23,7 @@ void plunge_at_cuts(DrillPath& path) {
 } // namespace
 
 DrillPath fitted_path(const DrillPath& placed, const BoardFit& fit) {
-    const auto onto_board = [&fit](Hole h) {
-        const Point at = fitted(fit, {h.x, h.y});
-        return Hole{static_cast<float>(at.x), static_cast<float>(at.y)};
-    };
-    std::vector<Hole> holes;
-    holes.reserve(placed.holes.size());
-    for (const Hole& h : placed.holes) {
-        holes.push_back(onto_board(h));
-    }
-    std::array<Hole, 4> frame;
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        frame[i] = onto_board(placed.frame[i]);
-    }
-    DrillPath path = describe_path(std::move(holes), frame);
-    path.groups = placed.groups;
-    path.unit = placed.unit;
-    const PlaneMap map{fit.cos_scaled, -fit.sin_scaled, fit.sin_scaled,
-                       fit.cos_scaled, fit.dx,          fit.dy};
-    for (const Cut& cut : placed.cuts) {
-        path.cuts.push_back({transformed(cut.path, map), cut.mill});
-    }
+    DrillPath path = transformed(placed, plane_map(fit));
     plunge_at_cuts(path);
     return path;
 }
