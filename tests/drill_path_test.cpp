@@ -28,6 +28,38 @@ TEST(TravelFigures, WorkedByHand) {
     EXPECT_EQ(path.frame[2].y, 4);
 }
 
+// Carried by a map or framed over its cuts, a path keeps what neither touches and measures its
+// travel anew.
+TEST(TravelFigures, ACarriedOrFramedPathKeepsItsOtherFields) {
+    DrillPath path = describe_path({{0, 0}, {3, 4}});
+    path.groups = {{1, 0.8, "T1", 3, false}, {1, 2.0, "T2", 9, true}};
+    path.cuts = {{{{3, 4}, {line_to({3, 9})}}, 1.0}};
+    path.unit = "mm";
+    path.references = {{0, 0}, {3, 4}};
+
+    // A quarter turn counterclockwise, then 10 along X.
+    const DrillPath turned = transformed(path, {0, -1, 1, 0, 10, 0});
+    EXPECT_EQ(turned.holes, (std::vector<Hole>{{10, 0}, {6, 3}}));
+    EXPECT_EQ(turned.references, turned.holes);
+    EXPECT_EQ(turned.start, (Hole{10, 0}));
+    EXPECT_EQ(turned.frame[2], (Hole{6, 3}));
+    EXPECT_EQ(turned.cuts.front().path, (ToolPath{{6, 3}, {line_to({1, 3})}}));
+    EXPECT_DOUBLE_EQ(turned.length, path.length);
+    EXPECT_EQ(turned.min_x, 6);
+
+    for (const DrillPath& kept : {turned, framed_over_cuts(path)}) {
+        EXPECT_EQ(kept.groups.size(), 2u);
+        EXPECT_EQ(kept.groups[1].file_tools, "T2");
+        EXPECT_EQ(kept.cuts.size(), 1u);
+        EXPECT_EQ(kept.unit, "mm");
+        EXPECT_EQ(kept.references.size(), 2u);
+    }
+    const DrillPath framed = framed_over_cuts(path);
+    EXPECT_EQ(framed.max_y, 9);
+    EXPECT_EQ(framed.frame[2], (Hole{3, 9}));
+    EXPECT_DOUBLE_EQ(framed.length, 3 + 9 + 3 + 9 + 0 + 5);
+}
+
 TEST(Summary, SaysWhatThePathHolds) {
     struct Case {
         std::vector<Hole> holes;
