@@ -11,13 +11,13 @@ enum class LengthUnit { Millimetre, Inch };
 /// What a unit sets for the lengths written in it: its size, the grains its numbers keep, the
 /// limits of its checks and the defaults of its tolerances. Every length in the unit itself.
 struct UnitRules {
-    double millimetres; ///< in one unit
-    std::int64_t
-        tenth_microns;       ///< in one unit: lengths that must compare exactly are held in these
-    double kept_difference;  ///< 0.1 µm: the smallest difference a program's number need not keep
-    double arc_radii;        ///< 1 µm: how far a written arc's two radii may differ
-    double centre_grain;     ///< of a written arc's centre offsets, far below `arc_radii`
-    double arc_end_off;      ///< how far a drill file's arc may end off its circle (or 0.1 %)
+    double millimetres;         ///< in one unit
+    std::int64_t tenth_microns; ///< in one unit, the grain of lengths that compare exactly
+    double kept_difference; ///< 0.1 µm: the smallest difference a program's number need not keep
+    double arc_radii;       ///< 1 µm: how far a written arc's two radii may differ
+    double centre_grain;    ///< of a written arc's centre offsets, far below `arc_radii`
+    /// How far off its circle a drill file's arc may end where 0.1 % of its radius is less.
+    double arc_end_off;
     int file_integer_digits; ///< of a drill file's numbers when nothing declares them
     int file_fraction_digits;
     double fit_tolerance; ///< how far a reference may lie from where the fit puts it, by default
