@@ -9,7 +9,7 @@ namespace {
 
 MillGroup& group_of(std::map<std::int64_t, MillGroup>& by_mill, const Bit& mill, LengthUnit unit) {
     MillGroup& group = by_mill[mill.size];
-    group.diameter = static_cast<double>(mill.size) / static_cast<double>(tenth_microns_per(unit));
+    group.diameter = from_tenth_microns(mill.size, unit);
     group.tool = mill.number;
     return group;
 }
