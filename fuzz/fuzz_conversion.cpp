@@ -64,9 +64,8 @@ bool declared_by_every_file(const Inputs& in) {
     return !in.second || declares_format_cleanly(in.second->text, "second", *in.starter_unit);
 }
 
-Outcome run_once(const Inputs& in) {
-    const Model model = expected_run(in);
-    const Files before = snapshot();
+// The request a front end makes of these inputs.
+RunRequest request_for(const Inputs& in) {
     RunRequest request;
     request.drill_list = in.naming.drill_list;
     if (in.second) {
@@ -90,6 +89,35 @@ Outcome run_once(const Inputs& in) {
         request.from_file_where_declared = true;
         request.file_sign = in.factor;
     }
+    return request;
+}
+
+// How the run failed and, where the model knows, how it must fail.
+void tell_failed(const Model& model, const RunFailure& failure) {
+    std::fprintf(stderr, "run failed: %s\n", failure.what());
+    if (model.reading_known && model.failure) {
+        const Failure& expected = *model.failure;
+        std::fprintf(
+            stderr, "the model expected a failure at %s: %s\n", expected.place.c_str(),
+            std::string(expected.reason.empty() ? expected.reason_has : expected.reason).c_str());
+    }
+}
+
+void tell_drilled(const Inputs& in, const Model& model, const RunResult& result) {
+    std::fprintf(stderr, "run drilled %zu holes%s in %zu groups%s, program %s%s\n",
+                 result.path.holes.size(),
+                 !model.merge_report.empty() ? " of two files, some drilled once"
+                 : in.second                 ? " of two files"
+                                             : "",
+                 result.path.groups.size(), model.with_bits ? " by the bits of Bits.cfg" : "",
+                 in.program_file ? result.program_name.c_str() : "handed back",
+                 model.slot_comment.empty() ? "" : (", " + model.slot_comment).c_str());
+}
+
+Outcome run_once(const Inputs& in) {
+    const Model model = expected_run(in);
+    const Files before = snapshot();
+    const RunRequest request = request_for(in);
     std::optional<RunResult> result;
     std::optional<RunFailure> failure;
     try {
@@ -101,17 +129,10 @@ Outcome run_once(const Inputs& in) {
     }
     if (failure) {
         if (verbose) {
-            std::fprintf(stderr, "run failed: %s\n", failure->what());
+            tell_failed(model, *failure);
         }
         if (model.reading_known) {
             REQUIRE(model.failure);
-            if (verbose) {
-                const Failure& expected = *model.failure;
-                std::fprintf(
-                    stderr, "the model expected a failure at %s: %s\n", expected.place.c_str(),
-                    std::string(expected.reason.empty() ? expected.reason_has : expected.reason)
-                        .c_str());
-            }
             check_failed(in, model, *failure, before);
         } else {
             check_raw_failed(in, model, *failure, before);
@@ -119,14 +140,7 @@ Outcome run_once(const Inputs& in) {
         return {failure->what(), std::nullopt};
     }
     if (verbose) {
-        std::fprintf(stderr, "run drilled %zu holes%s in %zu groups%s, program %s%s\n",
-                     result->path.holes.size(),
-                     !model.merge_report.empty() ? " of two files, some drilled once"
-                     : in.second                 ? " of two files"
-                                                 : "",
-                     result->path.groups.size(), model.with_bits ? " by the bits of Bits.cfg" : "",
-                     in.program_file ? result->program_name.c_str() : "handed back",
-                     model.slot_comment.empty() ? "" : (", " + model.slot_comment).c_str());
+        tell_drilled(in, model, *result);
     }
     REQUIRE(!model.failure);
     const std::string program = check_written(
@@ -197,6 +211,163 @@ std::vector<std::string> absolute_arguments(int argc, char** argv) {
     return out;
 }
 
+// The choices made early whose inputs are made later.
+struct Choices {
+    std::string_view unit;
+    std::string_view multiplier;
+    bool twice = false;
+    int picture = 0;
+    int fill = 0;
+    std::string sign;
+    bool picture_beside = false;
+};
+
+// The first choices come from the end of the input, the texts from its start; the choices
+// added later come after the texts, so that earlier inputs keep their meaning.
+Inputs first_choices(FuzzedDataProvider& provider, Choices& choices) {
+    choices.unit = UnitTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 2)];
+    choices.multiplier = MultiplierTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 6)];
+    Inputs in;
+    in.naming = Namings[provider.ConsumeIntegralInRange<std::size_t>(0, 7)];
+    in.before = provider.ConsumeIntegralInRange(0, 2);
+    in.missing = provider.ConsumeIntegralInRange(0, 15);
+    choices.twice = provider.ConsumeBool();
+    in.order = provider.ConsumeIntegralInRange(0, 3) == 3 ? DrillOrder::ShortestPath
+                                                          : DrillOrder::Serpentine;
+    choices.picture = provider.ConsumeIntegralInRange(0, 11);
+    choices.fill = provider.ConsumeIntegralInRange(0, 63);
+    in.list = provider.ConsumeRandomLengthString(4096);
+    in.starter = provider.ConsumeRandomLengthString(256);
+    in.drill = provider.ConsumeRandomLengthString(256);
+    in.finisher = provider.ConsumeRandomLengthString(256);
+    choices.sign = provider.ConsumeRandomLengthString(24);
+
+    const int reading = provider.ConsumeIntegralInRange(0, 3);
+    in.from_file = reading >= 2;
+    in.tool_by_tool = reading % 2 == 1;
+    in.program_file = !provider.ConsumeBool();
+    in.snippet_folder = snippet_folder_for(provider.ConsumeIntegralInRange(0, 5));
+    choices.picture_beside = provider.ConsumeBool();
+    in.tool_change_junk = provider.ConsumeRandomLengthString(32);
+    // No field and no M word of its own: the marker's lines alone fill in and stop.
+    std::erase_if(in.tool_change_junk, [](char c) { return c == '{' || c == 'M' || c == 'm'; });
+    if (!in.tool_change_junk.empty()) {
+        in.tool_change_junk += "\r\n";
+    }
+    return in;
+}
+
+// A legacy list with its factor, or from the file the starter's unit, the sign and a drill file
+// written here (whose plan is returned), a header before the fuzzer's bytes, or those alone.
+std::optional<FilePlan> choose_drill_list(FuzzedDataProvider& provider, const Choices& choices,
+                                          Inputs& in) {
+    const std::size_t holes_wanted =
+        choices.fill >= 62 ? MostHoles + static_cast<std::size_t>(choices.fill - 62) : 0;
+    if (!in.from_file) {
+        in.factor = factor_of(choices.unit, choices.multiplier, choices.sign);
+        if (holes_wanted != 0) {
+            in.list = filled(std::move(in.list), holes_wanted);
+        }
+        return std::nullopt;
+    }
+    const StarterUnit& starter =
+        StarterUnits[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(StarterUnits) - 1)];
+    in.starter = std::string(starter.lines) + without_g_words(std::move(in.starter));
+    in.starter_unit = starter.unit;
+    in.factor = sign_of(choices.sign);
+    switch (provider.ConsumeIntegralInRange(0, 7)) {
+    case 6:
+        // A header it can read before the fuzzer's own bytes.
+        in.list = written_file(provider, 0).header + in.list;
+        return std::nullopt;
+    case 7:
+        return std::nullopt;
+    default: {
+        FilePlan plan = planned_file(provider, holes_wanted);
+        in.file = written_file(plan);
+        in.list = in.file->text;
+        return plan;
+    }
+    }
+}
+
+// The sizes of the written files' tools, in tenths of a micrometre of the program's unit.
+std::vector<std::int64_t> tool_sizes(const Inputs& in) {
+    std::vector<std::int64_t> sizes;
+    for (const auto* file : {in.file ? &*in.file : nullptr, in.second ? &*in.second : nullptr}) {
+        if (file && in.starter_unit) {
+            for (const WrittenTool& tool : file->tools) {
+                if (tool.diameter > 0) {
+                    const double per = *in.starter_unit == LengthUnit::Inch ? 254000 : 10000;
+                    sizes.push_back(std::llround(diameter_in(*file, tool, *in.starter_unit) * per));
+                }
+            }
+        }
+    }
+    return sizes;
+}
+
+// Chosen after every other, so that the inputs from before slots were drilled keep their
+// meaning: the slots left out or drilled, and the shapes of the routes.
+void choose_slots(FuzzedDataProvider& provider, std::optional<FilePlan>& plan,
+                  std::optional<FilePlan>& second_plan, int second, Inputs& in) {
+    in.slot_mode = provider.ConsumeBool() ? SlotMode::Drill : SlotMode::Leave;
+    if (plan) {
+        plan_routes(provider, *plan);
+        in.file = written_file(*plan);
+        in.list = in.file->text;
+        if (second == 2) {
+            in.second = in.file;
+        }
+    }
+    if (second_plan) {
+        plan_routes(provider, *second_plan);
+        in.second = written_file(*second_plan);
+    }
+    if (in.slot_mode == SlotMode::Drill && provider.ConsumeBool()) {
+        in.slot_mode = SlotMode::Mill;
+    }
+}
+
+Inputs chosen_inputs(FuzzedDataProvider& provider, Choices& choices) {
+    Inputs in = first_choices(provider, choices);
+    std::optional<FilePlan> plan = choose_drill_list(provider, choices, in);
+    // Raw bytes give groups the model does not know: their tool change always stops.
+    in.stop = static_cast<ToolChangeStop>(provider.ConsumeIntegralInRange(0, 2));
+    if (in.from_file && !in.file && in.stop == ToolChangeStop::None) {
+        in.stop = ToolChangeStop::AtM6;
+    }
+    // A second file of the board, read by its own format in the same program; or the same
+    // file again, as merged exports repeat holes, each of which is then drilled once.
+    const int second = provider.ConsumeIntegralInRange(0, 3);
+    std::optional<FilePlan> second_plan;
+    if (in.file && second == 3) {
+        second_plan = planned_file(provider, 0);
+        in.second = written_file(*second_plan);
+    } else if (in.file && second == 2) {
+        in.second = in.file;
+    }
+    // Bits near the written file's sizes; none for raw bytes, whose sizes the model does not
+    // know.
+    in.bits = written_bits(provider, tool_sizes(in));
+    if (in.from_file && !in.file) {
+        in.bits.reset();
+    }
+    if (!in.naming.refused_at.empty()) {
+        // No program: nothing can stand at its name.
+        in.before = 0;
+    }
+    in.no_multiplier = in.from_file && provider.ConsumeBool();
+    std::tie(in.picture, in.picture_at) = picture_for(choices.picture, in);
+    if (choices.picture_beside && !in.snippet_folder.empty() && in.snippet_folder != ".") {
+        // A snippet file's name, but not in the folder of snippets.
+        in.picture = std::string(StarterName);
+        in.picture_at = PictureAt::Fresh;
+    }
+    choose_slots(provider, plan, second_plan, second, in);
+    return in;
+}
+
 } // namespace
 
 } // namespace drillpath::fuzz
@@ -219,125 +390,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     enter_folder();
     FuzzedDataProvider provider(data, size);
-    // The first choices come from the end of the input, the texts from its start; the choices
-    // added later come after the texts, so that earlier inputs keep their meaning.
-    const auto unit = UnitTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 2)];
-    const auto multiplier = MultiplierTexts[provider.ConsumeIntegralInRange<std::size_t>(0, 6)];
-    Inputs in;
-    in.naming = Namings[provider.ConsumeIntegralInRange<std::size_t>(0, 7)];
-    in.before = provider.ConsumeIntegralInRange(0, 2);
-    in.missing = provider.ConsumeIntegralInRange(0, 15);
-    const bool twice = provider.ConsumeBool();
-    in.order = provider.ConsumeIntegralInRange(0, 3) == 3 ? DrillOrder::ShortestPath
-                                                          : DrillOrder::Serpentine;
-    const int picture = provider.ConsumeIntegralInRange(0, 11);
-    const int fill = provider.ConsumeIntegralInRange(0, 63);
-    std::optional<FilePlan> plan;
-    std::optional<FilePlan> second_plan;
-    in.list = provider.ConsumeRandomLengthString(4096);
-    in.starter = provider.ConsumeRandomLengthString(256);
-    in.drill = provider.ConsumeRandomLengthString(256);
-    in.finisher = provider.ConsumeRandomLengthString(256);
-    const std::string sign = provider.ConsumeRandomLengthString(24);
-
-    const int reading = provider.ConsumeIntegralInRange(0, 3);
-    in.from_file = reading >= 2;
-    in.tool_by_tool = reading % 2 == 1;
-    in.program_file = !provider.ConsumeBool();
-    in.snippet_folder = snippet_folder_for(provider.ConsumeIntegralInRange(0, 5));
-    const bool picture_beside = provider.ConsumeBool();
-    in.tool_change_junk = provider.ConsumeRandomLengthString(32);
-    // No field and no M word of its own: the marker's lines alone fill in and stop.
-    std::erase_if(in.tool_change_junk, [](char c) { return c == '{' || c == 'M' || c == 'm'; });
-    if (!in.tool_change_junk.empty()) {
-        in.tool_change_junk += "\r\n";
-    }
-    const std::size_t holes_wanted =
-        fill >= 62 ? MostHoles + static_cast<std::size_t>(fill - 62) : 0;
-    if (in.from_file) {
-        const StarterUnit& starter = StarterUnits[provider.ConsumeIntegralInRange<std::size_t>(
-            0, std::size(StarterUnits) - 1)];
-        in.starter = std::string(starter.lines) + without_g_words(std::move(in.starter));
-        in.starter_unit = starter.unit;
-        in.factor = sign_of(sign);
-        switch (provider.ConsumeIntegralInRange(0, 7)) {
-        case 6:
-            // A header it can read before the fuzzer's own bytes.
-            in.list = written_file(provider, 0).header + in.list;
-            break;
-        case 7:
-            break;
-        default:
-            plan = planned_file(provider, holes_wanted);
-            in.file = written_file(*plan);
-            in.list = in.file->text;
-        }
-    } else {
-        in.factor = factor_of(unit, multiplier, sign);
-        if (holes_wanted != 0) {
-            in.list = filled(std::move(in.list), holes_wanted);
-        }
-    }
-    // Raw bytes give groups the model does not know: their tool change always stops.
-    in.stop = static_cast<ToolChangeStop>(provider.ConsumeIntegralInRange(0, 2));
-    if (in.from_file && !in.file && in.stop == ToolChangeStop::None) {
-        in.stop = ToolChangeStop::AtM6;
-    }
-    // Bits near the written file's sizes; none for raw bytes, whose sizes the model does not
-    // know.
-    // A second file of the board, read by its own format in the same program; or the same
-    // file again, as merged exports repeat holes, each of which is then drilled once.
-    const int second = provider.ConsumeIntegralInRange(0, 3);
-    if (in.file && second == 3) {
-        second_plan = planned_file(provider, 0);
-        in.second = written_file(*second_plan);
-    } else if (in.file && second == 2) {
-        in.second = in.file;
-    }
-    std::vector<std::int64_t> sizes;
-    for (const auto* file : {in.file ? &*in.file : nullptr, in.second ? &*in.second : nullptr}) {
-        if (file && in.starter_unit) {
-            for (const WrittenTool& tool : file->tools) {
-                if (tool.diameter > 0) {
-                    const double per = *in.starter_unit == LengthUnit::Inch ? 254000 : 10000;
-                    sizes.push_back(std::llround(diameter_in(*file, tool, *in.starter_unit) * per));
-                }
-            }
-        }
-    }
-    in.bits = written_bits(provider, sizes);
-    if (in.from_file && !in.file) {
-        in.bits.reset();
-    }
-    if (!in.naming.refused_at.empty()) {
-        // No program: nothing can stand at its name.
-        in.before = 0;
-    }
-    in.no_multiplier = in.from_file && provider.ConsumeBool();
-    std::tie(in.picture, in.picture_at) = picture_for(picture, in);
-    if (picture_beside && !in.snippet_folder.empty() && in.snippet_folder != ".") {
-        // A snippet file's name, but not in the folder of snippets.
-        in.picture = std::string(StarterName);
-        in.picture_at = PictureAt::Fresh;
-    }
-    // Chosen after every other, so that the inputs from before slots were drilled keep their
-    // meaning: the slots left out or drilled, and the shapes of the routes.
-    in.slot_mode = provider.ConsumeBool() ? SlotMode::Drill : SlotMode::Leave;
-    if (plan) {
-        plan_routes(provider, *plan);
-        in.file = written_file(*plan);
-        in.list = in.file->text;
-        if (second == 2) {
-            in.second = in.file;
-        }
-    }
-    if (second_plan) {
-        plan_routes(provider, *second_plan);
-        in.second = written_file(*second_plan);
-    }
-    if (in.slot_mode == SlotMode::Drill && provider.ConsumeBool()) {
-        in.slot_mode = SlotMode::Mill;
-    }
+    Choices choices;
+    const Inputs in = chosen_inputs(provider, choices);
     // The factor as the front ends show it.
     REQUIRE(shows(float_text(in.factor), in.factor));
 
@@ -347,7 +401,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     prepare(in);
     const Outcome first = run_once(in);
-    if (twice) {
+    if (choices.twice) {
         // A second run on the files the first left gives the same result.
         REQUIRE(run_once(in).left == first.left);
     }
