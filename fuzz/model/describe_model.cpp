@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace drillpath::fuzz {
 
@@ -40,9 +41,8 @@ bool tells_travel(const std::string& text, double length, double time_length) {
            figure(all.substr(second, all.size() - tail.size() - second), time_length);
 }
 
-} // namespace
-
-void check_path(const DrillPath& path, const HolesPart& written) {
+// The frame round the holes, its corners as written, and the start at the first hole.
+void check_frame(const DrillPath& path, const HolesPart& written) {
     const float min_x = value_of(written.low.x);
     const float min_y = value_of(written.low.y);
     const float max_x = value_of(written.high.x);
@@ -58,7 +58,11 @@ void check_path(const DrillPath& path, const HolesPart& written) {
         REQUIRE(path.min_x <= hole.x && hole.x <= path.max_x);
         REQUIRE(path.min_y <= hole.y && hole.y <= path.max_y);
     }
+}
 
+// The path's length from the frame's corners through the start to every hole: straight, and by
+// the longer axis.
+std::pair<double, double> travel_of(const DrillPath& path) {
     std::vector<drillpath::Hole> stops(path.frame.begin(), path.frame.end());
     stops.push_back(path.start);
     stops.insert(stops.end(), path.holes.begin(), path.holes.end());
@@ -70,6 +74,28 @@ void check_path(const DrillPath& path, const HolesPart& written) {
         length += std::hypot(dx, dy);
         time_length += std::max(dx, dy);
     }
+    return {length, time_length};
+}
+
+// The picture, whole and finite, shows both summaries.
+void check_picture(const DrillPath& path, const std::string& holes) {
+    std::string svg = path_svg(path);
+    const std::string_view end = "</svg>\n";
+    REQUIRE(svg.rfind("<svg ", 0) == 0);
+    REQUIRE(svg.size() >= end.size() && svg.compare(svg.size() - end.size(), end.size(), end) == 0);
+    REQUIRE(svg.find(">" + holes + "</tspan>") != std::string::npos);
+    REQUIRE(svg.find(">" + travel_summary(path) + "</tspan>") != std::string::npos);
+    for (char& c : svg) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    REQUIRE(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
+}
+
+} // namespace
+
+void check_path(const DrillPath& path, const HolesPart& written) {
+    check_frame(path, written);
+    const auto [length, time_length] = travel_of(path);
     REQUIRE(std::isfinite(path.length) && std::isfinite(path.time_length));
     REQUIRE(std::fabs(path.length - length) <= 1e-9 * length);
     REQUIRE(std::fabs(path.time_length - time_length) <= 1e-9 * time_length);
@@ -84,17 +110,7 @@ void check_path(const DrillPath& path, const HolesPart& written) {
                               written.low.y + " to " + written.high.y;
     REQUIRE(holes_summary(path) == holes);
     REQUIRE(tells_travel(travel_summary(path), length, time_length));
-
-    std::string svg = path_svg(path);
-    const std::string_view end = "</svg>\n";
-    REQUIRE(svg.rfind("<svg ", 0) == 0);
-    REQUIRE(svg.size() >= end.size() && svg.compare(svg.size() - end.size(), end.size(), end) == 0);
-    REQUIRE(svg.find(">" + holes + "</tspan>") != std::string::npos);
-    REQUIRE(svg.find(">" + travel_summary(path) + "</tspan>") != std::string::npos);
-    for (char& c : svg) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    REQUIRE(svg.find("nan") == std::string::npos && svg.find("inf") == std::string::npos);
+    check_picture(path, holes);
 }
 
 std::size_t check_tool_change_report(const std::vector<std::string>& report, const Inputs& in,

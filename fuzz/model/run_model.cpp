@@ -251,6 +251,33 @@ void check_report(const std::vector<std::string>& lines, const Inputs& in, const
     REQUIRE(at == changes);
 }
 
+// The program the run wrote beside the drill list or handed back, with the work folder as it
+// must be after the run: only the program and the picture changed.
+std::string program_left(const Inputs& in, const RunResult& result, const Files& before) {
+    const Files after = snapshot();
+    Files expected = before;
+    std::string bytes;
+    if (in.program_file) {
+        const std::string program_name(in.naming.program);
+        REQUIRE(result.program_name == program_name);
+        const auto written = after.find(program_name);
+        REQUIRE(written != after.end() && written->second);
+        expected[program_name] = written->second;
+        // Written, so not handed back as well.
+        REQUIRE(result.program.empty());
+        bytes = *written->second;
+    } else {
+        // Nothing beside the drill list: the program comes back only.
+        REQUIRE(result.program_name.empty());
+        bytes = result.program;
+    }
+    if (!in.picture.empty()) {
+        expected[fs::path(in.picture).lexically_normal().string()] = path_svg(result.path);
+    }
+    REQUIRE(after == expected);
+    return bytes;
+}
+
 } // namespace
 
 Model expected_run(const Inputs& in) {
@@ -315,28 +342,7 @@ Files snapshot() {
 
 std::string check_written(const Inputs& in, const Model& model, const RunResult& result,
                           const Files& before) {
-    const Files after = snapshot();
-    Files expected = before;
-    std::string bytes;
-    if (in.program_file) {
-        const std::string program_name(in.naming.program);
-        REQUIRE(result.program_name == program_name);
-        const auto written = after.find(program_name);
-        REQUIRE(written != after.end() && written->second);
-        expected[program_name] = written->second;
-        // Written, so not handed back as well.
-        REQUIRE(result.program.empty());
-        bytes = *written->second;
-    } else {
-        // Nothing beside the drill list: the program comes back only.
-        REQUIRE(result.program_name.empty());
-        bytes = result.program;
-    }
-    if (!in.picture.empty()) {
-        expected[fs::path(in.picture).lexically_normal().string()] = path_svg(result.path);
-    }
-    REQUIRE(after == expected);
-
+    const std::string bytes = program_left(in, result, before);
     Program program(bytes, true);
     program.expect(content_of(in.starter));
     program.expect("\r\n");
