@@ -2,9 +2,9 @@
 // and number form must read back as exactly those holes and tools, or fail only where the form
 // cannot hold a number; any bytes read as a file must give a reading or a ConversionError.
 #include "common/conversion_error.h"
-#include "common/text_lines.h"
 #include "exact_length.h"
 #include "invariant.h"
+#include "model/excellon_model.h"
 #include "read/excellon_reader.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +30,9 @@ const std::string Name = "board.drl";
 constexpr LengthUnit Mm = LengthUnit::Millimetre;
 constexpr LengthUnit In = LengthUnit::Inch;
 
-struct Outcome {
-    std::optional<ExcellonReading> reading;
-    std::optional<ConversionError> error;
-};
-
-Outcome read(std::string_view text, LengthUnit unit, const excellon::StatedFormat& stated = {}) {
-    Outcome outcome;
+ExcellonOutcome read(std::string_view text, LengthUnit unit,
+                     const excellon::StatedFormat& stated = {}) {
+    ExcellonOutcome outcome;
     try {
         outcome.reading = read_excellon(text, Name, unit, stated);
     } catch (const ConversionError& error) {
@@ -58,87 +53,10 @@ Outcome read(std::string_view text, LengthUnit unit, const excellon::StatedForma
 
 // ---- any bytes
 
-std::size_t line_count(std::string_view text) {
-    TextLines lines(text);
-    while (lines.next()) {
-    }
-    return lines.number();
-}
-
-void check_reading(const ExcellonReading& reading, std::size_t lines) {
-    const ExcellonReport& report = reading.report;
-    REQUIRE(!reading.holes.empty());
-    REQUIRE(!report.unit_from.empty() && !report.number_form.empty() && !report.form_from.empty());
-    std::set<int> numbers;
-    std::size_t with_tool = 0;
-    for (const DrillTool& tool : report.tools) {
-        REQUIRE(tool.number >= 1 && tool.number <= 9999 && numbers.insert(tool.number).second);
-        REQUIRE(tool.line >= 1 && tool.line <= lines && std::isfinite(tool.diameter));
-        with_tool += tool.holes;
-    }
-    std::size_t previous = 0;
-    for (const DrillHole& hole : reading.holes) {
-        // A repeat code places several holes from one line.
-        REQUIRE(hole.line >= 1 && hole.line >= previous && hole.line <= lines);
-        REQUIRE(std::isfinite(hole.x) && std::isfinite(hole.y));
-        REQUIRE(hole.tool == 0 || numbers.count(hole.tool));
-        with_tool -= hole.tool != 0 ? 1 : 0;
-        previous = hole.line;
-    }
-    REQUIRE(with_tool == 0);
-    for (std::size_t i = 0; i < report.slot_lines.size(); ++i) {
-        REQUIRE(report.slot_lines[i] >= 1 && report.slot_lines[i] <= lines);
-        REQUIRE(i == 0 || report.slot_lines[i] >= report.slot_lines[i - 1]);
-    }
-}
-
-bool near(double inch, double mm) {
-    return std::abs(inch * 25.4 - mm) <= 1e-12 * std::max(1.0, std::abs(mm));
-}
-
-// Where reading in one unit may fail and in the other not: the product with 25.4 can take a
-// number beyond the range, and two spellings of a diameter may round to one value in one unit
-// only.
-bool unit_dependent(const ConversionError& error) {
-    return error.kind() == ErrorKind::Overflow ||
-           error.reason().find("defined again") != std::string::npos;
-}
-
-// Read in both units, the same file gives the same holes and tools 25.4 times apart.
 void read_bytes(std::string_view text) {
-    const Outcome mm = read(text, Mm);
-    const Outcome in = read(text, In);
-    const std::size_t lines = line_count(text);
-    if (mm.reading) {
-        check_reading(*mm.reading, lines);
-    }
-    if (in.reading) {
-        check_reading(*in.reading, lines);
-    }
-    if (mm.reading && in.reading) {
-        REQUIRE(mm.reading->holes.size() == in.reading->holes.size());
-        for (std::size_t i = 0; i < mm.reading->holes.size(); ++i) {
-            const DrillHole& a = mm.reading->holes[i];
-            const DrillHole& b = in.reading->holes[i];
-            REQUIRE(a.line == b.line && a.tool == b.tool);
-            REQUIRE(near(b.x, a.x) && near(b.y, a.y));
-        }
-        const auto& tools = mm.reading->report.tools;
-        REQUIRE(tools.size() == in.reading->report.tools.size());
-        for (std::size_t i = 0; i < tools.size(); ++i) {
-            const DrillTool& b = in.reading->report.tools[i];
-            REQUIRE(tools[i].number == b.number && tools[i].line == b.line);
-            REQUIRE(tools[i].holes == b.holes && near(b.diameter, tools[i].diameter));
-        }
-        REQUIRE(mm.reading->report.slot_lines == in.reading->report.slot_lines);
-        REQUIRE(mm.reading->report.unit_from == in.reading->report.unit_from);
-        REQUIRE(mm.reading->report.number_form == in.reading->report.number_form);
-    } else if (mm.error && in.error) {
-        REQUIRE(unit_dependent(*mm.error) || unit_dependent(*in.error) ||
-                std::string_view(mm.error->what()) == in.error->what());
-    } else {
-        REQUIRE(unit_dependent(mm.error ? *mm.error : *in.error));
-    }
+    const ExcellonOutcome mm = read(text, Mm);
+    const ExcellonOutcome in = read(text, In);
+    check_both_units(mm, in, line_count(text));
 }
 
 // ---- files written from chosen holes
@@ -199,7 +117,7 @@ class FileWriter {
         if (verbose) {
             std::fprintf(stderr, "%s", text.c_str());
         }
-        const Outcome outcome = read(text, program_, stated_);
+        const ExcellonOutcome outcome = read(text, program_, stated_);
         if (failure_) {
             REQUIRE(outcome.error && outcome.error->kind() == failure_->kind);
             REQUIRE(outcome.error->place() == Name + " line " + std::to_string(failure_->line));

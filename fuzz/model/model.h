@@ -2,14 +2,18 @@
 
 // What a run must do, from its inputs alone: how far it gets and the failure it ends in, the holes
 // it reads and their groups, the order they are drilled in, and how its numbers and lines show.
+// Each stage's part, with the checks of what that stage made, is in the stage's own file; here
+// is what they share.
 
 #include "common/conversion_error.h"
+#include "common/hole.h"
 #include "common/length_unit.h"
 #include "conversion_inputs.h"
 #include "drill_file_writer.h"
-#include "line_split.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +23,8 @@ namespace drillpath::fuzz {
 
 // The model's own limit, so that a change of the core's cannot pass unseen.
 inline constexpr std::size_t MostHoles = 9998;
+inline constexpr std::string_view TooManyHoles =
+    "a hole beyond the first 9998; at most 9998 can be drilled in one run: split the drill list";
 
 // How far a run gets; each step adds to what it shows.
 enum class Reached { Nothing, Starter, Drill, List, Count, Holes, Finisher };
@@ -39,6 +45,19 @@ struct ReadHole {
     std::size_t file = 0;  // 0: the drill list; 1: the second file
     int tool = 0;          // the file's tool in force; 0: none
     bool plunge = false;   // of a slot drilled, which keeps its place after its group's holes
+};
+
+// A place read or drilled, to go into the program: its coordinates in the program's unit
+// times the sign, where seven digits keep them within half the last digit written (`x_step`,
+// `y_step`; 0 for a plunge) or 0.1 µm.
+struct Place {
+    double x;
+    double y;
+    double x_step;
+    double y_step;
+    std::size_t line;
+    int tool;
+    bool plunge;
 };
 
 // What the report and the program's comments say of the slots drilled, after their count.
@@ -92,9 +111,6 @@ struct Model {
     bool slots = false; // with holes taken from the run: it reports slots left out
 };
 
-// A snippet file as the run passes it on: without its ' lines, each line ended by CR LF.
-std::string content_of(std::string_view snippet);
-
 std::string count_text(std::size_t count, const char* one, const char* many);
 
 // "line 40", "lines 40, 45 and 52", at most `shown` of them.
@@ -102,31 +118,23 @@ std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown);
 
 double diameter_in(const DrillFile& file, const WrittenTool& tool, LengthUnit program);
 
+// Each file's tools and their diameters in the program's unit.
+std::map<int, double> diameters_of(const DrillFile& file, LengthUnit program);
+
+// The drill file written here by ReadHole::file: the first or the second.
+const DrillFile& file_of(const Inputs& in, std::size_t file);
+
 // The names of the run's drill files, by ReadHole::file.
 std::vector<std::string> file_names(const Inputs& in);
 
-// The failure the run must end in, in the order of its steps, and how far it gets.
-Model expected_run(const Inputs& in);
+// "holes.txt line 7": a line of the drill file `file` (by ReadHole::file).
+std::string line_place(const Inputs& in, std::size_t line, std::size_t file = 0);
 
-// The holes of group `group` in the order they are handed to the drilling order (reading order
-// but for bits that drill several sizes); without groups, every hole.
-std::vector<ReadHole> group_holes(const Model& model, std::size_t group);
+std::int64_t tenths_per(LengthUnit program);
+std::int64_t tenths_of(double length, LengthUnit program);
 
-// The serpentine order: by key, equal keys in reverse reading order, a new column wherever X
-// exceeds every X before it, every second column backwards.
-std::vector<ReadHole> serpentine(const std::vector<ReadHole>& holes);
-
-// The float as the controller must read it back: rounded to seven significant digits.
-float seven_digits(float value);
-
-// Plain decimal: no exponent, no ",", no "-0", no trailing fraction zeros, at most seven
-// significant digits.
-bool plain_number(std::string_view text);
-
-float value_of(const std::string& text);
-
-// `text` is a plain number that the controller reads back as `value` rounded to seven digits.
-bool shows(const std::string& text, float value);
+// The same place: 0 and -0 are one.
+bool same(const drillpath::Hole& a, float x, float y);
 
 // The unit in the report's words, and after a figure: the model's own, not the core's.
 std::string unit_words(LengthUnit unit);
