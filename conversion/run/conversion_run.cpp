@@ -224,14 +224,8 @@ class Run {
 
         // A program fitted at the machine moves by expressions of its references, which only
         // the machine knows: it is estimated at the file's positions.
-        ProgramText estimated;
-        if (machine_fit) {
-            add_starter(estimated, starter);
-            add_holes(estimated, path, drill, tool_change, Coordinates::Plain, mill);
-            add_finisher(estimated, finisher);
-        }
-        const RunTime run_time =
-            estimate_run_time(program_of(machine_fit ? estimated : text_), machine);
+        const RunTime run_time = estimate_run_time(
+            ProgramSource{starter, path, drill, tool_change, mill, finisher}, machine);
         const std::string run_time_line = drillpath::run_time_line(run_time, machine);
         read.report.push_back(run_time_line);
         const bool machine_given = !request_.machine.empty();
