@@ -151,8 +151,7 @@ BENCHMARK_CAPTURE(BM_Estimate, list, "board.txt", false)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_Estimate, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_TextEstimate, list, "board.txt", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TextEstimate, from_the_file, "board.drl", true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextEstimate, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
 
 // A board of drilled holes with a thousand milled cuts among them, tool by tool.
 void BM_MilledRun(benchmark::State& state) {

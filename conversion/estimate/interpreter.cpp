@@ -36,8 +36,8 @@ bool same_bits(double a, double b) {
 // Alike but for where they are in X and Y.
 bool alike_but_x_y(const ProgramState& a, const ProgramState& b) {
     return same_bits(a.at[2], b.at[2]) && same_bits(a.feed, b.feed) && a.motion == b.motion &&
-           a.plane == b.plane && a.absolute_centres == b.absolute_centres &&
-           a.inches == b.inches && a.incremental == b.incremental && a.ended == b.ended;
+           a.plane == b.plane && a.absolute_centres == b.absolute_centres && a.inches == b.inches &&
+           a.incremental == b.incremental && a.ended == b.ended;
 }
 
 constexpr std::size_t WrittenBits = 10;
@@ -208,8 +208,8 @@ void Interpreter::line(std::span<const Word> words) {
         Arc arc = arc_in_plane(to, motion == 2, p);
         if (centred) {
             for (std::size_t i = 0; i < offsets.size(); ++i) {
-                arc.centre[i] = (state_.absolute_centres ? 0 : state_.at[i]) +
-                                offsets[i].value_or(0) * scale;
+                arc.centre[i] =
+                    (state_.absolute_centres ? 0 : state_.at[i]) + offsets[i].value_or(0) * scale;
             }
         } else {
             arc.centre = centre_by_radius(arc, *radius * scale);
