@@ -1,5 +1,6 @@
-// A full-size run (9998 holes) in-process beside the I/O floor of the same files: reading the
-// drill list and writing, syncing and renaming a file of the program's size.
+// A full-size run (9998 holes) in-process beside the I/O floor of the same files (reading the
+// drill list and writing, syncing and renaming a file of the program's size) and beside the
+// run time estimate it makes.
 #include "estimate/machine.h"
 #include "estimate/run_time.h"
 #include "read/drill_list_reader.h"
@@ -110,24 +111,9 @@ void BM_FullRun(benchmark::State& state, const char* list, bool from_file) {
 BENCHMARK_CAPTURE(BM_FullRun, list, "board.txt", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullRun, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
 
-// The estimate of BM_FullRun's program from its text, as estimate_run_time reads any program:
-// the program joined into one text, then read line by line.
-void BM_TextEstimate(benchmark::State& state, const char* list, bool from_file) {
-    BenchFolder folder;
-    const drillpath::RunResult run = drillpath::run_conversion(full_run(list, from_file));
-    std::ifstream in(drillpath::output_name_for(list), std::ios::binary);
-    const std::string program{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const drillpath::Machine machine = drillpath::default_machine();
-    for (auto _ : state) {
-        const std::string joined = program;
-        benchmark::DoNotOptimize(drillpath::estimate_run_time(joined, machine));
-    }
-    if (drillpath::estimate_run_time(program, machine).seconds != run.run_time.seconds) {
-        state.SkipWithError("not the run's estimate");
-    }
-}
-// The estimate of BM_FullRun's program as the run makes it: from the path and the snippets'
-// lines.
+// The run time estimate of BM_FullRun's program, alone, as the run makes it: from the path and
+// the snippets' lines. The run without it takes BM_FullRun less this; the estimate should cost
+// no more than a tenth of that.
 void BM_Estimate(benchmark::State& state, const char* list, bool from_file) {
     BenchFolder folder;
     const drillpath::RunResult run = drillpath::run_conversion(full_run(list, from_file));
@@ -150,6 +136,22 @@ void BM_Estimate(benchmark::State& state, const char* list, bool from_file) {
 BENCHMARK_CAPTURE(BM_Estimate, list, "board.txt", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Estimate, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
 
+// The same estimate from the program's text, as estimate_run_time reads any program: the
+// program joined into one text, then read line by line.
+void BM_TextEstimate(benchmark::State& state, const char* list, bool from_file) {
+    BenchFolder folder;
+    const drillpath::RunResult run = drillpath::run_conversion(full_run(list, from_file));
+    std::ifstream in(drillpath::output_name_for(list), std::ios::binary);
+    const std::string program{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const drillpath::Machine machine = drillpath::default_machine();
+    for (auto _ : state) {
+        const std::string joined = program;
+        benchmark::DoNotOptimize(drillpath::estimate_run_time(joined, machine));
+    }
+    if (drillpath::estimate_run_time(program, machine).seconds != run.run_time.seconds) {
+        state.SkipWithError("not the run's estimate");
+    }
+}
 BENCHMARK_CAPTURE(BM_TextEstimate, list, "board.txt", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextEstimate, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
 
