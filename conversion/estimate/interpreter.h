@@ -40,8 +40,8 @@ class RepeatedLines {
 
   private:
     friend class Interpreter;
-    // What the lines did from a state: the time they added piece by piece, as they add it,
-    // and their stops.
+    // What the lines did from a state: the time they added piece by piece, so that the sum
+    // rounds as when they are followed word by word, and their stops.
     struct Memo {
         ProgramState from;
         ProgramState to;
@@ -62,7 +62,7 @@ class Interpreter {
     /// Lines of text.
     void text(std::string_view lines);
     void lines(const std::vector<std::string>& lines);
-    /// Lines the program has had before.
+    /// Lines the program repeats, taken as the last time where that holds.
     void lines(RepeatedLines& lines);
     /// The coordinate line "X… Y…" of `at`, each number as float_text writes it.
     void position(Hole at);
