@@ -109,9 +109,13 @@ void Interpreter::lines(RepeatedLines& repeated) {
     }
 }
 
+// As line() takes "X… Y…", without its words.
 void Interpreter::position(Hole at) {
-    const std::array<Word, 2> words = {Word{'X', written(at.x)}, Word{'Y', written(at.y)}};
-    line(words);
+    if (state_.ended) {
+        return;
+    }
+    const double scale = to_machine();
+    straight(end_of({written(at.x), written(at.y), std::nullopt}, scale), speed(scale));
 }
 
 void Interpreter::pause() {
@@ -194,14 +198,8 @@ void Interpreter::line(std::span<const Word> words) {
         return;
     }
     const double scale = to_machine();
-    Position to = state_.at;
-    for (std::size_t i = 0; i < to.size(); ++i) {
-        if (axes[i]) {
-            to[i] = (state_.incremental ? state_.at[i] : 0) + *axes[i] * scale;
-        }
-    }
+    const Position to = end_of(axes, scale);
     const int motion = state_.motion;
-    const double speed = motion == 0 ? Unlimited : state_.feed / 60 * scale;
     const bool centred =
         std::any_of(offsets.begin(), offsets.end(), [](auto o) { return o.has_value(); });
     if ((motion == 2 || motion == 3) && (centred || radius)) {
@@ -214,13 +212,28 @@ void Interpreter::line(std::span<const Word> words) {
         } else {
             arc.centre = centre_by_radius(arc, *radius * scale);
         }
-        if (const auto seconds = move_seconds(arc_shape(arc), speed)) {
+        if (const auto seconds = move_seconds(arc_shape(arc), speed(scale))) {
             add(*seconds);
         }
         state_.at = to;
     } else {
-        straight(to, speed);
+        straight(to, speed(scale));
     }
+}
+
+// Where the axes given take the tool, in the machine's unit; `scale` from the program's.
+Position Interpreter::end_of(const std::array<std::optional<double>, 3>& axes, double scale) const {
+    Position to = state_.at;
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        if (axes[i]) {
+            to[i] = (state_.incremental ? state_.at[i] : 0) + *axes[i] * scale;
+        }
+    }
+    return to;
+}
+
+double Interpreter::speed(double scale) const {
+    return state_.motion == 0 ? Unlimited : state_.feed / 60 * scale;
 }
 
 // An arc from here to `to` in the plane chosen (G17 X Y, G18 Z X, G19 Y Z), its centre still to

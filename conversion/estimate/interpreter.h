@@ -75,6 +75,8 @@ class Interpreter {
     void line(std::span<const Word> words);
     Arc arc_in_plane(const Position& to, bool clockwise, std::optional<double> turns) const;
     double to_machine() const;
+    Position end_of(const std::array<std::optional<double>, 3>& axes, double scale) const;
+    double speed(double scale) const;
     void straight(const Position& to, double speed);
     std::optional<double> move_seconds(const MoveShape& shape, double speed) const;
     void add(double seconds);
