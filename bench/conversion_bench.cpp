@@ -1,8 +1,12 @@
-// A full-size run (9998 holes) in-process beside the I/O floor of the same files: reading the
-// drill list and writing, syncing and renaming a file of the program's size.
+// A full-size run (9998 holes) in-process beside the I/O floor of the same files (reading the
+// drill list and writing, syncing and renaming a file of the program's size) and beside the
+// run time estimate it makes.
+#include "estimate/machine.h"
+#include "estimate/run_time.h"
 #include "read/drill_list_reader.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
+#include "write/snippets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +15,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -75,14 +81,25 @@ class BenchFolder {
     fs::path path_;
 };
 
+std::vector<std::string> snippet_file(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return drillpath::snippet_lines(
+        std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
 // The whole run in-process, panes included: the legacy list at the default factor, or the
 // same board's drill file read by its own format.
-void BM_FullRun(benchmark::State& state, const char* list, bool from_file) {
-    BenchFolder folder;
+drillpath::RunRequest full_run(const char* list, bool from_file) {
     drillpath::RunRequest request;
     request.drill_list = list;
     request.from_file = from_file;
     request.factor = from_file ? -1.0f : drillpath::compose_factor("Unchanged", "0.1", "-1");
+    return request;
+}
+
+void BM_FullRun(benchmark::State& state, const char* list, bool from_file) {
+    BenchFolder folder;
+    const drillpath::RunRequest request = full_run(list, from_file);
     std::size_t holes = 0;
     for (auto _ : state) {
         holes = drillpath::run_conversion(request).path.holes.size();
@@ -93,6 +110,50 @@ void BM_FullRun(benchmark::State& state, const char* list, bool from_file) {
 }
 BENCHMARK_CAPTURE(BM_FullRun, list, "board.txt", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullRun, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
+
+// The run time estimate of BM_FullRun's program, alone, as the run makes it: from the path and
+// the snippets' lines. The run without it takes BM_FullRun less this; the estimate should cost
+// no more than a tenth of that.
+void BM_Estimate(benchmark::State& state, const char* list, bool from_file) {
+    BenchFolder folder;
+    const drillpath::RunResult run = drillpath::run_conversion(full_run(list, from_file));
+    const auto starter = snippet_file("Starter.cfg");
+    const auto drill = snippet_file("Drill.cfg");
+    const auto finisher = snippet_file("Finisher.cfg");
+    const std::vector<std::string> tool_change;
+    const drillpath::MillBlock mill;
+    const drillpath::ProgramSource program{starter, run.path, drill, tool_change, mill, finisher};
+    const drillpath::Machine machine = drillpath::default_machine();
+    drillpath::RunTime time;
+    for (auto _ : state) {
+        time = drillpath::estimate_run_time(program, machine);
+        benchmark::DoNotOptimize(time);
+    }
+    if (time.seconds != run.run_time.seconds || time.stops != run.run_time.stops) {
+        state.SkipWithError("not the run's estimate");
+    }
+}
+BENCHMARK_CAPTURE(BM_Estimate, list, "board.txt", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Estimate, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
+
+// The same estimate from the program's text, as estimate_run_time reads any program: the
+// program joined into one text, then read line by line.
+void BM_TextEstimate(benchmark::State& state, const char* list, bool from_file) {
+    BenchFolder folder;
+    const drillpath::RunResult run = drillpath::run_conversion(full_run(list, from_file));
+    std::ifstream in(drillpath::output_name_for(list), std::ios::binary);
+    const std::string program{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const drillpath::Machine machine = drillpath::default_machine();
+    for (auto _ : state) {
+        const std::string joined = program;
+        benchmark::DoNotOptimize(drillpath::estimate_run_time(joined, machine));
+    }
+    if (drillpath::estimate_run_time(program, machine).seconds != run.run_time.seconds) {
+        state.SkipWithError("not the run's estimate");
+    }
+}
+BENCHMARK_CAPTURE(BM_TextEstimate, list, "board.txt", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextEstimate, from_the_file, "board.drl", true)->Unit(benchmark::kMillisecond);
 
 // A board of drilled holes with a thousand milled cuts among them, tool by tool.
 void BM_MilledRun(benchmark::State& state) {

@@ -1,13 +1,21 @@
 #include "common/conversion_error.h"
+#include "common/drill_path.h"
 #include "estimate/machine.h"
 #include "estimate/run_time.h"
+#include "run/conversion_run.h"
+#include "work_folder.h"
+#include "write/program_writer.h"
+#include "write/snippets.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace drillpath {
 namespace {
@@ -161,6 +169,201 @@ TEST(RunTime, TextInMinutesAndStops) {
               "run time about 42 s (estimated for even.ini)");
     EXPECT_NE(run_time_line({42, 0}, default_machine()).find("30 mm/s and 500 mm/s²"),
               std::string::npos);
+}
+
+// A column and a row a pitch apart, where moves repeat, and coordinates whose seven digits no
+// binary fraction holds.
+std::vector<Hole> board_holes() {
+    std::vector<Hole> holes;
+    for (int i = 0; i < 5; ++i) {
+        holes.push_back({1.1f, 2.3f + 2.54f * static_cast<float>(i)});
+    }
+    for (int i = 0; i < 4; ++i) {
+        holes.push_back({3.64f + 2.54f * static_cast<float>(i), 12.46f});
+    }
+    holes.push_back({12.345678f, 0.001f});
+    holes.push_back({-5.5f, 19.99f});
+    return holes;
+}
+
+DrillPath drilled(std::vector<Hole> holes, std::string unit = "mm") {
+    DrillPath path;
+    path.frame = {Hole{-6, 0}, Hole{13, 0}, Hole{13, 20}, Hole{-6, 20}};
+    path.start = {-6, 0};
+    path.holes = std::move(holes);
+    path.unit = std::move(unit);
+    return path;
+}
+
+// What the writer makes a program from, for the estimate that takes the program's moves
+// without its text.
+struct Source {
+    const char* name;
+    std::vector<std::string> starter;
+    std::vector<std::string> drill;
+    std::vector<std::string> finisher = {"G0 Z20", "M5", "G0 X0 Y0", "M2"};
+    std::vector<std::string> tool_change = {};
+    MillBlock mill = {};
+    DrillPath path = drilled(board_holes());
+    Machine machine = even_machine();
+};
+
+void PrintTo(const Source& s, std::ostream* os) {
+    *os << s.name;
+}
+
+// Board holes by three tools, the last a mill whose two cuts go straight, round a full circle
+// and back along a half.
+DrillPath tool_by_tool() {
+    DrillPath path = drilled(board_holes());
+    path.groups = {{5, 0.8, "T1", 0, false}, {4, 1.0, "T2 T5", 7, false}, {2, 1.5, "T3", 0, true}};
+    for (const Hole& plunge : {path.holes[9], path.holes[10]}) {
+        const double x = plunge.x;
+        const double y = plunge.y;
+        ToolPath cut{{x, y},
+                     {line_to({x + 2, y}), arc_to({x + 2, y}, {0, 1}, true),
+                      arc_to({x, y}, {-1, 0}, false)}};
+        path.cuts.push_back({std::move(cut), 1.0});
+    }
+    return path;
+}
+
+Machine changing_tools_at(std::array<double, 3> at) {
+    Machine m = even_machine();
+    m.tool_change = at;
+    m.path_velocity = 8;
+    m.path_acceleration = 60;
+    return m;
+}
+
+const std::vector<std::string> Starter = {"G21 G90 G17 (mm)", "G0 Z5", "M3 S10000", "G4 P2", "G0"};
+const std::vector<std::string> AtFeed = {"G21 G90 G17", "G0 Z1", "F60", "G0"};
+const std::vector<std::string> Drill = {"G0 Z0.5", "G1 Z-1.8 F120", "G0 Z5"};
+
+class WrittenProgram : public ::testing::TestWithParam<Source> {};
+
+// The run estimates its program from the path and the snippets; the figures are those of the
+// program's text.
+TEST_P(WrittenProgram, TakesTheTimeOfItsTextToTheBit) {
+    const Source& s = GetParam();
+    ProgramText text;
+    add_starter(text, s.starter);
+    add_comments(text, {"(Placement: mirrored left-right, every X negated)"});
+    add_holes(text, s.path, s.drill, s.tool_change, Coordinates::Plain, s.mill);
+    add_finisher(text, s.finisher);
+    const RunTime by_text = estimate_run_time(program_of(text), s.machine);
+    const RunTime by_moves = estimate_run_time(
+        ProgramSource{s.starter, s.path, s.drill, s.tool_change, s.mill, s.finisher}, s.machine);
+    EXPECT_GT(by_text.seconds, 1);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(by_moves.seconds),
+              std::bit_cast<std::uint64_t>(by_text.seconds))
+        << by_moves.seconds << " s, not " << by_text.seconds << " s";
+    EXPECT_EQ(by_moves.stops, by_text.stops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, WrittenProgram,
+    ::testing::Values(
+        Source{"drilled_in_millimetres",
+               Starter,
+               Drill,
+               {"G0 Z20", "M2"},
+               {},
+               {},
+               drilled(board_holes()),
+               default_machine()},
+        Source{"an_inch_starter_on_a_millimetre_machine",
+               {"G20 (inch)", "G0 Z0.2"},
+               {"G1 Z-0.07 F4", "G0 Z0.2"},
+               {"G0 Z1", "M30"},
+               {},
+               {},
+               drilled(board_holes(), "in")},
+        Source{"a_millimetre_program_on_an_inch_machine",
+               Starter,
+               Drill,
+               {"M2"},
+               {},
+               {},
+               drilled(board_holes()),
+               [] {
+                   Machine m = default_machine();
+                   m.unit = LengthUnit::Inch;
+                   m.axes.fill({1.2, 15});
+                   return m;
+               }()},
+        Source{"g91_in_the_drill_block", Starter, {"G91 G1 Z-2 F100", "G0 Z2 G90"}},
+        // The modes a drill block leaves on hold for the next hole's lines: every coordinate
+        // line a step from the hole before; inches; a plunge that feeds. The starter leaves
+        // the first hole's block where the second one's starts but for the mode.
+        Source{"a_drill_block_that_leaves_g91_on", AtFeed, {"G1 Z-1 F60", "G0 Z1", "G91"}},
+        Source{"a_drill_block_that_leaves_g20_on", AtFeed, {"G1 Z-1 F60", "G0 Z1", "G20"}},
+        Source{"a_drill_block_that_leaves_g1_on", AtFeed, {"Z0.5", "G1 Z-1 F60", "G0 Z1", "G1"}},
+        Source{"a_tool_change_in_the_drill_block",
+               Starter,
+               {"G1 Z-1 F60", "M6 T1", "G0 Z1"},
+               {"M2"},
+               {},
+               {},
+               drilled(board_holes()),
+               changing_tools_at({0, -10, 50})},
+        Source{"a_starter_in_g91", {"G91", "G0 Z5"}, Drill},
+        Source{"a_drill_block_that_moves_in_x_and_y",
+               Starter,
+               {"G91 G0 X0.5 Y-0.5", "G90 G1 Z-1 F60", "G0 Z1"}},
+        Source{"a_drill_block_with_an_arc", Starter, {"G1 Z-1 F60", "G2 X1 Y1 R1", "G0 Z1"}},
+        Source{"pauses_and_dwells_in_the_drill_block",
+               Starter,
+               {"G1 Z-1 F60", "G4 P0.25", "M1", "M60", "G0 Z1"}},
+        Source{"a_drill_block_that_ends_the_program", Starter, {"G1 Z-1 F60", "M2", "G0 Z1"}},
+        // Each tool's own feed, in the drill block's G1 without F.
+        Source{"tool_changes_with_m6_at_a_change_position",
+               Starter,
+               {"G0 Z0.5", "G1 Z-1.8", "G0 Z5"},
+               {"G0 Z20", "M2"},
+               {"G0 Z20", "M5",
+                "(MSG, drill {tool}: {diameter} {unit}, {holes} holes, {file_tools})", "M6 T{tool}",
+                "G4 P{tool}", "F{tool}0", "G0 Z5"},
+               {{"G0 Z0.5", "G1 Z-1.8 F40", "F150"}, {"G0 Z5"}},
+               tool_by_tool(),
+               changing_tools_at({0, -10, 50})},
+        Source{"arcs_in_mill_cfg",
+               Starter,
+               Drill,
+               {"G0 Z20", "M2"},
+               {"M6 T{tool}"},
+               {{"G0 Z0.5", "G1 Z-1.8 F40", "G91 G2 X0 Y0 I0.25 F150", "G90"},
+                {"G18 G3 Z5 K2.5", "G17 G0 Z5"}},
+               tool_by_tool()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A program fitted at the machine moves by expressions of its references: its estimate is
+// that of the same program with the file's positions.
+TEST(WrittenProgram, FittedAtTheMachineTakesTheTimeOfThePlainProgram) {
+    const testing::WorkFolder folder;
+    const std::vector<std::string> starter = {"G21 G90", "G0 Z3"};
+    const std::vector<std::string> drill = {"G1 Z-1.6 F60", "G0 Z3"};
+    const std::vector<std::string> finisher = {"G0 Z20", "M2"};
+    testing::write_file("Starter.cfg", testing::crlf_lines(starter));
+    testing::write_file("Drill.cfg", testing::crlf_lines(drill));
+    testing::write_file("Finisher.cfg", testing::crlf_lines(finisher));
+    testing::write_file("board.txt", "X1000Y2000\nX5111Y2000\nX5111Y-7333\nX250Y-4100\n");
+    RunRequest request;
+    request.drill_list = "board.txt";
+    request.factor = 0.01f;
+    request.alignment.count = 3;
+    request.program_file = false;
+    const RunResult fitted = run_conversion(request);
+    ASSERT_NE(fitted.program.find("#<_drillpath"), std::string::npos) << fitted.program;
+
+    ProgramText plain;
+    add_starter(plain, starter);
+    add_holes(plain, fitted.path, drill);
+    add_finisher(plain, finisher);
+    const RunTime by_text = estimate_run_time(program_of(plain), default_machine());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(fitted.run_time.seconds),
+              std::bit_cast<std::uint64_t>(by_text.seconds));
+    EXPECT_EQ(fitted.run_time.stops, by_text.stops);
 }
 
 TEST(MachineFile, ReadsTheLimitsTheEstimateNeeds) {

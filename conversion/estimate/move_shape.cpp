@@ -25,11 +25,9 @@ double peak_sine(double from, double sweep) {
 
 } // namespace
 
-MoveShape straight_shape(const Position& from, const Position& to) {
+MoveShape straight_shape(const std::array<double, 3>& lengths) {
     MoveShape shape;
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        shape.shares[i] = std::fabs(to[i] - from[i]);
-    }
+    shape.shares = lengths;
     shape.length = std::hypot(shape.shares[0], shape.shares[1], shape.shares[2]);
     for (double& share : shape.shares) {
         share = shape.length > 0 ? share / shape.length : 0;

@@ -16,7 +16,8 @@ struct MoveShape {
     std::array<double, 3> shares{};
 };
 
-MoveShape straight_shape(const Position& from, const Position& to);
+/// A straight move by `lengths`, the distances along X, Y and Z (none negative).
+MoveShape straight_shape(const std::array<double, 3>& lengths);
 
 /// G2 or G3 in the plane of axes `first` and `second` (G17: X and Y; G18: Z and X; G19: Y and
 /// Z), counterclockwise from `first` towards `second`, the third axis moving along (a helix).

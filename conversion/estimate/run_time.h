@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drillpath {
 
+struct DrillPath;
 struct Machine;
+struct MillBlock;
 
 /// How long a program keeps the machine busy, and how often it stops for the operator.
 struct RunTime {
@@ -25,6 +28,24 @@ struct RunTime {
 /// G2 / G3 P's turns counted; an axis caps it where the arc runs most along it. Comments and
 /// words it does not know take no time; M2 or M30 ends the program.
 RunTime estimate_run_time(std::string_view program, const Machine& machine);
+
+/// What add_starter, add_holes and add_finisher (write/program_writer.h) write a program from.
+struct ProgramSource {
+    const std::vector<std::string>& starter;
+    const DrillPath& path;
+    const std::vector<std::string>& drill;
+    const std::vector<std::string>& tool_change;
+    const MillBlock& mill;
+    const std::vector<std::string>& finisher;
+};
+
+/// The run time of the program that `program` writes with plain coordinates, as
+/// estimate_run_time gives for its text, to the bit, without the text: each snippet's lines read
+/// once, the coordinates as the program writes them. Comments take no time, so what the program
+/// says between the starter and the frame is left out; so are the expressions of a program
+/// fitted at the machine (write/machine_fit.h), which only the machine can work out: such a
+/// program is estimated at the file's positions.
+RunTime estimate_run_time(const ProgramSource& program, const Machine& machine);
 
 /// "about 14 min 20 s, plus 18 stops".
 std::string run_time_text(const RunTime& time);

@@ -316,18 +316,13 @@ class Run {
         shown_.footer = crlf_text(snippets_.finisher);
     }
 
+    // A program fitted at the machine is estimated at the file's positions: its expressions of
+    // the references only the machine can work out.
     RunTime estimate(const DrillPath& path, const Machine& machine) const {
-        if (!fit_) {
-            return estimate_run_time(program_of(text_), machine);
-        }
-        // A program fitted at the machine moves by expressions of its references, which only
-        // the machine knows: it is estimated at the file's positions.
-        ProgramText estimated;
-        add_starter(estimated, snippets_.starter);
-        add_holes(estimated, path, snippets_.drill, snippets_.tool_change, Coordinates::Plain,
-                  snippets_.mill);
-        add_finisher(estimated, snippets_.finisher);
-        return estimate_run_time(program_of(estimated), machine);
+        return estimate_run_time(ProgramSource{snippets_.starter, path, snippets_.drill,
+                                               snippets_.tool_change, snippets_.mill,
+                                               snippets_.finisher},
+                                 machine);
     }
 
     // The program and the picture, each whole, both written before either is committed.

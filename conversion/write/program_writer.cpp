@@ -125,57 +125,89 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
     return lines;
 }
 
+LengthUnit unit_of(const DrillPath& path) {
+    return path.unit == "in" ? LengthUnit::Inch : LengthUnit::Millimetre;
+}
+
+namespace {
+
+class HoleWriter {
+  public:
+    HoleWriter(ProgramText& text, const DrillPath& path,
+               const std::vector<std::string>& drill_block,
+               const std::vector<std::string>& tool_change, Coordinates coordinates,
+               const MillBlock& mill)
+        : blocks_(text.generated), text_(text), path_(path), tool_change_(tool_change),
+          coordinates_(coordinates),
+          coordinate_line_(coordinates == Coordinates::Plain ? append_coordinate_line
+                                                             : append_fitted_coordinate_line),
+          block_(crlf_text(drill_block) + "\r\n"), before_path_(crlf_text(mill.before)),
+          after_path_(crlf_text(mill.after) + "\r\n"), unit_(unit_of(path)) {
+        blocks_.reserve(blocks_.size() + path.holes.size() * (block_.size() + 40) + 4096);
+    }
+
+    void corner(std::size_t i, Hole at) {
+        constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
+                                                        "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
+        text_.comments.emplace_back(blocks_.size(), corner_comments[i]);
+        coordinate_line_(blocks_, at);
+        blocks_ += "M0\r\n";
+    }
+
+    void start(Hole at) {
+        text_.comments.emplace_back(blocks_.size(), "(Startpoint)\r\n");
+        coordinate_line_(blocks_, at);
+        blocks_ += "M0\r\n\r\n";
+    }
+
+    void group(int tool, const PathGroup& next) {
+        blocks_ += crlf_text(tool_change_lines(tool_change_, tool, next, path_.unit));
+    }
+
+    void drill(std::size_t n, Hole at) {
+        title("(Drill ", n);
+        coordinate_line_(blocks_, at);
+        blocks_ += block_;
+    }
+
+    void mill(std::size_t n, Hole at, const Cut& cut) {
+        title("(Mill ", n);
+        coordinate_line_(blocks_, at);
+        blocks_ += before_path_;
+        blocks_ +=
+            crlf_text(coordinates_ == Coordinates::Plain ? move_lines(cut.path, unit_)
+                                                         : fitted_move_lines(cut.path, unit_));
+        blocks_ += after_path_;
+    }
+
+  private:
+    void title(std::string_view kind, std::size_t n) {
+        char number[16];
+        blocks_ += kind;
+        blocks_.append(number, std::to_chars(number, number + sizeof number, n).ptr);
+        blocks_ += ")\r\n";
+    }
+
+    std::string& blocks_;
+    ProgramText& text_;
+    const DrillPath& path_;
+    const std::vector<std::string>& tool_change_;
+    const Coordinates coordinates_;
+    void (*const coordinate_line_)(std::string&, Hole);
+    const std::string block_;
+    const std::string before_path_;
+    const std::string after_path_;
+    const LengthUnit unit_;
+};
+
+} // namespace
+
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change, Coordinates coordinates,
                const MillBlock& mill) {
-    const auto coordinate_line =
-        coordinates == Coordinates::Plain ? append_coordinate_line : append_fitted_coordinate_line;
-    constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
-                                                    "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
-    for (std::size_t i = 0; i < path.frame.size(); ++i) {
-        text.comments.emplace_back(text.generated.size(), corner_comments[i]);
-        coordinate_line(text.generated, path.frame[i]);
-        text.generated += "M0\r\n";
-    }
-    text.comments.emplace_back(text.generated.size(), "(Startpoint)\r\n");
-    coordinate_line(text.generated, path.start);
-    text.generated += "M0\r\n\r\n";
-
-    const std::string block = crlf_text(drill_block) + "\r\n";
-    std::string& blocks = text.generated;
-    blocks.reserve(blocks.size() + path.holes.size() * (block.size() + 40) + 4096);
-    const std::string before_path = crlf_text(mill.before);
-    const std::string after_path = crlf_text(mill.after) + "\r\n";
-    const LengthUnit unit = path.unit == "in" ? LengthUnit::Inch : LengthUnit::Millimetre;
-    char number[16];
-    std::size_t group = 0;
-    std::size_t group_end = 0;
-    bool milling = false;
-    std::size_t cut = 0;
-    for (std::size_t n = 1; n <= path.holes.size(); ++n) {
-        if (group < path.groups.size() && n - 1 == group_end) {
-            const PathGroup& next = path.groups[group];
-            ++group;
-            const int tool = next.tool != 0 ? next.tool : static_cast<int>(group);
-            blocks += crlf_text(tool_change_lines(tool_change, tool, next, path.unit));
-            group_end += next.count;
-            milling = next.mill;
-        }
-        blocks += milling ? "(Mill " : "(Drill ";
-        blocks.append(number, std::to_chars(number, number + sizeof number, n).ptr);
-        blocks += ")\r\n";
-        coordinate_line(blocks, path.holes[n - 1]);
-        if (!milling) {
-            blocks += block;
-            continue;
-        }
-        blocks += before_path;
-        const ToolPath& moves = path.cuts.at(cut++).path;
-        blocks += crlf_text(coordinates == Coordinates::Plain ? move_lines(moves, unit)
-                                                              : fitted_move_lines(moves, unit));
-        blocks += after_path;
-    }
+    HoleWriter writer(text, path, drill_block, tool_change, coordinates, mill);
+    for_each_program_step(path, writer);
 }
 
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher) {

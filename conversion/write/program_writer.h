@@ -2,6 +2,7 @@
 // The write stage: the program, the SVG picture, the snippet files' lines and the unit they select.
 
 #include "common/drill_path.h"
+#include "common/length_unit.h"
 #include "write/snippets.h"
 
 #include <string>
@@ -43,6 +44,38 @@ enum class Coordinates {
     Plain,     ///< "X… Y…"
     MachineFit ///< an expression of the fit computed at the machine (write/machine_fit.h)
 };
+
+/// How a program goes through a path: `steps.corner(i, at)` for each frame corner,
+/// `steps.start(at)` for the start point, then `steps.group(tool, group)` before the holes of
+/// each of the path's groups, with the group's tool or its number in drilling order, and
+/// `steps.drill(n, at)` for each hole n, or in a mill group `steps.mill(n, at, cut)`.
+template <typename Steps> void for_each_program_step(const DrillPath& path, Steps& steps) {
+    for (std::size_t i = 0; i < path.frame.size(); ++i) {
+        steps.corner(i, path.frame[i]);
+    }
+    steps.start(path.start);
+    std::size_t group = 0;
+    std::size_t group_end = 0;
+    bool milling = false;
+    std::size_t cut = 0;
+    for (std::size_t n = 1; n <= path.holes.size(); ++n) {
+        if (group < path.groups.size() && n - 1 == group_end) {
+            const PathGroup& next = path.groups[group];
+            ++group;
+            steps.group(next.tool != 0 ? next.tool : static_cast<int>(group), next);
+            group_end += next.count;
+            milling = next.mill;
+        }
+        if (milling) {
+            steps.mill(n, path.holes[n - 1], path.cuts.at(cut++));
+        } else {
+            steps.drill(n, path.holes[n - 1]);
+        }
+    }
+}
+
+/// The unit of a path's program.
+LengthUnit unit_of(const DrillPath& path);
 
 /// The four frame corners and the start point, each with a pause, then for every hole
 /// "(Drill N)", its coordinate line and the drill block, each block followed by an empty line;
