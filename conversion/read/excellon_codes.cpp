@@ -3,19 +3,22 @@
 #include "common/digits.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 namespace drillpath::excellon {
 
 namespace {
 
-// Codes that place holes in ways this reader does not follow, each with what it is.
-struct RefusedCode {
+// A G or M code with a text: what it is, or what it means in Format 2.
+struct CodeText {
     char letter;
     int code;
-    const char* what;
+    const char* text;
 };
-constexpr RefusedCode RefusedCodes[] = {
+
+// Codes that place holes in ways this reader does not follow, each with what it is.
+constexpr CodeText RefusedCodes[] = {
     {'G', 32, "a routed circle"},    {'G', 33, "a routed circle"},  {'G', 81, "a canned pattern"},
     {'G', 82, "a canned pattern"},   {'G', 83, "a canned pattern"}, {'G', 84, "a canned circle"},
     {'G', 87, "a routed step slot"}, {'G', 93, "a zero offset"},    {'M', 1, "a pattern"},
@@ -25,12 +28,7 @@ constexpr RefusedCode RefusedCodes[] = {
 };
 
 // Format 1's codes that mean another in Format 2, which the reader knows them by.
-struct Format1Code {
-    char letter;
-    int format1;
-    const char* format2;
-};
-constexpr Format1Code Format1Codes[] = {
+constexpr CodeText Format1Codes[] = {
     {'G', 81, "G05"}, {'M', 0, "M09"},  {'M', 1, "M06"},  {'M', 2, "M00"},
     {'M', 21, "M80"}, {'M', 22, "M90"}, {'M', 23, "M70"}, {'M', 24, "M01"},
     {'M', 26, "M02"}, {'M', 27, "M08"}, {'M', 70, "M72"},
@@ -44,29 +42,15 @@ std::string_view leading_code(std::string_view text) {
     return text.substr(0, std::min(text.find_first_not_of("0123456789", 1), text.size()));
 }
 
-// What a refused code is, or nothing for any other code.
-const char* refused(std::string_view code) {
+// The text of `code` in `table`, or nothing for a code not in it.
+const char* text_of(std::string_view code, std::span<const CodeText> table) {
     if (code.empty()) {
         return nullptr;
     }
     const auto number = code_number(code.substr(1));
-    for (const auto& entry : RefusedCodes) {
+    for (const auto& entry : table) {
         if (number && entry.letter == code[0] && entry.code == *number) {
-            return entry.what;
-        }
-    }
-    return nullptr;
-}
-
-// The Format 2 code for a Format 1 code, or nothing when it means the same in both.
-const char* format2_of(std::string_view code) {
-    if (code.empty()) {
-        return nullptr;
-    }
-    const auto number = code_number(code.substr(1));
-    for (const auto& entry : Format1Codes) {
-        if (number && entry.letter == code[0] && entry.format1 == *number) {
-            return entry.format2;
+            return entry.text;
         }
     }
     return nullptr;
@@ -114,7 +98,7 @@ std::string_view in_format2(ReaderState& reader, std::string_view line) {
         return line;
     }
     const std::string_view code = leading_code(line);
-    const char* format2 = format2_of(code);
+    const char* format2 = text_of(code, Format1Codes);
     if (!format2) {
         return line;
     }
@@ -124,7 +108,7 @@ std::string_view in_format2(ReaderState& reader, std::string_view line) {
 
 void refuse_code(const ReaderState& reader, std::string_view text) {
     const std::string_view code = leading_code(text);
-    if (const char* what = refused(code)) {
+    if (const char* what = text_of(code, RefusedCodes)) {
         fail(reader, ErrorKind::InvalidArgument,
              std::string(what) + " (" + std::string(code) +
                  ") is not read: write every hole on a line of its own with its X and Y");

@@ -5,6 +5,7 @@
 #include "read/excellon_tools.h"
 
 #include <optional>
+#include <string>
 
 namespace drillpath::excellon {
 

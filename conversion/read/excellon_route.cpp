@@ -1,5 +1,6 @@
 #include "read/excellon_route.h"
 
+#include "common/tool_path.h"
 #include "read/excellon_coordinates.h"
 
 #include <algorithm>

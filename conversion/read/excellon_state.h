@@ -63,7 +63,7 @@ struct ReaderModes {
     LengthUnit hole_unit = LengthUnit::Millimetre; ///< in force when the last hole was read
     bool routing = false;
     bool plunged = false;
-    std::size_t route_line = 0;
+    std::size_t route_line = 0; ///< the G00 that began the route, until its plunge
     std::size_t route_slot = 0; ///< the slot the tool cuts while it is down
 };
 
@@ -87,18 +87,20 @@ struct FormInForce {
     std::optional<LengthUnit> usual_width_unit; ///< the unit whose usual width the form took
     std::size_t decimal_numbers = 0;
     std::size_t implied_numbers = 0;
-    bool short_refused = false;
+    bool short_refused = false; ///< short numbers tell no zero rule: the file does not show one
 };
 
 struct ToolsInForce {
     int selected = 0;      ///< the file's number of the tool in force; 0 = none
     std::size_t index = 0; ///< its index in the report
     std::unordered_map<int, std::size_t> indices;
+    /// Diameters given before the file names its unit, by the tool's index.
     std::unordered_map<std::size_t, std::string_view> pending_diameters;
-    std::unordered_map<int, double> comment_sizes;
+    std::unordered_map<int, double> comment_sizes; ///< by the file's tool number
 };
 
-/// Everything a reading keeps from line to line; the pieces of the reader share it.
+/// Everything a reading keeps from line to line; the pieces of the reader share it. Given only
+/// its source, the rest starts empty.
 struct ReaderState {
     Source source;
     LineInHand line = {};
