@@ -6,8 +6,6 @@
 #include "read/excellon_coordinates.h"
 #include "read/excellon_route.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace drillpath::excellon {
@@ -23,41 +21,6 @@ void hole(ReaderState& reader, WrittenPoint at) {
     }
     reader.modes.at = at;
     reader.modes.hole_at = true;
-}
-
-// The k-th repeat of `from` by `offset`, read as a hole written at the sum would be: summed
-// in whole last digits, since a sum of doubles (-0.0003 + 3 × 0.0001) misses the place.
-double finer(double grid, double step) {
-    return grid == 0 ? step : step == 0 ? grid : std::min(grid, step);
-}
-
-double repeated(const ReaderState& reader, double from, double from_step, const Length& offset,
-                int k, char letter, bool one_unit) {
-    if (offset.step == 0) {
-        return from;
-    }
-    if (!one_unit) {
-        return from + k * offset.value; // a hole and an offset in two units: no last digit
-    }
-    const double fine = finer(from_step, offset.step);
-    const LengthUnit unit = unit_in_force(reader);
-    const LengthUnit program = reader.source.program;
-    const double from_units = from / fine;
-    const double places = -std::log10(fine / step_of(0, unit, program));
-    if (std::fabs(from_units) > 1e15 ||
-        std::fabs(from_units - std::round(from_units)) > 1e-6 + 1e-15 * std::fabs(from_units) ||
-        std::fabs(places - std::round(places)) > 1e-6) {
-        return from + k * offset.value; // a place kept from a line in another unit
-    }
-    const long long units =
-        std::llround(from_units) + static_cast<long long>(k) * std::llround(offset.value / fine);
-    const auto digits = static_cast<std::size_t>(std::llround(places));
-    std::string text = std::to_string(units < 0 ? -units : units);
-    if (text.size() <= digits) {
-        text.insert(0, digits + 1 - text.size(), '0');
-    }
-    text.insert(text.size() - digits, ".");
-    return read_length((units < 0 ? "-" : "") + text, letter, *reader.form.form, unit, program);
 }
 
 // The count of a repeat, which must follow a hole.
@@ -121,10 +84,7 @@ void repeat(ReaderState& reader, const Words& found) {
     const WrittenPoint first = *reader.modes.at;
     const bool one_unit = unit_in_force(reader) == reader.modes.hole_unit;
     for (int k = 1; k <= count; ++k) {
-        hole(reader, WrittenPoint{repeated(reader, first.x, first.x_grid, dx, k, 'X', one_unit),
-                                  repeated(reader, first.y, first.y_grid, dy, k, 'Y', one_unit),
-                                  std::max(first.x_step, dx.step), std::max(first.y_step, dy.step),
-                                  finer(first.x_grid, dx.step), finer(first.y_grid, dy.step)});
+        hole(reader, repeated(reader, first, dx, dy, k, one_unit));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/text_lines.h"
 #include "read/excellon_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -24,6 +25,70 @@ std::size_t unit_line_after(std::string_view text, std::size_t line) {
         }
     }
     return 0;
+}
+
+// The form in force, fixed by the first coordinate.
+const NumberForm& number_form(ReaderState& reader) {
+    FormInForce& form = reader.form;
+    if (!form.form) {
+        form.form = composed_form(reader);
+        form.line = reader.line.number;
+        form.from = form_places(reader);
+        if (!form.declared_digits.value && !form.comment_digits.value) {
+            form.usual_width_unit = reader.unit.unit;
+        }
+    }
+    return *form.form;
+}
+
+// The value in the program's unit of the last of `fraction` digits written in `unit`.
+inline double step_of(std::size_t fraction, LengthUnit unit, LengthUnit program) {
+    constexpr double Steps[] = {1,    1e-1, 1e-2, 1e-3,  1e-4,  1e-5, 1e-6,
+                                1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
+    double step = fraction < std::size(Steps) ? Steps[fraction]
+                                              : std::pow(10.0, -static_cast<double>(fraction));
+    if (unit == LengthUnit::Inch && program == LengthUnit::Millimetre) {
+        step *= 25.4;
+    } else if (unit == LengthUnit::Millimetre && program == LengthUnit::Inch) {
+        step /= 25.4;
+    }
+    return step;
+}
+
+// The finer of two last digits, where 0 is none.
+double finer(double grid, double step) {
+    return grid == 0 ? step : step == 0 ? grid : std::min(grid, step);
+}
+
+// The k-th repeat of `from` by `offset`, read as a hole written at the sum would be: summed
+// in whole last digits, since a sum of doubles (-0.0003 + 3 × 0.0001) misses the place.
+double repeated_length(const ReaderState& reader, double from, double from_step,
+                       const Length& offset, int k, char letter, bool one_unit) {
+    if (offset.step == 0) {
+        return from;
+    }
+    if (!one_unit) {
+        return from + k * offset.value; // a hole and an offset in two units: no last digit
+    }
+    const double fine = finer(from_step, offset.step);
+    const LengthUnit unit = unit_in_force(reader);
+    const LengthUnit program = reader.source.program;
+    const double from_units = from / fine;
+    const double places = -std::log10(fine / step_of(0, unit, program));
+    if (std::fabs(from_units) > 1e15 ||
+        std::fabs(from_units - std::round(from_units)) > 1e-6 + 1e-15 * std::fabs(from_units) ||
+        std::fabs(places - std::round(places)) > 1e-6) {
+        return from + k * offset.value; // a place kept from a line in another unit
+    }
+    const long long units =
+        std::llround(from_units) + static_cast<long long>(k) * std::llround(offset.value / fine);
+    const auto digits = static_cast<std::size_t>(std::llround(places));
+    std::string text = std::to_string(units < 0 ? -units : units);
+    if (text.size() <= digits) {
+        text.insert(0, digits + 1 - text.size(), '0');
+    }
+    text.insert(text.size() - digits, ".");
+    return read_length((units < 0 ? "-" : "") + text, letter, *reader.form.form, unit, program);
 }
 
 } // namespace
@@ -93,17 +158,14 @@ Length coordinate(ReaderState& reader, const Word& word) {
     }
 }
 
-double step_of(std::size_t fraction, LengthUnit unit, LengthUnit program) {
-    constexpr double Steps[] = {1,    1e-1, 1e-2, 1e-3,  1e-4,  1e-5, 1e-6,
-                                1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
-    double step = fraction < std::size(Steps) ? Steps[fraction]
-                                              : std::pow(10.0, -static_cast<double>(fraction));
-    if (unit == LengthUnit::Inch && program == LengthUnit::Millimetre) {
-        step *= 25.4;
-    } else if (unit == LengthUnit::Millimetre && program == LengthUnit::Inch) {
-        step /= 25.4;
-    }
-    return step;
+WrittenPoint repeated(const ReaderState& reader, const WrittenPoint& first, const Length& dx,
+                      const Length& dy, int k, bool one_unit) {
+    return WrittenPoint{repeated_length(reader, first.x, first.x_grid, dx, k, 'X', one_unit),
+                        repeated_length(reader, first.y, first.y_grid, dy, k, 'Y', one_unit),
+                        std::max(first.x_step, dx.step),
+                        std::max(first.y_step, dy.step),
+                        finer(first.x_grid, dx.step),
+                        finer(first.y_grid, dy.step)};
 }
 
 LengthUnit unit_in_force(const ReaderState& reader) {

@@ -11,7 +11,38 @@ namespace drillpath::excellon {
 
 namespace {
 
-// Where the form in force came from: the zero rule's place, then the digits' place.
+// The distance in millimetres that digits give read with trailing zeros left out.
+double without_trailing_zeros_mm(const ReaderState& reader, std::string_view digits) {
+    double value = 0;
+    for (const char digit : digits) {
+        value = value * 10 + (digit - '0');
+    }
+    const int shift = reader.form.form->integer_digits - static_cast<int>(digits.size());
+    value *= std::pow(10.0, shift);
+    return reader.unit.unit == LengthUnit::Inch ? value * 25.4 : value;
+}
+
+} // namespace
+
+NumberForm composed_form(const ReaderState& reader) {
+    const FormInForce& in_force = reader.form;
+    NumberForm form;
+    if (const auto& zeros =
+            in_force.declared_zeros.value ? in_force.declared_zeros : in_force.comment_zeros;
+        zeros.value) {
+        form.zeros = *zeros.value;
+    } else {
+        form.whole = !in_force.comment_decimal_from.empty() && !in_force.declared_digits.value;
+    }
+    const Digits digits = in_force.declared_digits.value         ? *in_force.declared_digits.value
+                          : in_force.comment_digits.value        ? *in_force.comment_digits.value
+                          : reader.unit.unit == LengthUnit::Inch ? Digits{2, 4}
+                                                                 : Digits{3, 3};
+    form.integer_digits = digits.integer;
+    form.fraction_digits = digits.fraction;
+    return form;
+}
+
 std::string form_places(const ReaderState& reader) {
     const FormInForce& form = reader.form;
     std::string from;
@@ -34,51 +65,6 @@ std::string form_places(const ReaderState& reader) {
             (reader.unit.unit == LengthUnit::Inch ? "inch" : "metric"));
     }
     return from;
-}
-
-// The distance in millimetres that digits give read with trailing zeros left out.
-double without_trailing_zeros_mm(const ReaderState& reader, std::string_view digits) {
-    double value = 0;
-    for (const char digit : digits) {
-        value = value * 10 + (digit - '0');
-    }
-    const int shift = reader.form.form->integer_digits - static_cast<int>(digits.size());
-    value *= std::pow(10.0, shift);
-    return reader.unit.unit == LengthUnit::Inch ? value * 25.4 : value;
-}
-
-} // namespace
-
-const NumberForm& number_form(ReaderState& reader) {
-    FormInForce& form = reader.form;
-    if (!form.form) {
-        form.form = composed_form(reader);
-        form.line = reader.line.number;
-        form.from = form_places(reader);
-        if (!form.declared_digits.value && !form.comment_digits.value) {
-            form.usual_width_unit = reader.unit.unit;
-        }
-    }
-    return *form.form;
-}
-
-NumberForm composed_form(const ReaderState& reader) {
-    const FormInForce& in_force = reader.form;
-    NumberForm form;
-    if (const auto& zeros =
-            in_force.declared_zeros.value ? in_force.declared_zeros : in_force.comment_zeros;
-        zeros.value) {
-        form.zeros = *zeros.value;
-    } else {
-        form.whole = !in_force.comment_decimal_from.empty() && !in_force.declared_digits.value;
-    }
-    const Digits digits = in_force.declared_digits.value         ? *in_force.declared_digits.value
-                          : in_force.comment_digits.value        ? *in_force.comment_digits.value
-                          : reader.unit.unit == LengthUnit::Inch ? Digits{2, 4}
-                                                                 : Digits{3, 3};
-    form.integer_digits = digits.integer;
-    form.fraction_digits = digits.fraction;
-    return form;
 }
 
 bool zero_rule_known(const FormInForce& form) {

@@ -2,15 +2,16 @@
 
 #include "read/excellon_state.h"
 
+#include <string>
 #include <string_view>
 
 namespace drillpath::excellon {
 
-/// The form in force, fixed by the first coordinate.
-const NumberForm& number_form(ReaderState& reader);
-
 /// The form the declarations so far give.
 NumberForm composed_form(const ReaderState& reader);
+
+/// Where the form they give comes from: the zero rule's place, then the digits' place.
+std::string form_places(const ReaderState& reader);
 
 /// The file declares its zero rule, in its header or a comment.
 bool zero_rule_known(const FormInForce& form);

@@ -21,13 +21,21 @@ using excellon::ReaderState;
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+excellon::Words words(const ReaderState& reader, std::string_view line) {
+    const auto found = excellon::words_of(line);
+    if (!found) {
+        excellon::not_understood(reader);
+    }
+    return *found;
+}
+
 void header_line(ReaderState& reader, std::string_view line) {
     line = excellon::in_format2(reader, line);
     if (line == "M95") {
         reader.modes.in_header = false;
     } else if (excellon::declaration(reader, line) || excellon::zero_at_origin(line)) {
     } else if (line.front() == 'T' && line.size() > 1 && is_digit(line[1])) {
-        excellon::tool_line(reader, excellon::words(reader, line), false);
+        excellon::tool_line(reader, words(reader, line), false);
     } else if (line.front() == 'X' || line.front() == 'Y') {
         excellon::fail(reader, ErrorKind::TypeMismatch,
                        "a hole inside the M48 header: the header ends with % or M95 before the "
@@ -49,11 +57,11 @@ void body_line(ReaderState& reader, std::string_view line) {
         return;
     }
     if (line.front() == 'R') {
-        excellon::repeat(reader, excellon::words(reader, line));
+        excellon::repeat(reader, words(reader, line));
         return;
     }
     excellon::refuse_code(reader, line);
-    const excellon::Words found = excellon::words(reader, line);
+    const excellon::Words found = words(reader, line);
     switch (found.front().letter) {
     case 'X':
     case 'Y':

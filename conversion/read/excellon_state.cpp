@@ -24,12 +24,4 @@ std::string place(const ReaderState& reader) {
            std::to_string(reader.line.number) + ": ";
 }
 
-Words words(const ReaderState& reader, std::string_view line) {
-    const auto found = words_of(line);
-    if (!found) {
-        not_understood(reader);
-    }
-    return *found;
-}
-
 } // namespace drillpath::excellon

@@ -117,7 +117,5 @@ struct ReaderState {
 [[noreturn]] void refuse_incremental(const ReaderState& reader);
 /// "header line N: " or "line N: ", where something was declared.
 std::string place(const ReaderState& reader);
-/// The words of `line`; fails where there are none.
-Words words(const ReaderState& reader, std::string_view line);
 
 } // namespace drillpath::excellon
