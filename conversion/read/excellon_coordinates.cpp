@@ -41,7 +41,8 @@ const NumberForm& number_form(ReaderState& reader) {
     return *form.form;
 }
 
-// The value in the program's unit of the last of `fraction` digits written in `unit`.
+// The value in the program's unit of the last of `fraction` digits written in `unit`; inline,
+// for every coordinate asks it.
 inline double step_of(std::size_t fraction, LengthUnit unit, LengthUnit program) {
     constexpr double Steps[] = {1,    1e-1, 1e-2, 1e-3,  1e-4,  1e-5, 1e-6,
                                 1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
