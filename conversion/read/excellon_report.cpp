@@ -1,0 +1,87 @@
+#include "read/excellon_report.h"
+
+#include "read/excellon_header.h"
+
+#include <string>
+
+namespace drillpath::excellon {
+
+namespace {
+
+void describe_form(ReaderState& reader) {
+    ExcellonReport& report = reader.out.report;
+    const FormInForce& form = reader.form;
+    if (form.implied_numbers == 0) {
+        report.number_form = "decimal points";
+        report.form_from = form.comment_decimal_from.empty() ? "the numbers' own decimal points"
+                                                             : form.comment_decimal_from;
+        return;
+    }
+    report.number_form = "implied digits " + std::to_string(form.form->integer_digits) + ":" +
+                         std::to_string(form.form->fraction_digits) + ", ";
+    switch (form.form->zeros) {
+    case ZeroRule::LeadingKept:
+        report.number_form += "leading zeros kept (trailing suppressed)";
+        break;
+    case ZeroRule::TrailingKept:
+        report.number_form += "trailing zeros kept (leading suppressed)";
+        break;
+    case ZeroRule::Full:
+        report.number_form += form.declared_zeros.value || form.comment_zeros.value
+                                  ? "all zeros kept (full width)"
+                                  : "full width (no zero rule declared)";
+        break;
+    }
+    if (form.decimal_numbers != 0) {
+        report.number_form += ", decimal points where written";
+    }
+    report.form_from = form.from;
+}
+
+// Whether the file itself declares how its numbers are written.
+bool form_declared(const ReaderState& reader) {
+    const FormInForce& form = reader.form;
+    const StatedFormat& stated = reader.source.stated;
+    const auto file_declared = [](const auto& declared, const std::string& word) {
+        return declared.value && (word.empty() || declared.from != stated_place(word));
+    };
+    return form.implied_numbers == 0 || !form.comment_decimal_from.empty() ||
+           form.comment_zeros.value || form.comment_digits.value ||
+           file_declared(form.declared_zeros, stated.zeros_word) ||
+           file_declared(form.declared_digits, stated.digits_word);
+}
+
+[[noreturn]] void nothing_to_drill(const ReaderState& reader) {
+    const auto& slot_lines = reader.out.report.slot_lines;
+    if (slot_lines.empty()) {
+        throw ConversionError(ErrorKind::InvalidArgument, reader.source.name,
+                              "no hole and no slot: nothing to drill");
+    }
+    throw ConversionError(ErrorKind::InvalidArgument, reader.source.name,
+                          "only slots (" + std::to_string(slot_lines.size()) +
+                              ", the first on line " + std::to_string(slot_lines.front()) +
+                              ") and no hole: slots are left out, so nothing is left to drill");
+}
+
+} // namespace
+
+void finish(ReaderState& reader) {
+    ExcellonReport& report = reader.out.report;
+    if (reader.out.holes.empty() && !(reader.source.slots_made && !report.slot_lines.empty())) {
+        nothing_to_drill(reader);
+    }
+    report.unit = *reader.unit.unit;
+    report.unit_from = reader.unit.from;
+    report.unit_in_header = reader.unit.in_header;
+    describe_form(reader);
+    report.form_declared = form_declared(reader);
+    report.stated = !reader.source.stated.empty();
+    for (DrillTool& tool : report.tools) {
+        const auto size = reader.tools.comment_sizes.find(tool.number);
+        if (tool.diameter == 0 && size != reader.tools.comment_sizes.end()) {
+            tool.diameter = size->second;
+        }
+    }
+}
+
+} // namespace drillpath::excellon
