@@ -1,5 +1,6 @@
 #include "read/excellon_coordinates.h"
 
+#include "common/length_unit.h"
 #include "common/plain_text.h"
 #include "common/text_lines.h"
 #include "read/excellon_form.h"
@@ -48,10 +49,9 @@ inline double step_of(std::size_t fraction, LengthUnit unit, LengthUnit program)
                                 1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
     double step = fraction < std::size(Steps) ? Steps[fraction]
                                               : std::pow(10.0, -static_cast<double>(fraction));
-    if (unit == LengthUnit::Inch && program == LengthUnit::Millimetre) {
-        step *= 25.4;
-    } else if (unit == LengthUnit::Millimetre && program == LengthUnit::Inch) {
-        step /= 25.4;
+    // Within one unit the step stays exact: no factor of 1.
+    if (unit != program) {
+        step = step * rules_of(unit).millimetres / rules_of(program).millimetres;
     }
     return step;
 }

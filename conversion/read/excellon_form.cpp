@@ -1,6 +1,7 @@
 #include "read/excellon_form.h"
 
 #include "common/digits.h"
+#include "common/length_unit.h"
 #include "common/plain_text.h"
 #include "common/text_lines.h"
 
@@ -19,7 +20,7 @@ double without_trailing_zeros_mm(const ReaderState& reader, std::string_view dig
     }
     const int shift = reader.form.form->integer_digits - static_cast<int>(digits.size());
     value *= std::pow(10.0, shift);
-    return reader.unit.unit == LengthUnit::Inch ? value * 25.4 : value;
+    return value * rules_of(reader.unit.unit.value_or(LengthUnit::Millimetre)).millimetres;
 }
 
 } // namespace
@@ -34,10 +35,11 @@ NumberForm composed_form(const ReaderState& reader) {
     } else {
         form.whole = !in_force.comment_decimal_from.empty() && !in_force.declared_digits.value;
     }
-    const Digits digits = in_force.declared_digits.value         ? *in_force.declared_digits.value
-                          : in_force.comment_digits.value        ? *in_force.comment_digits.value
-                          : reader.unit.unit == LengthUnit::Inch ? Digits{2, 4}
-                                                                 : Digits{3, 3};
+    const UnitRules& rules = rules_of(reader.unit.unit.value_or(LengthUnit::Millimetre));
+    const Digits digits = in_force.declared_digits.value ? *in_force.declared_digits.value
+                          : in_force.comment_digits.value
+                              ? *in_force.comment_digits.value
+                              : Digits{rules.file_integer_digits, rules.file_fraction_digits};
     form.integer_digits = digits.integer;
     form.fraction_digits = digits.fraction;
     return form;

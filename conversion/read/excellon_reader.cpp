@@ -3,6 +3,7 @@
 #include "common/digits.h"
 #include "common/plain_text.h"
 #include "common/text_lines.h"
+#include "common/words.h"
 #include "read/excellon_body.h"
 #include "read/excellon_codes.h"
 #include "read/excellon_header.h"
@@ -106,11 +107,9 @@ void take(ReaderState& reader, std::string_view line) {
     }
     // "% M48 INCH,LZ": the start of a file on one line.
     if ((line.starts_with('%') || line.starts_with("M48")) &&
-        line.find_first_of(" \t") != std::string_view::npos) {
-        while (!line.empty()) {
-            const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
-            take_one(reader, line.substr(0, end));
-            line = trimmed(line.substr(end));
+        line.find_first_of(Blanks) != std::string_view::npos) {
+        for (const std::string_view word : words_of(line, Blanks)) {
+            take_one(reader, word);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #include "read/excellon_route.h"
 
+#include "common/length_unit.h"
 #include "common/tool_path.h"
 #include "read/excellon_coordinates.h"
 
@@ -45,8 +46,7 @@ Point centre_given(const ReaderState& reader, double dx, double dy, const ArcWor
     const double start_radius = std::hypot(centre.x, centre.y);
     const double end_radius = std::hypot(centre.x - dx, centre.y - dy);
     const double differ = std::fabs(start_radius - end_radius);
-    if (differ > 0.001 * start_radius &&
-        differ > (reader.source.program == LengthUnit::Millimetre ? 0.005 : 0.0002)) {
+    if (differ > 0.001 * start_radius && differ > rules_of(reader.source.program).arc_end_off) {
         fail(reader, ErrorKind::InvalidArgument,
              "an arc whose end is not on its circle: I and J are read as the centre's offset "
              "from the arc's start");
