@@ -128,6 +128,40 @@ TEST_F(Cli, RefusedOrUnwritablePictureIsAFailure) {
     }
 }
 
+// Every file a run reads is kept from what it writes: Mill.cfg and the machine's INI file too,
+// as the program and as the picture.
+TEST_F(Cli, NothingWrittenReplacesAFileTheRunReads) {
+    testing::write_file("Mill.cfg", "G1 Z-1.8 F100\r\n{path}\r\nG0 Z3\r\n");
+    testing::write_file("mill.ini", "[TRAJ]\nLINEAR_UNITS = mm\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{{"--output", "Mill.cfg"},
+                  "Mill.cfg: invalid argument: the program would replace the snippet file "
+                  "Mill.cfg; choose another name for it"},
+             Case{{"--svg", "Mill.cfg"},
+                  "Mill.cfg: invalid argument: the picture would replace the snippet file "
+                  "Mill.cfg; choose another name for it"},
+             Case{{"--machine", "mill.ini", "--output", "./mill.ini"},
+                  "./mill.ini: invalid argument: the program would replace the machine's INI "
+                  "file mill.ini; choose another name for it"},
+             Case{{"--machine", "mill.ini", "--svg", "mill.ini"},
+                  "mill.ini: invalid argument: the picture would replace the machine's INI "
+                  "file mill.ini; choose another name for it"},
+         }) {
+        std::vector<std::string> args = c.args;
+        args.push_back("EMC_CNC.TXT");
+        const Finished done = convert(args);
+        EXPECT_EQ(done.status, 1) << c.message;
+        EXPECT_EQ(done.err, "drillpath-convert: " + std::string(c.message) + "\n");
+        EXPECT_EQ(read_file("Mill.cfg"), "G1 Z-1.8 F100\r\n{path}\r\nG0 Z3\r\n");
+        EXPECT_EQ(read_file("mill.ini"), "[TRAJ]\nLINEAR_UNITS = mm\n");
+        EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
+    }
+}
+
 // A board's files in one program, named after the first or where --output says; with a bit
 // set and a tolerance of its own.
 TEST_F(Cli, SeveralFilesGoIntoOneProgram) {

@@ -13,21 +13,18 @@
 
 namespace {
 
-const std::array SnippetFiles = {drillpath::StarterFile, drillpath::DrillFile,
-                                 drillpath::FinisherFile, drillpath::ToolChangeFile,
-                                 drillpath::MillFile};
-
 bool holds_starter(const QString& folder) {
     return !folder.isEmpty() &&
            QFileInfo(QDir(folder).filePath(pane_text(drillpath::StarterFile))).isFile();
 }
 
-// Copies each snippet file that `to` lacks from `from`; QFile::copy never replaces a file.
+// Copies each snippet file that `to` lacks from `from` (where it has one); QFile::copy never
+// replaces a file.
 void fill(const QString& to, const QString& from) {
     if (from.isEmpty() || !QDir().mkpath(to)) {
         return;
     }
-    for (const std::string_view file : SnippetFiles) {
+    for (const std::string_view file : drillpath::SnippetFileNames) {
         const QString name = pane_text(file);
         const QString copy = QDir(to).filePath(name);
         // The copy takes the installed file's permissions; it is the user's to edit.

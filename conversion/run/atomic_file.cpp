@@ -126,7 +126,10 @@ void AtomicFile::write(std::string_view bytes) {
     }
 }
 
-void AtomicFile::commit() {
+void AtomicFile::sync() {
+    if (fd_ < 0) {
+        return;
+    }
     if (::fsync(fd_) != 0) {
         fail(errno);
     }
@@ -135,6 +138,10 @@ void AtomicFile::commit() {
     if (::close(fd) != 0) {
         fail(errno);
     }
+}
+
+void AtomicFile::commit() {
+    sync();
     if (::rename(temp_path_.c_str(), target_.c_str()) != 0) {
         fail(errno);
     }

@@ -19,6 +19,9 @@ class AtomicFile {
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     void write(std::string_view bytes);
+    /// Makes the written bytes durable, still under the temporary name: what can fail for want
+    /// of room is done, so that files committed together are all replaced or none is.
+    void sync();
     /// Makes the written bytes the content of the file.
     void commit();
 

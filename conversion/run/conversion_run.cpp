@@ -325,17 +325,20 @@ class Run {
                                  machine);
     }
 
-    // The program and the picture, each whole, both written before either is committed.
+    // The program and the picture, each whole, both written and synced before either replaces
+    // its file: together or neither.
     void commit(std::optional<AtomicFile>& program_file, const DrillPath& path,
                 const std::string& run_time_line) const {
         std::optional<AtomicFile> picture;
         if (!request_.picture.empty()) {
             picture.emplace(request_.picture, "picture");
             picture->write(path_svg(path, plan_.run_time_shown ? run_time_line : std::string()));
+            picture->sync();
         }
         if (program_file) {
             for_each_program_piece(
                 text_, [&program_file](std::string_view piece) { program_file->write(piece); });
+            program_file->sync();
             program_file->commit();
         }
         if (picture) {
@@ -406,14 +409,16 @@ static std::string checked_output(const RunRequest& request) {
     std::vector<std::string> drill_files = {request.drill_list};
     drill_files.insert(drill_files.end(), request.more_drill_lists.begin(),
                        request.more_drill_lists.end());
+    const std::vector<ReadFile> read =
+        files_read(drill_files, request.snippet_folder, request.machine);
     std::string program_name;
     if (request.program_file) {
         program_name =
             request.output.empty() ? checked_program_name(request.drill_list) : request.output;
-        check_program_path(program_name, drill_files, request.snippet_folder);
+        check_program_path(program_name, read);
     }
     if (!request.picture.empty()) {
-        check_picture_path(request.picture, drill_files, program_name, request.snippet_folder);
+        check_picture_path(request.picture, read, program_name);
     }
     return program_name;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace drillpath {
@@ -20,5 +21,8 @@ inline constexpr std::string_view ToolChangeFile = "ToolChange.cfg";
 inline constexpr std::string_view BitsFile = "Bits.cfg";
 /// Milling: the lines that frame each cut.
 inline constexpr std::string_view MillFile = "Mill.cfg";
+/// Every snippet file a run may read.
+inline constexpr std::array<std::string_view, 6> SnippetFileNames = {
+    StarterFile, DrillFile, FinisherFile, ToolChangeFile, BitsFile, MillFile};
 
 } // namespace drillpath

@@ -94,28 +94,23 @@ std::string snippet_path(const std::string& folder, std::string_view file) {
     return path + std::string(file);
 }
 
-namespace {
-
-// The files a run reads, which nothing it writes may replace.
-std::vector<std::pair<std::string, std::string>>
-read_files(const std::vector<std::string>& drill_files, const std::string& snippet_folder) {
-    std::vector<std::pair<std::string, std::string>> kept;
+std::vector<ReadFile> files_read(const std::vector<std::string>& drill_files,
+                                 const std::string& snippet_folder, const std::string& machine) {
+    std::vector<ReadFile> read;
     for (const std::string& drill_file : drill_files) {
-        kept.emplace_back(drill_file,
-                          drill_files.size() == 1 ? "the drill list" : "the drill file");
+        read.push_back({drill_file, drill_files.size() == 1 ? "the drill list" : "the drill file"});
     }
-    for (const std::string_view snippet :
-         {StarterFile, DrillFile, FinisherFile, ToolChangeFile, BitsFile}) {
-        kept.emplace_back(snippet_path(snippet_folder, snippet), "the snippet file");
+    for (const std::string_view snippet : SnippetFileNames) {
+        read.push_back({snippet_path(snippet_folder, snippet), "the snippet file"});
     }
-    return kept;
+    if (!machine.empty()) {
+        read.push_back({machine, "the machine's INI file"});
+    }
+    return read;
 }
 
-} // namespace
-
-void check_program_path(const std::string& program, const std::vector<std::string>& drill_files,
-                        const std::string& snippet_folder) {
-    for (const auto& [path, what] : read_files(drill_files, snippet_folder)) {
+void check_program_path(const std::string& program, const std::vector<ReadFile>& read) {
+    for (const auto& [path, what] : read) {
         if (same_file(program, path)) {
             throw ConversionError(ErrorKind::InvalidArgument, program,
                                   "the program would replace " + what + " " + path +
@@ -124,19 +119,20 @@ void check_program_path(const std::string& program, const std::vector<std::strin
     }
 }
 
-void check_picture_path(const std::string& picture, const std::vector<std::string>& drill_files,
-                        const std::string& program, const std::string& snippet_folder) {
-    auto kept = read_files(drill_files, snippet_folder);
-    if (!program.empty()) {
-        kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(drill_files.size()),
-                    {program, "the program"});
-    }
-    for (const auto& [path, what] : kept) {
+void check_picture_path(const std::string& picture, const std::vector<ReadFile>& read,
+                        const std::string& program) {
+    // The program is none of the files read: at most one of these is the picture.
+    for (const auto& [path, what] : read) {
         if (same_file(picture, path)) {
             throw ConversionError(ErrorKind::InvalidArgument, picture,
                                   "the picture would replace " + what + " " + path +
                                       "; choose another name for it");
         }
+    }
+    if (!program.empty() && same_file(picture, program)) {
+        throw ConversionError(ErrorKind::InvalidArgument, picture,
+                              "the picture would replace the program " + program +
+                                  "; choose another name for it");
     }
 }
 

@@ -18,15 +18,23 @@ std::string checked_program_name(const std::string& drill_list);
 /// A snippet file's path in `folder`; the bare name for the working directory (empty).
 std::string snippet_path(const std::string& folder, std::string_view file);
 
-/// Throws ConversionError (invalid argument) where the program would replace one of the drill
-/// files or a snippet file.
-void check_program_path(const std::string& program, const std::vector<std::string>& drill_files,
-                        const std::string& snippet_folder);
+/// A file a run reads, which nothing it writes may replace, and its kind for messages.
+struct ReadFile {
+    std::string path;
+    std::string what; ///< "the snippet file"
+};
 
-/// Throws ConversionError (invalid argument) where the picture would replace a drill file,
-/// the program (where one is written) or a snippet file: the same file, or the same path however
-/// spelt.
-void check_picture_path(const std::string& picture, const std::vector<std::string>& drill_files,
-                        const std::string& program, const std::string& snippet_folder);
+/// Every file a run may read: its drill files, the snippet files in `snippet_folder` and the
+/// machine's INI file, where one is named.
+std::vector<ReadFile> files_read(const std::vector<std::string>& drill_files,
+                                 const std::string& snippet_folder, const std::string& machine);
+
+/// Throws ConversionError (invalid argument) where the program would replace a file read.
+void check_program_path(const std::string& program, const std::vector<ReadFile>& read);
+
+/// Throws ConversionError (invalid argument) where the picture would replace a file read or the
+/// program (where one is written): the same file, or the same path however spelt.
+void check_picture_path(const std::string& picture, const std::vector<ReadFile>& read,
+                        const std::string& program);
 
 } // namespace drillpath
