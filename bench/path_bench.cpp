@@ -63,6 +63,8 @@ void BM_Uniform(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     report(state, "uniform " + std::to_string(count),
            drillpath::bench::uniform_board(count, 1000u + static_cast<unsigned>(count)));
+    // The order's own share of the time a conversion may take: 0.1 s for 1000 holes.
+    state.counters["allowed_ms"] = 0.1 * count;
 }
 BENCHMARK(BM_Uniform)->Arg(1000)->Arg(5000)->Arg(9998)->Unit(benchmark::kMillisecond);
 
@@ -106,6 +108,25 @@ void BM_TsplibBoard(benchmark::State& state, const char* file, double best_known
 BENCHMARK_CAPTURE(BM_TsplibBoard, d198, "d198.drl", 1349.500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsplibBoard, d657, "d657.drl", 4273.100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsplibBoard, pcb442, "pcb442.drl", 4767.000)->Unit(benchmark::kMillisecond);
+
+// The other drilling problems of the library, kept in the project (bench/tsplib), beside
+// reference travels of a search written for them alone (bench/tsplib/README.md): no tuning saw
+// these.
+void BM_TsplibReference(benchmark::State& state, const char* file, double reference) {
+    const auto board = drillpath::bench::board_holes(drillpath::bench::kept_tsplib_boards() / file);
+    if (!board) {
+        state.SkipWithError("bench/tsplib is missing");
+        return;
+    }
+    report(state, file, *board);
+    state.counters["reference_mm"] = reference;
+    state.counters["over_reference_pct"] = 100 * (state.counters["travel_mm"] / reference - 1);
+}
+BENCHMARK_CAPTURE(BM_TsplibReference, d493, "d493.drl", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, d1291, "d1291.drl", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, d1655, "d1655.drl", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, fl1400, "fl1400.drl", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, fl1577, "fl1577.drl", 0)->Unit(benchmark::kMillisecond);
 
 // The KiCad demo boards, without a proven optimum: the gap is over the bound.
 void BM_KicadBoard(benchmark::State& state, const char* file) {
@@ -192,19 +213,26 @@ BENCHMARK_CAPTURE(BM_ConvertShortest, sensor_board, "sensor-board.xln")
 BENCHMARK_CAPTURE(BM_ConvertShortest, motor_train, "motor-train.xln")
     ->Unit(benchmark::kMillisecond);
 
-void BM_ConvertTsplib(benchmark::State& state, const char* file) {
-    const fs::path path = drillpath::bench::tsplib_boards() / file;
+void BM_ConvertTsplib(benchmark::State& state, const char* file, bool kept) {
+    const fs::path path =
+        (kept ? drillpath::bench::kept_tsplib_boards() : drillpath::bench::tsplib_boards()) / file;
     const auto bytes = file_bytes(path);
     const auto board = drillpath::bench::board_holes(path);
     if (!bytes || !board) {
-        state.SkipWithError("the TSPLIB drilling boards are not beside the project");
+        state.SkipWithError(kept ? "bench/tsplib is missing"
+                                 : "the TSPLIB drilling boards are not beside the project");
         return;
     }
     time_conversion(state, *bytes, true, board->holes.size());
 }
-BENCHMARK_CAPTURE(BM_ConvertTsplib, d198, "d198.drl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ConvertTsplib, d657, "d657.drl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ConvertTsplib, pcb442, "pcb442.drl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d198, "d198.drl", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d657, "d657.drl", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, pcb442, "pcb442.drl", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d493, "d493.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d1291, "d1291.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d1655, "d1655.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, fl1400, "fl1400.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, fl1577, "fl1577.drl", true)->Unit(benchmark::kMillisecond);
 
 // The made-up boards as legacy lists: their holes lie on the micrometre grid.
 std::string legacy_list(const Board& board) {
