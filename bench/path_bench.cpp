@@ -93,17 +93,26 @@ BENCHMARK_CAPTURE(BM_PublishedBoard, sensor_board, "sensor-board.xln", 428.457)
 BENCHMARK_CAPTURE(BM_PublishedBoard, motor_train, "motor-train.xln", 489.366)
     ->Unit(benchmark::kMillisecond);
 
+// A TSPLIB drilling board's travel beside a travel to measure it by: `name` and its excess in
+// per cent, `excess`.
+void measured_against(benchmark::State& state, const fs::path& file, const char* missing,
+                      const char* name, const char* excess, double travel) {
+    const auto board = drillpath::bench::board_holes(file);
+    if (!board) {
+        state.SkipWithError(missing);
+        return;
+    }
+    report(state, file.filename().string(), *board);
+    state.counters[name] = travel;
+    state.counters[excess] = 100 * (state.counters["travel_mm"] / travel - 1);
+}
+
 // The drilling problems of the public TSP benchmark library beside the best tours known for this
 // objective (the benchmarks' own README gives them).
 void BM_TsplibBoard(benchmark::State& state, const char* file, double best_known) {
-    const auto board = drillpath::bench::board_holes(drillpath::bench::tsplib_boards() / file);
-    if (!board) {
-        state.SkipWithError("the TSPLIB drilling boards are not beside the project");
-        return;
-    }
-    report(state, file, *board);
-    state.counters["best_known_mm"] = best_known;
-    state.counters["over_best_pct"] = 100 * (state.counters["travel_mm"] / best_known - 1);
+    measured_against(state, drillpath::bench::tsplib_boards() / file,
+                     "the TSPLIB drilling boards are not beside the project", "best_known_mm",
+                     "over_best_pct", best_known);
 }
 BENCHMARK_CAPTURE(BM_TsplibBoard, d198, "d198.drl", 1349.500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsplibBoard, d657, "d657.drl", 4273.100)->Unit(benchmark::kMillisecond);
@@ -113,14 +122,8 @@ BENCHMARK_CAPTURE(BM_TsplibBoard, pcb442, "pcb442.drl", 4767.000)->Unit(benchmar
 // reference travels of a search written for them alone (bench/tsplib/README.md): no tuning saw
 // these.
 void BM_TsplibReference(benchmark::State& state, const char* file, double reference) {
-    const auto board = drillpath::bench::board_holes(drillpath::bench::kept_tsplib_boards() / file);
-    if (!board) {
-        state.SkipWithError("bench/tsplib is missing");
-        return;
-    }
-    report(state, file, *board);
-    state.counters["reference_mm"] = reference;
-    state.counters["over_reference_pct"] = 100 * (state.counters["travel_mm"] / reference - 1);
+    measured_against(state, drillpath::bench::kept_tsplib_boards() / file,
+                     "bench/tsplib is missing", "reference_mm", "over_reference_pct", reference);
 }
 BENCHMARK_CAPTURE(BM_TsplibReference, d493, "d493.drl", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsplibReference, d1291, "d1291.drl", 0)->Unit(benchmark::kMillisecond);

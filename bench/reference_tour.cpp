@@ -2,7 +2,8 @@
 // shipped search. Iterated 2-opt and Or-opt on an array tour from a random tour, with random
 // segment swaps kept where they and the moves after them leave the path no longer, restarted
 // from another random tour (the next seed) once a run of kicks finds nothing shorter; the
-// shortest path of all restarts. Slow, and meant to be: it runs for minutes.
+// shortest path of all restarts. Slow, and meant to be: it runs for minutes. Its tour is its own
+// array, not the search's cycle, so that no fault of the one can hide in the other.
 //
 //     reference_tour FILE SECONDS THREADS [TOUR]
 //
@@ -97,12 +98,14 @@ class Search {
         descend();
     }
 
+    // The path's travel: the cycle without the edge from the start to the end.
     double length() const {
         double sum = 0;
         for (int i = 0; i < n_; ++i) {
-            sum += p_.cost(tour_[i], tour_[(i + 1) % n_]);
+            const double edge = p_.cost(tour_[i], tour_[(i + 1) % n_]);
+            sum += edge < 0 ? 0 : edge;
         }
-        return sum + 1e12;
+        return sum;
     }
 
     // Until `until`, or until `stall` kicks in a row have found nothing shorter.
