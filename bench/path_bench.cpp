@@ -125,11 +125,13 @@ void BM_TsplibReference(benchmark::State& state, const char* file, double refere
     measured_against(state, drillpath::bench::kept_tsplib_boards() / file,
                      "bench/tsplib is missing", "reference_mm", "over_reference_pct", reference);
 }
-BENCHMARK_CAPTURE(BM_TsplibReference, d493, "d493.drl", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TsplibReference, d1291, "d1291.drl", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TsplibReference, d1655, "d1655.drl", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TsplibReference, fl1400, "fl1400.drl", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TsplibReference, fl1577, "fl1577.drl", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, d493, "d493.drl", 3081.600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, d1291, "d1291.drl", 4856.700)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, d1655, "d1655.drl", 5938.300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, fl1400, "fl1400.drl", 1710.901)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, fl1577, "fl1577.drl", 1944.301)
+    ->Unit(benchmark::kMillisecond);
 
 // The KiCad demo boards, without a proven optimum: the gap is over the bound.
 void BM_KicadBoard(benchmark::State& state, const char* file) {
