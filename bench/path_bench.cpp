@@ -63,6 +63,8 @@ void BM_Uniform(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     report(state, "uniform " + std::to_string(count),
            drillpath::bench::uniform_board(count, 1000u + static_cast<unsigned>(count)));
+    // The order's own share of the time a conversion may take: 0.1 s for 1000 holes.
+    state.counters["allowed_ms"] = 0.1 * count;
 }
 BENCHMARK(BM_Uniform)->Arg(1000)->Arg(5000)->Arg(9998)->Unit(benchmark::kMillisecond);
 
@@ -91,21 +93,45 @@ BENCHMARK_CAPTURE(BM_PublishedBoard, sensor_board, "sensor-board.xln", 428.457)
 BENCHMARK_CAPTURE(BM_PublishedBoard, motor_train, "motor-train.xln", 489.366)
     ->Unit(benchmark::kMillisecond);
 
+// A TSPLIB drilling board's travel beside a travel to measure it by: `name` and its excess in
+// per cent, `excess`.
+void measured_against(benchmark::State& state, const fs::path& file, const char* missing,
+                      const char* name, const char* excess, double travel) {
+    const auto board = drillpath::bench::board_holes(file);
+    if (!board) {
+        state.SkipWithError(missing);
+        return;
+    }
+    report(state, file.filename().string(), *board);
+    state.counters[name] = travel;
+    state.counters[excess] = 100 * (state.counters["travel_mm"] / travel - 1);
+}
+
 // The drilling problems of the public TSP benchmark library beside the best tours known for this
 // objective (the benchmarks' own README gives them).
 void BM_TsplibBoard(benchmark::State& state, const char* file, double best_known) {
-    const auto board = drillpath::bench::board_holes(drillpath::bench::tsplib_boards() / file);
-    if (!board) {
-        state.SkipWithError("the TSPLIB drilling boards are not beside the project");
-        return;
-    }
-    report(state, file, *board);
-    state.counters["best_known_mm"] = best_known;
-    state.counters["over_best_pct"] = 100 * (state.counters["travel_mm"] / best_known - 1);
+    measured_against(state, drillpath::bench::tsplib_boards() / file,
+                     "the TSPLIB drilling boards are not beside the project", "best_known_mm",
+                     "over_best_pct", best_known);
 }
 BENCHMARK_CAPTURE(BM_TsplibBoard, d198, "d198.drl", 1349.500)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsplibBoard, d657, "d657.drl", 4273.100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TsplibBoard, pcb442, "pcb442.drl", 4767.000)->Unit(benchmark::kMillisecond);
+
+// The other drilling problems of the library, kept in the project (bench/tsplib), beside
+// reference travels of a search written for them alone (bench/tsplib/README.md): no tuning saw
+// these.
+void BM_TsplibReference(benchmark::State& state, const char* file, double reference) {
+    measured_against(state, drillpath::bench::kept_tsplib_boards() / file,
+                     "bench/tsplib is missing", "reference_mm", "over_reference_pct", reference);
+}
+BENCHMARK_CAPTURE(BM_TsplibReference, d493, "d493.drl", 3081.600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, d1291, "d1291.drl", 4856.700)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, d1655, "d1655.drl", 5938.300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, fl1400, "fl1400.drl", 1710.901)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TsplibReference, fl1577, "fl1577.drl", 1944.301)
+    ->Unit(benchmark::kMillisecond);
 
 // The KiCad demo boards, without a proven optimum: the gap is over the bound.
 void BM_KicadBoard(benchmark::State& state, const char* file) {
@@ -192,19 +218,26 @@ BENCHMARK_CAPTURE(BM_ConvertShortest, sensor_board, "sensor-board.xln")
 BENCHMARK_CAPTURE(BM_ConvertShortest, motor_train, "motor-train.xln")
     ->Unit(benchmark::kMillisecond);
 
-void BM_ConvertTsplib(benchmark::State& state, const char* file) {
-    const fs::path path = drillpath::bench::tsplib_boards() / file;
+void BM_ConvertTsplib(benchmark::State& state, const char* file, bool kept) {
+    const fs::path path =
+        (kept ? drillpath::bench::kept_tsplib_boards() : drillpath::bench::tsplib_boards()) / file;
     const auto bytes = file_bytes(path);
     const auto board = drillpath::bench::board_holes(path);
     if (!bytes || !board) {
-        state.SkipWithError("the TSPLIB drilling boards are not beside the project");
+        state.SkipWithError(kept ? "bench/tsplib is missing"
+                                 : "the TSPLIB drilling boards are not beside the project");
         return;
     }
     time_conversion(state, *bytes, true, board->holes.size());
 }
-BENCHMARK_CAPTURE(BM_ConvertTsplib, d198, "d198.drl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ConvertTsplib, d657, "d657.drl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ConvertTsplib, pcb442, "pcb442.drl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d198, "d198.drl", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d657, "d657.drl", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, pcb442, "pcb442.drl", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d493, "d493.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d1291, "d1291.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, d1655, "d1655.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, fl1400, "fl1400.drl", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertTsplib, fl1577, "fl1577.drl", true)->Unit(benchmark::kMillisecond);
 
 // The made-up boards as legacy lists: their holes lie on the micrometre grid.
 std::string legacy_list(const Board& board) {

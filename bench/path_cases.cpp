@@ -72,6 +72,10 @@ std::filesystem::path tsplib_boards() {
            "tsplib";
 }
 
+std::filesystem::path kept_tsplib_boards() {
+    return std::filesystem::path(DRILLPATH_SOURCE_DIR) / "bench" / "tsplib";
+}
+
 Board uniform_board(int count, unsigned seed) {
     Uniform random(seed);
     Board board;

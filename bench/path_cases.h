@@ -25,6 +25,9 @@ std::filesystem::path published_boards();
 /// The TSPLIB drilling problems' folder beside the project.
 std::filesystem::path tsplib_boards();
 
+/// The TSPLIB drilling problems the project keeps (bench/tsplib).
+std::filesystem::path kept_tsplib_boards();
+
 /// `count` holes spread evenly over 100 × 160 mm, the same for the same seed.
 Board uniform_board(int count, unsigned seed);
 

@@ -1,5 +1,6 @@
 #include "order/hole_ordering.h"
 #include "order/shortest_path.h"
+#include "order/tour_grid.h"
 #include "small_tours.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(Boards, SmallBoardOrder, ::testing::ValuesIn(SmallBoard
 
 TEST(ShortestOrder, NoHolesNoOrder) {
     EXPECT_TRUE(shortest_order({}, {0, 0}).empty());
+}
+
+// A row at one pitch and a hole far above its middle, farther than three times the row's eight
+// nearest: the row's near holes are all in the row, but above and to the left of each hole of
+// its right half the far one is the nearest, and the search's only way out of the row.
+TEST(QuadrantLists, ReachAcrossAGapFarWiderThanThePitch) {
+    std::vector<Hole> holes;
+    for (int i = 0; i < 40; ++i) {
+        holes.push_back({static_cast<float>(i), 0});
+    }
+    holes.push_back({20, 30});
+    const auto lists = quadrant_lists(holes, 8, 8);
+    for (int i = 20; i < 40; ++i) {
+        EXPECT_NE(std::find(lists[i].begin(), lists[i].end(), 40), lists[i].end()) << i;
+    }
 }
 
 // Larger boards whose shortest travel is known, or at least what every order must keep to.

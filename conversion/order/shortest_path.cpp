@@ -16,10 +16,10 @@ double move_cost(Hole from, Hole to) {
 
 namespace {
 
-// Eleven kicks for eight points: small boards get some hundreds, which their time allows; past
-// some thousands more kicks gain little for their time.
+// Nine kicks for four points: small boards get some hundreds, which their time allows; large
+// ones gain from them as much, up to ten thousand points (some tenths of a second).
 int kick_budget(std::size_t points) {
-    return static_cast<int>(std::clamp<std::size_t>(points * 11 / 8, 550, 11000));
+    return static_cast<int>(std::clamp<std::size_t>(points * 9 / 4, 550, 22500));
 }
 
 // The share of the kicks that each end gets before the shorter of the two is chosen: enough for

@@ -237,7 +237,7 @@ std::vector<std::vector<int>> neighbour_lists(const std::vector<Hole>& points, s
 }
 
 std::vector<std::vector<int>> quadrant_lists(const std::vector<Hole>& points, std::size_t count,
-                                             double reach) {
+                                             int rings) {
     std::vector<std::vector<int>> lists = neighbour_lists(points, count);
     if (points.size() < 2) {
         return lists;
@@ -246,10 +246,9 @@ std::vector<std::vector<int>> quadrant_lists(const std::vector<Hole>& points, st
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Hole centre = points[i];
         auto& list = lists[i];
-        const double farthest = move_cost(centre, points[list.back()]);
         std::array<Candidate, 4> best;
         best.fill({INFINITY, -1});
-        for (int r = 0; r <= grid.rings(); ++r) {
+        for (int r = 0; r <= std::min(rings, grid.rings()); ++r) {
             const double beyond = grid.ring(centre, r, [&](int p) {
                 if (static_cast<std::size_t>(p) == i) {
                     return;
@@ -261,7 +260,7 @@ std::vector<std::vector<int>> quadrant_lists(const std::vector<Hole>& points, st
             });
             const bool settled = std::all_of(best.begin(), best.end(),
                                              [&](const Candidate& c) { return c.first <= beyond; });
-            if (settled || beyond > reach * farthest) {
+            if (settled) {
                 break;
             }
         }
@@ -270,8 +269,7 @@ std::vector<std::vector<int>> quadrant_lists(const std::vector<Hole>& points, st
             all.push_back({move_cost(centre, points[p]), p});
         }
         for (const Candidate& c : best) {
-            if (c.second >= 0 && c.first <= reach * farthest &&
-                std::find(list.begin(), list.end(), c.second) == list.end()) {
+            if (c.second >= 0 && std::find(list.begin(), list.end(), c.second) == list.end()) {
                 all.push_back(c);
             }
         }

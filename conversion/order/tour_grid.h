@@ -15,9 +15,9 @@ std::vector<int> greedy_tour(const std::vector<Hole>& points, Hole start, int la
 /// on a tie).
 std::vector<std::vector<int>> neighbour_lists(const std::vector<Hole>& points, std::size_t count);
 
-/// neighbour_lists with, in each quadrant about a point, its nearest point there within
-/// `reach` times the distance of its farthest listed one, where the list lacks it.
+/// neighbour_lists with, in each quadrant about a point, its nearest point there within `rings`
+/// rings of the cells about it (cells of about two points each), where the list lacks it.
 std::vector<std::vector<int>> quadrant_lists(const std::vector<Hole>& points, std::size_t count,
-                                             double reach);
+                                             int rings);
 
 } // namespace drillpath

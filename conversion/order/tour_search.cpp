@@ -15,9 +15,10 @@ namespace drillpath {
 namespace {
 
 // The near points of a point: its nearest, and the nearest in each quadrant about it within
-// this many times as far, so that a pin in a row of a part has a way out of the part.
+// this many rings of grid cells (room for some hundreds of points), so that a pin in a row of a
+// part has a way out of the part, and the end of a row a way across the gap to the next row.
 constexpr std::size_t Neighbours = 8;
-constexpr double QuadrantReach = 3;
+constexpr int QuadrantRings = 8;
 // Lin–Kernighan: the alternatives tried for the first two added edges, one after that, and
 // the most links of a chain.
 constexpr std::array<std::size_t, 2> Breadth = {5, 3};
@@ -93,7 +94,7 @@ class Search {
         for (const Hole& p : nodes) {
             places_.push_back({p.x, p.y});
         }
-        for (const auto& list : quadrant_lists(nodes, Neighbours, QuadrantReach)) {
+        for (const auto& list : quadrant_lists(nodes, Neighbours, QuadrantRings)) {
             near_begin_.push_back(static_cast<int>(near_.size()));
             // A free end first: it costs nothing from anywhere, so a chain may end the path
             // anywhere.
