@@ -19,6 +19,9 @@ constexpr std::string_view Starter = "Starter.cfg";
 // nothing for a number no code has.
 std::optional<long> tenths(const GcodeWord& word) {
     const double scaled = *word.value * 10;
+    if (std::abs(scaled) > 10000) {
+        return std::nullopt;
+    }
     const long rounded = std::lround(scaled);
     if (std::abs(scaled - static_cast<double>(rounded)) > 1e-6) {
         return std::nullopt;
