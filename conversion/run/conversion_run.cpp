@@ -21,6 +21,7 @@
 #include "write/path_svg.h"
 #include "write/program_unit.h"
 #include "write/program_writer.h"
+#include "write/snippet_modes.h"
 #include "write/snippets.h"
 #include "write/tool_change_check.h"
 
@@ -111,6 +112,7 @@ class Run {
             // Only the holes of a drill file read by its own format need the unit.
             unknowable_ = unknown;
         }
+        check_starter_modes(files_.text(StarterFile));
         factor_ = request_.factor;
         if (from_file()) {
             require_unit();
@@ -130,12 +132,14 @@ class Run {
 
     void read_frame_snippets() {
         snippets_.drill = files_.lines(DrillFile);
+        check_snippet_modes(files_.text(DrillFile), DrillFile, unit_);
         shown_.drill = crlf_text(snippets_.drill);
         if (plan_.tool_by_tool) {
             snippets_.tool_change_text = files_.text(ToolChangeFile);
         }
         check_line_lengths(snippets_.tool_change_text, ToolChangeFile);
         snippets_.tool_change = snippet_lines(snippets_.tool_change_text);
+        check_snippet_modes(snippets_.tool_change_text, ToolChangeFile, unit_);
     }
 
     // The drill list's bytes, and the plan once it is known how they are read.
@@ -251,6 +255,7 @@ class Run {
         path = framed_over_cuts(std::move(path));
         if (!path.cuts.empty()) {
             snippets_.mill = files_.mill_block();
+            check_snippet_modes(files_.text(MillFile), MillFile, unit_);
             add_height_warnings(snippets_.mill.before, MillFile);
             add_height_warnings(snippets_.mill.after, MillFile);
         }
@@ -309,6 +314,7 @@ class Run {
             add_machine_fit_end(text_, *fit_);
         }
         snippets_.finisher = files_.lines(FinisherFile);
+        check_snippet_modes(files_.text(FinisherFile), FinisherFile, unit_);
         if (unit_) {
             add_height_warnings(snippets_.finisher, FinisherFile);
         }

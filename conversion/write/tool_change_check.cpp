@@ -35,8 +35,8 @@ std::string_view unknown_field(std::string_view line) {
     return {};
 }
 
-// The line as the program holds it, near enough for its M words: each field a number, so
-// that the letters of "{tool}" are no words.
+} // namespace
+
 std::string numbers_for_fields(std::string_view line) {
     std::string text;
     for (std::size_t pos = 0; pos < line.size();) {
@@ -52,6 +52,8 @@ std::string numbers_for_fields(std::string_view line) {
     }
     return text;
 }
+
+namespace {
 
 std::string known_fields() {
     std::string text;

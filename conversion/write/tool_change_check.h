@@ -10,6 +10,10 @@ namespace drillpath {
 inline constexpr std::string_view ToolChangeFields[] = {"{tool}", "{diameter}", "{unit}", "{holes}",
                                                         "{file_tools}"};
 
+/// A line as the program holds it, near enough for its words: each field a number, so that the
+/// letters of "{tool}" are no words.
+std::string numbers_for_fields(std::string_view line);
+
 /// Checks the text of ToolChange.cfg (named `name`) that is to frame `changes` tool changes.
 /// Throws ConversionError naming the line of a {placeholder} it does not fill in, or, with two
 /// or more changes, naming the file where no line stops for the change: M0 or M60, or M6 (M1,

@@ -7,6 +7,9 @@
 #include "order_model.h"
 #include "read_model.h"
 #include "write/path_svg.h"
+#include "write/program_unit.h"
+#include "write/snippet_modes.h"
+#include "write/snippets.h"
 #include "write_model.h"
 
 #include <algorithm>
@@ -44,6 +47,28 @@ bool fail(Model& model, ErrorKind kind, std::string_view place, Reached reached,
     return fail(model, Failure{kind, std::string(place), "", std::move(reason_has)}, reached);
 }
 
+// The line of a snippet that changes a mode the program relies on, as the write stage's own check
+// reads the fuzzer's bytes: the model checks where the run refuses it and what it leaves.
+template <typename Check> std::optional<std::string> modes_refused(Check check) {
+    try {
+        check();
+    } catch (const ConversionError& error) {
+        return error.place();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> snippet_modes_refused(const Inputs& in, std::string_view name,
+                                                 const std::string& text) {
+    std::optional<LengthUnit> unit;
+    try {
+        unit = selected_unit(snippet_lines(in.starter));
+    } catch (const ConversionError&) {
+        // Unknowable, which only a drill file read by its own format minds.
+    }
+    return modes_refused([&] { check_snippet_modes(text, name, unit); });
+}
+
 // What fails before the drill list is read: a name refused, then the snippet files in the order
 // they are read.
 bool fails_before_list(const Inputs& in, Model& model) {
@@ -64,6 +89,9 @@ bool fails_before_list(const Inputs& in, Model& model) {
         return fail(model, ErrorKind::InvalidArgument, too_long(StarterName, line),
                     Reached::Nothing);
     }
+    if (auto place = modes_refused([&] { check_starter_modes(in.starter); })) {
+        return fail(model, ErrorKind::InvalidArgument, *place, Reached::Nothing);
+    }
     if (in.from_file && !in.starter_unit) {
         return fail(model, ErrorKind::InvalidArgument, StarterName, Reached::Nothing);
     }
@@ -77,9 +105,18 @@ bool fails_before_list(const Inputs& in, Model& model) {
     if (const std::size_t line = long_line(in.drill)) {
         return fail(model, ErrorKind::InvalidArgument, too_long(DrillName, line), Reached::Starter);
     }
+    if (auto place = snippet_modes_refused(in, DrillName, in.drill)) {
+        return fail(model, ErrorKind::InvalidArgument, *place, Reached::Starter);
+    }
     if (model.by_tool && in.missing == 4) {
         return fail(model, ErrorKind::FileNotFound, ToolChangeName, Reached::Drill,
                     snippet_folder_shown(in));
+    }
+    // The lines after the junk hold no G word.
+    if (model.by_tool) {
+        if (auto place = snippet_modes_refused(in, ToolChangeName, in.tool_change_junk)) {
+            return fail(model, ErrorKind::InvalidArgument, *place, Reached::Drill);
+        }
     }
     if (in.missing == 3) {
         return fail(model, ErrorKind::FileNotFound, in.naming.drill_list, Reached::Drill);
@@ -180,6 +217,9 @@ void after_holes(const Inputs& in, Model& model) {
     } else if (const std::size_t line = long_line(in.finisher)) {
         model.failure = Failure{ErrorKind::InvalidArgument,
                                 std::string(FinisherName) + " line " + std::to_string(line), ""};
+        model.reached = Reached::Holes;
+    } else if (auto place = snippet_modes_refused(in, FinisherName, in.finisher)) {
+        model.failure = Failure{ErrorKind::InvalidArgument, *place, ""};
         model.reached = Reached::Holes;
     } else if (in.picture_at == PictureAt::Folder) {
         model.failure = Failure{ErrorKind::AccessDenied, in.picture, ""};
