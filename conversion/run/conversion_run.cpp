@@ -105,14 +105,13 @@ class Run {
     bool from_file() const { return plan_.reading == Reading::OwnFormat; }
 
     void read_starter() {
-        snippets_.starter = files_.lines(StarterFile);
+        snippets_.starter = files_.starter_lines();
         try {
             unit_ = selected_unit(snippets_.starter);
         } catch (const ConversionError& unknown) {
             // Only the holes of a drill file read by its own format need the unit.
             unknowable_ = unknown;
         }
-        check_starter_modes(files_.text(StarterFile));
         factor_ = request_.factor;
         if (from_file()) {
             require_unit();
@@ -131,8 +130,7 @@ class Run {
     }
 
     void read_frame_snippets() {
-        snippets_.drill = files_.lines(DrillFile);
-        check_snippet_modes(files_.text(DrillFile), DrillFile, unit_);
+        snippets_.drill = files_.lines(DrillFile, unit_);
         shown_.drill = crlf_text(snippets_.drill);
         if (plan_.tool_by_tool) {
             snippets_.tool_change_text = files_.text(ToolChangeFile);
@@ -254,8 +252,7 @@ class Run {
         }
         path = framed_over_cuts(std::move(path));
         if (!path.cuts.empty()) {
-            snippets_.mill = files_.mill_block();
-            check_snippet_modes(files_.text(MillFile), MillFile, unit_);
+            snippets_.mill = files_.mill_block(unit_);
             add_height_warnings(snippets_.mill.before, MillFile);
             add_height_warnings(snippets_.mill.after, MillFile);
         }
@@ -313,8 +310,7 @@ class Run {
         if (fit_) {
             add_machine_fit_end(text_, *fit_);
         }
-        snippets_.finisher = files_.lines(FinisherFile);
-        check_snippet_modes(files_.text(FinisherFile), FinisherFile, unit_);
+        snippets_.finisher = files_.lines(FinisherFile, unit_);
         if (unit_) {
             add_height_warnings(snippets_.finisher, FinisherFile);
         }

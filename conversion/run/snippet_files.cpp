@@ -4,6 +4,7 @@
 #include "run/defaults.h"
 #include "run/file_reading.h"
 #include "run/run_paths.h"
+#include "write/snippet_modes.h"
 
 #include <algorithm>
 
@@ -13,9 +14,18 @@ std::string SnippetFiles::text(std::string_view file) const {
     return read_file(snippet_path(folder_, file), std::string(file));
 }
 
-std::vector<std::string> SnippetFiles::lines(std::string_view file) const {
+std::vector<std::string> SnippetFiles::starter_lines() const {
+    const std::string content = text(StarterFile);
+    check_line_lengths(content, StarterFile);
+    check_starter_modes(content);
+    return snippet_lines(content);
+}
+
+std::vector<std::string> SnippetFiles::lines(std::string_view file,
+                                             std::optional<LengthUnit> unit) const {
     const std::string content = text(file);
     check_line_lengths(content, file);
+    check_snippet_modes(content, file, unit);
     return snippet_lines(content);
 }
 
@@ -32,10 +42,12 @@ std::optional<std::vector<Bit>> SnippetFiles::bits_if_there() const {
     return read_bits(content, std::string(BitsFile));
 }
 
-MillBlock SnippetFiles::mill_block() const {
+MillBlock SnippetFiles::mill_block(std::optional<LengthUnit> unit) const {
     const std::string content = text(MillFile);
     check_line_lengths(content, MillFile);
-    return drillpath::mill_block(content, MillFile);
+    MillBlock block = drillpath::mill_block(content, MillFile);
+    check_snippet_modes(content, MillFile, unit);
+    return block;
 }
 
 Machine machine_of(const std::string& path) {

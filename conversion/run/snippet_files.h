@@ -19,12 +19,16 @@ class SnippetFiles {
     explicit SnippetFiles(std::string folder) : folder_(std::move(folder)) {}
 
     std::string text(std::string_view file) const;
-    /// The content lines, none longer than a program line.
-    std::vector<std::string> lines(std::string_view file) const;
+    /// Starter.cfg's content lines, none longer than a program line and none changing a mode
+    /// that the program's moves rely on.
+    std::vector<std::string> starter_lines() const;
+    /// The same for a snippet after the starter, whose unit is `unit`, nor changing the unit
+    /// or the coordinates.
+    std::vector<std::string> lines(std::string_view file, std::optional<LengthUnit> unit) const;
     /// Bits.cfg's bits, or nothing where there is no such file.
     std::optional<std::vector<Bit>> bits_if_there() const;
-    /// Mill.cfg's lines around a cut.
-    MillBlock mill_block() const;
+    /// Mill.cfg's lines around a cut, checked as lines() checks them.
+    MillBlock mill_block(std::optional<LengthUnit> unit) const;
 
   private:
     std::string folder_;
