@@ -406,6 +406,8 @@ TEST_P(Refusals, NameTheLineAndTheReason) {
 const std::string Again = ": write every hole on a line of its own with its X and Y";
 const std::string Unknown = ": a command not understood; it might place holes, so the file is "
                             "not read";
+const std::string BeyondTheRange =
+    ": a repeat whose offset, times the count, takes its holes beyond the range of coordinates";
 const std::string Incremental = ": incremental coordinates are not read: write the drill file "
                                 "with absolute coordinates";
 
@@ -511,6 +513,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "board.drl",
                     "only slots (2, the first on line 5) and no hole: slots are left out, so "
                     "nothing is left to drill"},
+        RefusedCase{"repeat_whose_offset_times_the_count_overflows",
+                    {"M48", "INCH,LZ", "T1C0.0315", "%", "T1", "X012050Y027049",
+                     "R3110Y4444444444186.0", "M30"},
+                    ErrorKind::Overflow,
+                    "board.drl line 7",
+                    "\"R3110Y4444444444186.0\"" + BeyondTheRange},
+        RefusedCase{"repeat_whose_offset_is_beyond_whole_digits",
+                    {"M48", "METRIC", "%", "X0.1Y1.0", "R2Y111111111111111111111111111110.48"},
+                    ErrorKind::Overflow,
+                    "board.drl line 5",
+                    "\"R2Y111111111111111111111111111110.48\"" + BeyondTheRange},
         RefusedCase{"no_holes",
                     {"M48", "METRIC", "T1C0.8", "%", "T1", "M30"},
                     ErrorKind::InvalidArgument,

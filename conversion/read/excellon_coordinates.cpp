@@ -61,6 +61,10 @@ double finer(double grid, double step) {
     return grid == 0 ? step : step == 0 ? grid : std::min(grid, step);
 }
 
+// The most last digits a repeated coordinate is summed in: far beyond any board, far within a
+// long long.
+constexpr double MostUnits = 1e15;
+
 // The k-th repeat of `from` by `offset`, read as a hole written at the sum would be: summed
 // in whole last digits, since a sum of doubles (-0.0003 + 3 × 0.0001) misses the place.
 double repeated_length(const ReaderState& reader, double from, double from_step,
@@ -76,13 +80,21 @@ double repeated_length(const ReaderState& reader, double from, double from_step,
     const LengthUnit program = reader.source.program;
     const double from_units = from / fine;
     const double places = -std::log10(fine / step_of(0, unit, program));
-    if (std::fabs(from_units) > 1e15 ||
+    if (std::fabs(from_units) > MostUnits ||
         std::fabs(from_units - std::round(from_units)) > 1e-6 + 1e-15 * std::fabs(from_units) ||
         std::fabs(places - std::round(places)) > 1e-6) {
         return from + k * offset.value; // a place kept from a line in another unit
     }
+    // Bounded before the whole-digit sum, which a huge offset or count would overflow.
+    const double offset_units = offset.value / fine;
+    if (!(std::fabs(offset_units) <= MostUnits) ||
+        !(std::fabs(from_units + k * offset_units) <= MostUnits)) {
+        fail(reader, ErrorKind::Overflow,
+             "a repeat whose offset, times the count, takes its holes beyond the range of "
+             "coordinates");
+    }
     const long long units =
-        std::llround(from_units) + static_cast<long long>(k) * std::llround(offset.value / fine);
+        std::llround(from_units) + static_cast<long long>(k) * std::llround(offset_units);
     const auto digits = static_cast<std::size_t>(std::llround(places));
     std::string text = std::to_string(units < 0 ? -units : units);
     if (text.size() <= digits) {
