@@ -85,13 +85,11 @@ double repeated_length(const ReaderState& reader, double from, double from_step,
         std::fabs(places - std::round(places)) > 1e-6) {
         return from + k * offset.value; // a place kept from a line in another unit
     }
-    // Bounded before the whole-digit sum, which a huge offset or count would overflow.
+    // A sum beyond whole digits would overflow them; as doubles it is refused where written.
     const double offset_units = offset.value / fine;
     if (!(std::fabs(offset_units) <= MostUnits) ||
         !(std::fabs(from_units + k * offset_units) <= MostUnits)) {
-        fail(reader, ErrorKind::Overflow,
-             "a repeat whose offset, times the count, takes its holes beyond the range of "
-             "coordinates");
+        return from + k * offset.value;
     }
     const long long units =
         std::llround(from_units) + static_cast<long long>(k) * std::llround(offset_units);
