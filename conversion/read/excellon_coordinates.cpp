@@ -79,16 +79,14 @@ double repeated_length(const ReaderState& reader, double from, double from_step,
     const LengthUnit unit = unit_in_force(reader);
     const LengthUnit program = reader.source.program;
     const double from_units = from / fine;
+    const double offset_units = offset.value / fine;
     const double places = -std::log10(fine / step_of(0, unit, program));
-    if (std::fabs(from_units) > MostUnits ||
+    // A place kept from a line in another unit has no last digit; a sum beyond whole digits
+    // would overflow them, and as doubles is refused where its hole cannot be written as read.
+    if (std::fabs(from_units) > MostUnits || !(std::fabs(offset_units) <= MostUnits) ||
+        !(std::fabs(from_units + k * offset_units) <= MostUnits) ||
         std::fabs(from_units - std::round(from_units)) > 1e-6 + 1e-15 * std::fabs(from_units) ||
         std::fabs(places - std::round(places)) > 1e-6) {
-        return from + k * offset.value; // a place kept from a line in another unit
-    }
-    // A sum beyond whole digits would overflow them; as doubles it is refused where written.
-    const double offset_units = offset.value / fine;
-    if (!(std::fabs(offset_units) <= MostUnits) ||
-        !(std::fabs(from_units + k * offset_units) <= MostUnits)) {
         return from + k * offset.value;
     }
     const long long units =
