@@ -1,5 +1,6 @@
 #include "common/conversion_error.h"
 #include "failure_of.h"
+#include "read/drill_file_reading.h"
 #include "read/excellon_reader.h"
 
 #include <gtest/gtest.h>
@@ -599,6 +600,32 @@ INSTANTIATE_TEST_SUITE_P(
                         "\" (409 characters, cut): Y: a number too small to hold, nearer to zero "
                         "than the tool can tell"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A repeat whose offset times its count lies beyond the whole last digits it is summed in, which
+// it would overflow, is summed as doubles and refused where its holes cannot be written as read.
+TEST(ExcellonRepeats, BeyondTheDigitsAreRefusedByTheirLine) {
+    const struct {
+        std::vector<std::string> lines;
+        std::string place;
+    } cases[] = {
+        {{"M48", "INCH,LZ", "T1C0.0315", "%", "T1", "X012050Y027049", "R3110Y4444444444186.0",
+          "M30"},
+         "board.drl line 7"},
+        {{"M48", "METRIC", "%", "X0.1Y1.0", "R2Y111111111111111111111111111110.48"},
+         "board.drl line 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        EXPECT_NO_THROW(read(c.lines));
+        const auto error =
+            failure_of([&] { read_own_format(file_of(c.lines), "board.drl", Mm, 1.0f); });
+        ASSERT_TRUE(error) << "accepted";
+        EXPECT_EQ(error->kind(), ErrorKind::Overflow);
+        EXPECT_EQ(error->place(), c.place);
+        EXPECT_NE(error->reason().find("cannot be written as read"), std::string::npos)
+            << error->reason();
+    }
+}
 
 } // namespace
 } // namespace drillpath

@@ -386,6 +386,119 @@ TEST_F(MilledRun, MillsOnlyTheHolesNoDrillReaches) {
         << failure->what();
 }
 
+// A board's two files, the holes in one and an oval hole alone in the other, as KiCad writes a
+// board's plated and non-plated holes.
+const std::vector<std::string> PlatedHoles = {"M48",        "METRIC",     "T1C0.800",   "%",  "T1",
+                                              "X10.0Y10.0", "X40.0Y40.0", "X12.0Y35.0", "M30"};
+const std::vector<std::string> OvalAlone = {"M48",          "METRIC", "T1C1.500",     "%",
+                                            "G90",          "T1",     "G00X20.0Y5.0", "M15",
+                                            "G01X24.0Y5.0", "M16",    "G05",          "M30"};
+
+struct TwoFiles {
+    const char* name;
+    SlotMode slots;
+    std::size_t plunges; ///< what LinuxCNC's interpreter drills or mills of the board
+    std::size_t cuts;
+    std::string slot_report;
+};
+
+void PrintTo(const TwoFiles& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TwoFiles BoardsOfTwoFiles[] = {
+    {"oval_left_out", SlotMode::Leave, 3, 0, "1 slot left out, not drilled: line 7"},
+    {"oval_drilled", SlotMode::Drill, 3 + 17, 0,
+     "1 slot drilled along the centre line, both ends first, then always halfway between two "
+     "plunges: line 7; milling them is kinder to the drill"},
+    {"oval_milled", SlotMode::Mill, 3 + 1, 1, "1 slot milled: line 7"},
+};
+
+class TwoFileBoard : public MilledRun, public ::testing::WithParamInterface<TwoFiles> {
+  protected:
+    void SetUp() override {
+        MilledRun::SetUp();
+        write_file("Bits.cfg", crlf_lines({"T1 0.8 mm", "T3 1.5 mm", "T9 1.0 mm mill"}));
+        write_file("board.txt", crlf_lines(PlatedHoles));
+        write_file("board-NPTH.txt", crlf_lines(OvalAlone));
+        request.more_drill_lists = {"board-NPTH.txt"};
+    }
+};
+
+// A file of slots alone is one of its board's files whatever becomes of its slots: the board
+// has holes.
+TEST_P(TwoFileBoard, AFileOfSlotsAloneIsReadWithTheHolesOfTheOther) {
+    if (!have_interpreter()) {
+        GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+    }
+    const TwoFiles& c = GetParam();
+    request.slot_mode = c.slots;
+    const auto failure = run();
+    ASSERT_FALSE(failure) << failure->what();
+    const auto has = [this](const std::string& line) {
+        return std::find(result->report.begin(), result->report.end(), line) !=
+               result->report.end();
+    };
+    const std::size_t slot_holes = c.slots == SlotMode::Drill ? c.plunges - 3 : 0;
+    EXPECT_TRUE(has("file 2: board-NPTH.txt, " + std::to_string(slot_holes) + " holes"));
+    EXPECT_TRUE(has(c.slot_report));
+    EXPECT_EQ(result->path.cuts.size(), c.cuts);
+    EXPECT_EQ(plunges_of(output()).size(), c.plunges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, TwoFileBoard, ::testing::ValuesIn(BoardsOfTwoFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where no file leaves anything to drill, or nothing to align by, the board is refused by the
+// first file that says why.
+TEST_F(TwoFileBoard, WithNothingToDrillOrAlignByIsRefused) {
+    const std::string LeftOut = "only slots (1, the first on line 7) and no hole";
+    struct Case {
+        const char* name;
+        std::vector<std::string> first;
+        SlotMode slots;
+        std::size_t align;
+        std::string place;
+        std::string reason;
+    };
+    for (const Case& c : {
+             Case{"slots alone in both files, left out", OvalAlone, SlotMode::Leave, 0, "board.txt",
+                  LeftOut + " in any of the board's files: slots are left out, so nothing is "
+                            "left to drill"},
+             Case{"a file of neither hole nor slot",
+                  {"M48", "METRIC", "T1C0.800", "%", "M30"},
+                  SlotMode::Mill,
+                  0,
+                  "board.txt",
+                  "no hole and no slot: nothing to drill"},
+             Case{"slots alone in both files, milled and aligned", OvalAlone, SlotMode::Mill, 2,
+                  "board.txt",
+                  "no holes to align by in any of the board's files: their slots cannot be "
+                  "references"},
+             Case{"a file of slots alone, milled and aligned",
+                  {},
+                  SlotMode::Mill,
+                  3,
+                  "board-NPTH.txt",
+                  "no holes to align by: its slots cannot be references"},
+         }) {
+        SCOPED_TRACE(c.name);
+        if (c.first.empty()) {
+            request.drill_list = "board-NPTH.txt";
+            request.more_drill_lists.clear();
+        } else {
+            write_file("board.txt", crlf_lines(c.first));
+        }
+        request.slot_mode = c.slots;
+        request.alignment.count = c.align;
+        const auto failure = run();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->place(), c.place) << failure->what();
+        EXPECT_EQ(failure->reason(), c.reason);
+        EXPECT_FALSE(std::filesystem::exists("board.ngc"));
+    }
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> mill_cfg; ///< empty: the fixture's

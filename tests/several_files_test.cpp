@@ -253,6 +253,34 @@ std::vector<Hole> holes_of(const std::vector<std::string>& files) {
     return holes;
 }
 
+// A board whose non-plated file holds only an oval hole: with no option, and tool by tool from
+// the file, its two files are one board of the other's holes, the oval left out and said.
+TEST_F(SeveralFiles, APublishedBoardsFileOfAnOvalAloneIsOneOfItsFiles) {
+    SKIP_WITHOUT_PUBLISHED_BOARDS();
+    for (const char* form : {"PTH", "NPTH"}) {
+        std::filesystem::copy_file(testing::boards_folder() /
+                                       ("kicad/StickHub-" + std::string(form) + ".mm-decimal.drl"),
+                                   "StickHub-" + std::string(form) + ".drl");
+    }
+    request.drill_list = "StickHub-PTH.drl";
+    request.more_drill_lists = {"StickHub-NPTH.drl"};
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "from the file, tool by tool" : "no option");
+        request.from_file = chosen;
+        request.from_file_where_declared = !chosen;
+        request.tool_by_tool = chosen;
+        const auto failure = run();
+        ASSERT_FALSE(failure) << failure->what();
+        EXPECT_EQ(result->path.holes.size(), holes_of({"StickHub-PTH.drl"}).size());
+        EXPECT_NE(std::find(result->report.begin(), result->report.end(),
+                            "file 2: StickHub-NPTH.drl, 0 holes"),
+                  result->report.end());
+        EXPECT_NE(std::find(result->report.begin(), result->report.end(),
+                            "1 slot left out, not drilled: line 15"),
+                  result->report.end());
+    }
+}
+
 // KiCad writes a board's plated and non-plated holes into two files: in one program, tool by
 // tool, they are exactly the two files' holes. Its merged export holds both again: given too,
 // each of its holes is drilled once.

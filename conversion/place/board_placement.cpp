@@ -23,6 +23,14 @@ std::vector<Reference> references_of(const std::vector<ListedHole>& holes,
         throw ConversionError(ErrorKind::InvalidArgument, "--align",
                               std::to_string(count) + " references: choose 2, 3 or 4");
     }
+    if (holes.empty()) {
+        // Whatever the board has are slots, whose ends are no hole to find on the board.
+        throw ConversionError(ErrorKind::InvalidArgument, files.front(),
+                              files.size() == 1 ? "no holes to align by: its slots cannot be "
+                                                  "references"
+                                                : "no holes to align by in any of the board's "
+                                                  "files: their slots cannot be references");
+    }
     std::vector<Reference> references = alignment.holes.empty()
                                             ? chosen_references(holes, count, files.front())
                                             : named_references(holes, alignment.holes, files);

@@ -2,13 +2,16 @@
 
 #include "common/number_text.h"
 #include "read/drill_list_reader.h"
+#include "read/excellon_report.h"
+
+#include <optional>
 
 namespace drillpath {
 
 namespace {
 
 // The holes, slots and words of one of the board's files read into `board`.
-void add_file(BoardHoles& board, ReadHoles read, std::uint32_t file) {
+void add_file(BoardHoles& board, ReadHoles& read, std::uint32_t file) {
     const bool several = board.names.size() > 1;
     for (ListedHole& hole : read.holes) {
         hole.file = file;
@@ -39,13 +42,22 @@ BoardHoles read_board(const std::vector<std::string>& names,
                       const BoardReading& reading) {
     BoardHoles board;
     board.names = names;
+    // A file of slots alone, as a board's non-plated file may be, needs holes in another.
+    std::optional<std::pair<std::string, std::vector<std::size_t>>> first_left_out;
     for (std::size_t file = 0; file < names.size(); ++file) {
         // A stated format is the drill list's: the board's other files declare their own.
-        add_file(board,
-                 read_own_format(bytes_of(file), names[file], reading.unit, reading.sign,
-                                 file == 0 ? reading.stated : excellon::StatedFormat{},
-                                 reading.slots, reading.slot_drill_under),
-                 static_cast<std::uint32_t>(file));
+        ReadHoles read = read_own_format(bytes_of(file), names[file], reading.unit, reading.sign,
+                                         file == 0 ? reading.stated : excellon::StatedFormat{},
+                                         reading.slots, reading.slot_drill_under);
+        if (!first_left_out && !read.left_slot_lines.empty()) {
+            first_left_out.emplace(names[file], std::move(read.left_slot_lines));
+        }
+        add_file(board, read, static_cast<std::uint32_t>(file));
+    }
+    if (board.holes.empty() && board.slots.empty()) {
+        // Each file has a hole or a slot, so some slots were left out.
+        throw excellon::nothing_to_drill(first_left_out->first, first_left_out->second,
+                                         names.size() > 1);
     }
     return board;
 }

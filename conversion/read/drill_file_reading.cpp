@@ -116,8 +116,7 @@ std::vector<DrillSlot> milled_slots(const ExcellonReading& reading,
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
                           float sign, const excellon::StatedFormat& stated, SlotMode slot_mode,
                           double slot_drill_under) {
-    ExcellonReading reading =
-        read_excellon(bytes, name, program, stated, slot_mode != SlotMode::Leave);
+    ExcellonReading reading = read_excellon(bytes, name, program, stated, true);
     const std::map<int, double> diameters = tool_diameters(reading);
     if (slot_mode == SlotMode::Drill) {
         drill_slots(reading, diameters, name, slot_drill_under);
@@ -150,6 +149,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     }
     read.report = report_lines(reading.report, program);
     read.comments = slot_comments(reading.report);
+    read.left_slot_lines = std::move(reading.report.slot_lines);
     if (!made.empty()) {
         const bool drilled = slot_mode == SlotMode::Drill;
         const std::string how =

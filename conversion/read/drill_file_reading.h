@@ -28,6 +28,8 @@ struct ReadHoles {
     std::vector<ListedHole> holes;
     /// The first line of every slot drilled, whose plunges keep their order.
     std::vector<std::size_t> drilled_slot_lines;
+    /// The first line of every slot left out.
+    std::vector<std::size_t> left_slot_lines;
     /// Milling slots: the slots and routes, each coordinate times the sign, in file order.
     std::vector<DrillSlot> slots;
     std::map<int, double> diameters; ///< of the file's tools, in the program's unit
@@ -39,7 +41,8 @@ struct ReadHoles {
 /// in the program's unit, each coordinate times `sign` and rounded once. Throws
 /// ConversionError naming the file or line, also where a coordinate cannot be written as read,
 /// and, drilling or milling slots, a slot with no tool of a known size and, drilling them, a
-/// curved route.
+/// curved route. A file of slots alone is read, whatever becomes of them: whether anything is
+/// left to drill is for its board to say.
 /// Drilled slots are spaced for a drill `slot_drill_under` smaller than their own, the
 /// smallest bit that may drill them.
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,

@@ -61,6 +61,10 @@ double finer(double grid, double step) {
     return grid == 0 ? step : step == 0 ? grid : std::min(grid, step);
 }
 
+// The most last digits a repeated coordinate is summed in: far beyond any board, far within a
+// long long.
+constexpr double MostUnits = 1e15;
+
 // The k-th repeat of `from` by `offset`, read as a hole written at the sum would be: summed
 // in whole last digits, since a sum of doubles (-0.0003 + 3 × 0.0001) misses the place.
 double repeated_length(const ReaderState& reader, double from, double from_step,
@@ -75,14 +79,18 @@ double repeated_length(const ReaderState& reader, double from, double from_step,
     const LengthUnit unit = unit_in_force(reader);
     const LengthUnit program = reader.source.program;
     const double from_units = from / fine;
+    const double offset_units = offset.value / fine;
     const double places = -std::log10(fine / step_of(0, unit, program));
-    if (std::fabs(from_units) > 1e15 ||
+    // A place kept from a line in another unit has no last digit; a sum beyond whole digits
+    // would overflow them, and as doubles is refused where its hole cannot be written as read.
+    if (std::fabs(from_units) > MostUnits || !(std::fabs(offset_units) <= MostUnits) ||
+        !(std::fabs(from_units + k * offset_units) <= MostUnits) ||
         std::fabs(from_units - std::round(from_units)) > 1e-6 + 1e-15 * std::fabs(from_units) ||
         std::fabs(places - std::round(places)) > 1e-6) {
-        return from + k * offset.value; // a place kept from a line in another unit
+        return from + k * offset.value;
     }
     const long long units =
-        std::llround(from_units) + static_cast<long long>(k) * std::llround(offset.value / fine);
+        std::llround(from_units) + static_cast<long long>(k) * std::llround(offset_units);
     const auto digits = static_cast<std::size_t>(std::llround(places));
     std::string text = std::to_string(units < 0 ? -units : units);
     if (text.size() <= digits) {

@@ -120,11 +120,11 @@ void take(ReaderState& reader, std::string_view line) {
 
 ExcellonReading read_excellon(std::string_view text, const std::string& name,
                               LengthUnit program_unit, const excellon::StatedFormat& stated,
-                              bool slots_made) {
+                              bool slots_alone) {
     if (text.starts_with(ByteOrderMark)) {
         text.remove_prefix(ByteOrderMark.size());
     }
-    ReaderState reader{.source = {text, name, program_unit, stated, slots_made}};
+    ReaderState reader{.source = {text, name, program_unit, stated, slots_alone}};
     excellon::take_stated(reader);
     TextLines lines(text);
     while (const auto line = lines.next()) {

@@ -71,10 +71,10 @@ struct ExcellonReading {
 /// exact product with 25.4, millimetres become inches by one division by 25.4.
 /// `stated` gives what the file leaves out; a declaration of the file that contradicts it is an
 /// error. Throws ConversionError naming "NAME line N" (or NAME) for anything it cannot read
-/// safely, also for a file with no hole, unless it has slots and `slots_made` (they are drilled
-/// or milled, not left out).
+/// safely, also for a file with no hole and no slot and, unless `slots_alone` (the slots are
+/// made, or the board's other files hold its holes), for a file of slots alone.
 ExcellonReading read_excellon(std::string_view text, const std::string& name,
                               LengthUnit program_unit, const excellon::StatedFormat& stated = {},
-                              bool slots_made = false);
+                              bool slots_alone = false);
 
 } // namespace drillpath

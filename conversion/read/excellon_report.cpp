@@ -51,24 +51,25 @@ bool form_declared(const ReaderState& reader) {
            file_declared(form.declared_digits, stated.digits_word);
 }
 
-[[noreturn]] void nothing_to_drill(const ReaderState& reader) {
-    const auto& slot_lines = reader.out.report.slot_lines;
-    if (slot_lines.empty()) {
-        throw ConversionError(ErrorKind::InvalidArgument, reader.source.name,
-                              "no hole and no slot: nothing to drill");
-    }
-    throw ConversionError(ErrorKind::InvalidArgument, reader.source.name,
-                          "only slots (" + std::to_string(slot_lines.size()) +
-                              ", the first on line " + std::to_string(slot_lines.front()) +
-                              ") and no hole: slots are left out, so nothing is left to drill");
-}
-
 } // namespace
+
+ConversionError nothing_to_drill(const std::string& name,
+                                 const std::vector<std::size_t>& slot_lines, bool several) {
+    if (slot_lines.empty()) {
+        return ConversionError(ErrorKind::InvalidArgument, name,
+                               "no hole and no slot: nothing to drill");
+    }
+    return ConversionError(ErrorKind::InvalidArgument, name,
+                           "only slots (" + std::to_string(slot_lines.size()) +
+                               ", the first on line " + std::to_string(slot_lines.front()) +
+                               ") and no hole" + (several ? " in any of the board's files" : "") +
+                               ": slots are left out, so nothing is left to drill");
+}
 
 void finish(ReaderState& reader) {
     ExcellonReport& report = reader.out.report;
-    if (reader.out.holes.empty() && !(reader.source.slots_made && !report.slot_lines.empty())) {
-        nothing_to_drill(reader);
+    if (reader.out.holes.empty() && (report.slot_lines.empty() || !reader.source.slots_alone)) {
+        throw nothing_to_drill(reader.source.name, report.slot_lines, false);
     }
     report.unit = *reader.unit.unit;
     report.unit_from = reader.unit.from;

@@ -20,7 +20,7 @@ struct Source {
     const std::string& name;
     LengthUnit program;
     const StatedFormat& stated;
-    bool slots_made;
+    bool slots_alone; ///< a file of slots alone is read, not refused
 };
 
 /// The line being read, which every message quotes.

@@ -82,15 +82,14 @@ std::optional<ErrorKind> scan(const std::string& line, float factor, ReadHole& h
     return coordinate(digits, negative, factor, hole.y);
 }
 
-// Drill file `index` as a whole refused: no unit, a stated format for a later file, or nothing
-// to drill; or its holes beyond the limit.
+// Drill file `index` as a whole refused: no unit, a stated format for a later file, or neither
+// hole nor slot; or its holes beyond the limit.
 std::optional<Failure> file_refused(const Inputs& in, std::size_t index) {
     const DrillFile& file = file_of(in, index);
     const bool drilled = in.slot_mode == SlotMode::Drill;
-    const bool milled = in.slot_mode == SlotMode::Mill;
     // A stated format is the first file's: a later file that needs one declares no unit.
     if (!file.unit_declared || (index > 0 && !file.stated.empty()) ||
-        (file.holes.empty() && !((drilled || milled) && !file.slots.empty()))) {
+        (file.holes.empty() && file.slots.empty())) {
         return Failure{ErrorKind::InvalidArgument, file_names(in)[index], ""};
     }
     // The reader counts the holes of a repeat code as it reads; the others once read.
@@ -251,6 +250,15 @@ std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& mo
     model.holes_of_file.push_back(places.size());
     add_slot_comment(in, index, model);
     return std::nullopt;
+}
+
+std::optional<Failure> board_refused(const Inputs& in, const Model& model) {
+    if (!model.holes.empty() || !model.milled.empty()) {
+        return std::nullopt;
+    }
+    // Slots left out, of the first file that has some.
+    const std::size_t first = file_of(in, 0).slots.empty() ? 1 : 0;
+    return Failure{ErrorKind::InvalidArgument, file_names(in)[first], ""};
 }
 
 std::optional<Failure> bits_refused(const Inputs& in) {

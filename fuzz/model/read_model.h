@@ -23,6 +23,9 @@ std::optional<Failure> read_holes(const Inputs& in, float factor, Model& model);
 // it.
 std::optional<Failure> file_holes(const Inputs& in, std::size_t index, Model& model);
 
+// The board refused once its files are read: their holes and slots leave nothing to drill.
+std::optional<Failure> board_refused(const Inputs& in, const Model& model);
+
 // Two drills of one diameter in Bits.cfg: the later line is refused.
 std::optional<Failure> bits_refused(const Inputs& in);
 

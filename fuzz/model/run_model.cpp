@@ -158,13 +158,18 @@ bool fails_reading_files(const Inputs& in, Model& model) {
     if (auto bad = file_holes(in, 0, model)) {
         return fail(model, std::move(bad), Reached::List);
     }
+    if (in.second) {
+        const auto lines = split_lines(in.second->text);
+        model.received_more = with_crlf(lines, lines.size());
+        if (auto bad = file_holes(in, 1, model)) {
+            return fail(model, std::move(bad), Reached::List);
+        }
+    }
+    if (auto bad = board_refused(in, model)) {
+        return fail(model, std::move(bad), Reached::List);
+    }
     if (!in.second) {
         return false;
-    }
-    const auto lines = split_lines(in.second->text);
-    model.received_more = with_crlf(lines, lines.size());
-    if (auto bad = file_holes(in, 1, model)) {
-        return fail(model, std::move(bad), Reached::List);
     }
     merge_same_holes(in, model);
     if (model.holes.size() > MostHoles) {
