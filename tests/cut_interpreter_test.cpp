@@ -172,7 +172,7 @@ void expect_swept_whole_and_nothing_beyond(const ToolPath& route, double width, 
                                            LengthUnit unit, const PlaneMap& map) {
     const double k = to_unit(1, unit);
     WorkFolder folder;
-    const ToolPath cut = mill_route(route, width, mill);
+    const ToolPath cut = mill_route(route, width, mill, unit);
     const std::string program = program_of(transformed(cut, map), unit);
     const auto swept = testing::mapped_back(interpreted(program), map);
     ASSERT_FALSE(swept.empty()) << program;
@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Cuts, MilledCut,
 TEST(MilledCutOfTheMillsWidth, IsTheCentreLineItself) {
     for (const CutCase& c : CutCases) {
         if (c.width == c.mill) {
-            EXPECT_EQ(mill_route(c.route, c.width, c.mill), c.route) << c.name;
+            EXPECT_EQ(mill_route(c.route, c.width, c.mill, LengthUnit::Millimetre), c.route)
+                << c.name;
         }
     }
 }

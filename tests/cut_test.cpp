@@ -22,6 +22,7 @@ namespace drillpath {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+constexpr LengthUnit Mm = LengthUnit::Millimetre;
 
 struct TextCase {
     const char* name;
@@ -254,13 +255,13 @@ TEST(SlotPlunges, HalveTheGapsUntilTheRidgeIsTwoPercent) {
 // mill's width.
 TEST(MillRoute, RefusesAMillWiderThanTheCutAndSizesThatAreNotPositive) {
     const ToolPath slot{{0, 0}, {line_to({3, 0})}};
-    EXPECT_THROW(mill_route(slot, 1.0, 1.001), std::invalid_argument);
-    EXPECT_THROW(mill_route(slot, 0, 0), std::invalid_argument);
-    EXPECT_THROW(mill_route(slot, 1.0, -1), std::invalid_argument);
-    EXPECT_THROW(mill_hole({0, 0}, 2.0, 0), std::invalid_argument);
-    EXPECT_EQ(mill_route(slot, 1.0, 1.00005), slot);
-    EXPECT_EQ(mill_slot({0, 0}, {3, 0}, 1.0, 1.0), slot);
-    EXPECT_EQ(mill_hole({5, 6}, 1.0, 1.0), (ToolPath{{5, 6}, {}}));
+    EXPECT_THROW(mill_route(slot, 1.0, 1.001, Mm), std::invalid_argument);
+    EXPECT_THROW(mill_route(slot, 0, 0, Mm), std::invalid_argument);
+    EXPECT_THROW(mill_route(slot, 1.0, -1, Mm), std::invalid_argument);
+    EXPECT_THROW(mill_hole({0, 0}, 2.0, 0, Mm), std::invalid_argument);
+    EXPECT_EQ(mill_route(slot, 1.0, 1.00005, Mm), slot);
+    EXPECT_EQ(mill_slot({0, 0}, {3, 0}, 1.0, 1.0, Mm), slot);
+    EXPECT_EQ(mill_hole({5, 6}, 1.0, 1.0, Mm), (ToolPath{{5, 6}, {}}));
 }
 
 // A route of one to four pieces, each a line or an arc of up to almost two turns either way,
@@ -299,7 +300,7 @@ TEST(MillRoute, SweepsEveryRandomRouteWholeAndNothingBeyond) {
         const double width = size(random);
         const double mill = width * std::uniform_real_distribution<double>(0.15, 1)(random);
         const double reach = (width - mill) / 2;
-        const ToolPath cut = mill_route(route, width, mill);
+        const ToolPath cut = mill_route(route, width, mill, Mm);
         const auto centre_line = testing::strokes_of(route);
         const auto swept = testing::strokes_of(cut);
         const std::string name = "case " + std::to_string(n);
