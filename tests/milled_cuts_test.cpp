@@ -413,6 +413,9 @@ TEST_F(MilledBoard, ASlotNoDrillReachesIsMilledWhole) {
                                                        slot.mill, 1.0, program);
     }
     EXPECT_GT(drilled, 2u) << "the hole and the 0.8 mm slot's plunges";
+    const std::string said = "1 slot that no drill reaches milled whole instead: line 10";
+    EXPECT_NE(std::find(result->report.begin(), result->report.end(), said), result->report.end());
+    EXPECT_NE(program.find("(" + said + ")\r\n"), std::string::npos);
 }
 
 // A line and an arc that meet at a hair's turn, as rounded digits leave them, milled at the

@@ -99,6 +99,7 @@ std::vector<MillGroup> mill_groups(const std::vector<MilledSize>& sizes, const B
         }
         for (const auto& [key, slot] : slots) {
             const auto& [file, line] = key;
+            group.whole_slots.push_back(line);
             cutting.add(group, size.mill, slot_through(slot.at),
                         board.diameters[file].at(slot.tool), file, line, "slot");
         }

@@ -21,6 +21,8 @@ struct MillGroup {
     int tool = 0;
     std::vector<Cut> cuts;
     std::map<std::pair<std::uint32_t, int>, FileTool> file_tools; ///< by file and number
+    /// The first lines of the drilled slots among its sizes, each milled whole.
+    std::vector<std::size_t> whole_slots;
 };
 
 /// The cuts of the sizes no drill reaches and of the board's slots, one group a mill, the
