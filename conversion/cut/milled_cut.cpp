@@ -185,7 +185,7 @@ ToolPath path_of(Point start, const std::vector<Piece>& pieces) {
 double cut_passes(double width, double mill, LengthUnit unit) {
     const double reach = (width - mill) / 2;
     // A ring around a mill within the least radius of the outline could not be written as arcs.
-    if (!(mill > 0) || mill >= width * (1 - 1e-4) || reach < rules_of(unit).least_arc_radius) {
+    if (!(mill > 0) || mill >= width - width * 1e-4 || reach < rules_of(unit).least_arc_radius) {
         return 0;
     }
     return std::ceil(reach / (0.8 * mill));
@@ -195,7 +195,7 @@ ToolPath mill_route(const ToolPath& route, double width, double mill, LengthUnit
     if (!(width > 0) || !(mill > 0)) {
         throw std::invalid_argument("a cut needs a positive width and mill diameter");
     }
-    if (mill > width * (1 + 1e-4)) {
+    if (mill > width + width * 1e-4) {
         throw std::invalid_argument("a mill wider than the cut");
     }
     const double passes = cut_passes(width, mill, unit);

@@ -7,7 +7,7 @@ namespace drillpath {
 
 /// The most passes around its centre line a milled cut makes: beyond, the mill is far too small
 /// for the cut, and its program would be huge.
-inline constexpr double MaxPasses = 50;
+inline constexpr int MaxPasses = 50;
 
 /// How many paths around its centre line mill_route gives a cut `width` wide for a mill of
 /// diameter `mill`, in `unit`: 0 where the mill follows the centre line alone. Not a whole
@@ -22,9 +22,9 @@ double cut_passes(double width, double mill, LengthUnit unit);
 /// at most 0.8 mill from the one before, so that the mill's sweeps overlap and no ridge, and
 /// no piece, is left standing. Clearing from the inside out, the last piece is cut away from
 /// the middle, never left loose inside a closed outline. A route of no length is a round hole.
-/// No arc of the cut is smaller than can be written, nor a join between two of the route's
-/// pieces nanometres long. Throws std::invalid_argument for a mill wider than the route, a size
-/// that is not positive, or more than MaxPasses passes.
+/// An arc of the route, or an offset of one, smaller than can be written is its chord, and so is
+/// a join nanometres long between two of its pieces. Throws std::invalid_argument for a mill wider
+/// than the route, a size that is not positive, or more than MaxPasses passes.
 ToolPath mill_route(const ToolPath& route, double width, double mill, LengthUnit unit);
 
 /// The cut of a straight slot from `a` to `b` (its centre line), `width` wide.

@@ -37,7 +37,7 @@ class Cutting {
                                       bit_length_text(to_tenth_microns(width, unit_), unit_) +
                                       " wide would take " + fixed_text(passes, 0) +
                                       " passes of the " + bit_name(mill) + " mill, more than the " +
-                                      fixed_text(MaxPasses, 0) +
+                                      std::to_string(MaxPasses) +
                                       " of a cut: list a wider mill in " + bits_name_);
         }
         group.cuts.push_back({mill_route(route, width, group.diameter, unit_), group.diameter});
