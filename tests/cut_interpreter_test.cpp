@@ -133,6 +133,14 @@ const CutCase CutCases[] = {
     {"repeated_point", RouteBuilder({0, 0}).line(2, 1).line(2, 1).line(2, 3).path, 1.0, 0.4},
     {"curve_in_straight_pieces", polyline_quarter(), 1.2, 0.5},
     {"sharp_turns", RouteBuilder({0, 0}).line(4, 0).line(0.5, 1).line(3, 3).path, 1.6, 0.6},
+    // KiCad's inch oval 0.0591, 1.50114 mm, with a 1.5 mm mill: no ring 0.6 µm wide.
+    {"hole_a_hair_wider_than_the_mill", {{20, 30}, {}}, 1.50114, 1.5},
+    {"slot_a_hair_wider_than_the_mill", {{1, 1}, {line_to({3.5, 1})}}, 1.50114, 1.5},
+    {"line_and_arc_at_a_hairs_turn",
+     {{-21.14, -41.898},
+      {line_to({-21.833, -42.863}), arc_to({-22.047, -45.911}, {2.366, -1.698}, false)}},
+     1.5,
+     1.0},
 };
 
 // How the board is placed before the program is written: as read, mirrored, turned 30° and
@@ -172,7 +180,7 @@ void expect_swept_whole_and_nothing_beyond(const ToolPath& route, double width, 
                                            LengthUnit unit, const PlaneMap& map) {
     const double k = to_unit(1, unit);
     WorkFolder folder;
-    const ToolPath cut = mill_route(route, width, mill);
+    const ToolPath cut = mill_route(route, width, mill, unit);
     const std::string program = program_of(transformed(cut, map), unit);
     const auto swept = testing::mapped_back(interpreted(program), map);
     ASSERT_FALSE(swept.empty()) << program;
@@ -199,12 +207,13 @@ INSTANTIATE_TEST_SUITE_P(Cuts, MilledCut,
                                     std::get<2>(info.param).name;
                          });
 
-// A mill of the slot's or route's width follows the centre line as written; one of a hole's
-// size only plunges.
+// A mill of the slot's or route's width, or within the least radius of an arc of it, follows
+// the centre line as written; one of a hole's size only plunges.
 TEST(MilledCutOfTheMillsWidth, IsTheCentreLineItself) {
     for (const CutCase& c : CutCases) {
-        if (c.width == c.mill) {
-            EXPECT_EQ(mill_route(c.route, c.width, c.mill), c.route) << c.name;
+        if ((c.width - c.mill) / 2 < rules_of(LengthUnit::Millimetre).least_arc_radius) {
+            EXPECT_EQ(mill_route(c.route, c.width, c.mill, LengthUnit::Millimetre), c.route)
+                << c.name;
         }
     }
 }

@@ -22,6 +22,7 @@ namespace drillpath {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+constexpr LengthUnit Mm = LengthUnit::Millimetre;
 
 struct TextCase {
     const char* name;
@@ -45,6 +46,16 @@ TEST(MoveLines, WritesEachMoveInCentreFormWithoutFeed) {
         {"from_where_the_text_puts_the_start",
          {{0.12345678, 0}, {line_to({0.12345678, 1}), line_to({0.123457, 2})}},
          {"G1 X0.1234568 Y1", "G1 X0.123457 Y2"}},
+        // LinuxCNC refuses an arc of radius under 0.0013 mm as of zero radius: its chord instead.
+        {"arc_under_the_least_radius",
+         {{0, 0}, {arc_to({0.002, 0}, {0.001, 0}, false)}},
+         {"G1 X0.002 Y0"}},
+        {"circle_under_the_least_radius",
+         {{1, 1}, {arc_to({1, 1}, {0.00125, 0}, true)}},
+         {"G1 X1.0025 Y1", "G1 X1 Y1"}},
+        {"arc_of_the_least_radius",
+         {{0, 0}, {arc_to({0.0026, 0}, {0.0013, 0}, false)}},
+         {"G3 X0.0026 Y0 I0.0013 J0"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(move_lines(c.path, LengthUnit::Millimetre), c.lines) << c.name;
@@ -254,13 +265,83 @@ TEST(SlotPlunges, HalveTheGapsUntilTheRidgeIsTwoPercent) {
 // mill's width.
 TEST(MillRoute, RefusesAMillWiderThanTheCutAndSizesThatAreNotPositive) {
     const ToolPath slot{{0, 0}, {line_to({3, 0})}};
-    EXPECT_THROW(mill_route(slot, 1.0, 1.001), std::invalid_argument);
-    EXPECT_THROW(mill_route(slot, 0, 0), std::invalid_argument);
-    EXPECT_THROW(mill_route(slot, 1.0, -1), std::invalid_argument);
-    EXPECT_THROW(mill_hole({0, 0}, 2.0, 0), std::invalid_argument);
-    EXPECT_EQ(mill_route(slot, 1.0, 1.00005), slot);
-    EXPECT_EQ(mill_slot({0, 0}, {3, 0}, 1.0, 1.0), slot);
-    EXPECT_EQ(mill_hole({5, 6}, 1.0, 1.0), (ToolPath{{5, 6}, {}}));
+    EXPECT_THROW(mill_route(slot, 1.0, 1.001, Mm), std::invalid_argument);
+    EXPECT_THROW(mill_route(slot, 0, 0, Mm), std::invalid_argument);
+    EXPECT_THROW(mill_route(slot, 1.0, -1, Mm), std::invalid_argument);
+    EXPECT_THROW(mill_hole({0, 0}, 2.0, 0, Mm), std::invalid_argument);
+    EXPECT_EQ(mill_route(slot, 1.0, 1.00005, Mm), slot);
+    EXPECT_EQ(mill_slot({0, 0}, {3, 0}, 1.0, 1.0, Mm), slot);
+    EXPECT_EQ(mill_hole({5, 6}, 1.0, 1.0, Mm), (ToolPath{{5, 6}, {}}));
+}
+
+struct HairCase {
+    const char* name;
+    ToolPath route;
+    double width;
+    double mill;
+    LengthUnit unit;
+    bool as_written; ///< the mill follows the centre line alone
+};
+
+// KiCad writes a 1.5 mm oval in inches as 0.0591, 1.50114 mm: a 1.5 mm mill is within the least
+// radius of its outline, and a ring around it could only be written as arcs LinuxCNC refuses.
+// Such a cut is the plunge of a hole, the centre line of a slot; a hair more and it is ringed.
+TEST(MillRoute, AMillWithinTheLeastRadiusOfItsOutlineFollowsTheCentreLine) {
+    const ToolPath hole{{5, 6}, {}};
+    const ToolPath slot{{0, 0}, {line_to({2.5, 0})}};
+    const ToolPath inch_slot{{0, 0}, {line_to({0.0984, 0})}};
+    const HairCase cases[] = {
+        {"hole_in_millimetres", hole, 1.50114, 1.5, Mm, true},
+        {"slot_in_millimetres", slot, 1.50114, 1.5, Mm, true},
+        {"hole_in_inches", hole, 0.0591, 1.5 / 25.4, LengthUnit::Inch, true},
+        {"slot_in_inches", inch_slot, 0.0591, 1.5 / 25.4, LengthUnit::Inch, true},
+        {"slot_just_beyond", slot, 1.5027, 1.5, Mm, false},
+        {"inch_slot_just_beyond", inch_slot, 0.0592, 0.059, LengthUnit::Inch, false},
+    };
+    for (const HairCase& c : cases) {
+        const ToolPath cut = mill_route(c.route, c.width, c.mill, c.unit);
+        EXPECT_EQ(cut == c.route, c.as_written) << c.name;
+        EXPECT_EQ(cut_passes(c.width, c.mill, c.unit), c.as_written ? 0 : 1) << c.name;
+        const double least = rules_of(c.unit).least_arc_radius;
+        for (const WrittenArc& w : arcs_read(move_lines(cut, c.unit), cut.start)) {
+            EXPECT_GE(std::hypot(w.from.x - w.centre.x, w.from.y - w.centre.y), least) << c.name;
+        }
+    }
+}
+
+// A line and an arc that meet at a hair's turn, as a file's rounded digits leave them (moved to
+// the lower-left corner or not): the join between their offsets is a straight line, never an
+// arc nanometres long.
+TEST(MillRoute, JoinsPiecesThatMeetAtAHairsTurnStraight) {
+    const ToolPath route{
+        {-21.14, -41.898},
+        {line_to({-21.833, -42.863}), arc_to({-22.047, -45.911}, {2.366, -1.698}, false)}};
+    for (const PlaneMap& map : {PlaneMap{}, PlaneMap{1, 0, 0, 1, 22.047, 45.911}}) {
+        const ToolPath cut = mill_route(transformed(route, map), 1.5, 1.0, Mm);
+        Point at = cut.start;
+        int arcs = 0;
+        for (const Move& move : cut.moves) {
+            if (move.kind != MoveKind::Line) {
+                ++arcs;
+                EXPECT_GE(std::hypot(move.to.x - at.x, move.to.y - at.y), 0.0013)
+                    << move.to.x << ", " << move.to.y;
+            }
+            at = move.to;
+        }
+        EXPECT_EQ(arcs, 5) << "the route's arc, its offsets on either side and both ends";
+    }
+}
+
+// Passes 0.8 mill apart at most, counted before any is made: beyond MaxPasses the cut is
+// refused, a hole of 500 mm with a 0.01 mm mill (31250 passes) as fast as one of 51.
+TEST(MillRoute, CountsItsPassesAndRefusesMoreThanACutMayHave) {
+    EXPECT_EQ(cut_passes(3.2, 1.0, Mm), 2);
+    EXPECT_EQ(cut_passes(1.0 + 2 * 0.8 * 50, 1.0, Mm), 50);
+    EXPECT_EQ(cut_passes(500, 0.01, Mm), 31250);
+    EXPECT_GT(cut_passes(1e300, 1e-300, Mm), 1e300);
+    EXPECT_NO_THROW(mill_hole({0, 0}, 1.0 + 2 * 0.8 * 50, 1.0, Mm));
+    EXPECT_THROW(mill_hole({0, 0}, 1.0 + 2 * 0.8 * 50 + 0.01, 1.0, Mm), std::invalid_argument);
+    EXPECT_THROW(mill_hole({0, 0}, 500, 0.01, Mm), std::invalid_argument);
 }
 
 // A route of one to four pieces, each a line or an arc of up to almost two turns either way,
@@ -299,7 +380,7 @@ TEST(MillRoute, SweepsEveryRandomRouteWholeAndNothingBeyond) {
         const double width = size(random);
         const double mill = width * std::uniform_real_distribution<double>(0.15, 1)(random);
         const double reach = (width - mill) / 2;
-        const ToolPath cut = mill_route(route, width, mill);
+        const ToolPath cut = mill_route(route, width, mill, Mm);
         const auto centre_line = testing::strokes_of(route);
         const auto swept = testing::strokes_of(cut);
         const std::string name = "case " + std::to_string(n);

@@ -3,16 +3,21 @@
 // drills' order of tool changes, on the board as read, mirrored, turned by an alignment and in
 // an inch program; and the choices that cannot mill say why and write nothing.
 #include "examples.h"
+#include "failure_of.h"
+#include "order/mill_groups.h"
 #include "process.h"
 #include "published_boards.h"
 #include "run_fixture.h"
 #include "swept_area.h"
+#include "write/program_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace drillpath {
 namespace {
@@ -498,6 +503,190 @@ TEST_F(TwoFileBoard, WithNothingToDrillOrAlignByIsRefused) {
         EXPECT_FALSE(std::filesystem::exists("board.ngc"));
     }
 }
+
+// Under --slots drill with --large-holes mill a slot that no drill reaches is milled as the one
+// slot it is, not as a row of full circles at its plunges; one that a drill reaches is drilled.
+TEST_F(MilledBoard, ASlotNoDrillReachesIsMilledWhole) {
+    write_file("board.txt",
+               crlf_lines({"M48", "METRIC", "T1C0.800", "T2C1.500", "%", "T1", "X10.0Y10.0",
+                           "X1.0Y1.0G85X3.0Y1.0", "T2", "X20.0Y5.0G85X24.0Y7.0", "M30"}));
+    request.slot_mode = SlotMode::Drill;
+    const auto failure = run();
+    ASSERT_FALSE(failure) << failure->what();
+    const std::string program = output();
+    ASSERT_EQ(result->path.cuts.size(), 1u) << program;
+    const Outline slot{"slot", {{20, 5}, {line_to({24, 7})}}, 1.5, 1.0};
+    std::size_t drilled = 0;
+    for (const auto& swept : plunges_of(program)) {
+        if (swept.size() == 1) {
+            ++drilled;
+            continue;
+        }
+        testing::expect_swept_whole_and_nothing_beyond(swept, slot.centre_line, slot.width,
+                                                       slot.mill, 1.0, program);
+    }
+    EXPECT_GT(drilled, 2u) << "the hole and the 0.8 mm slot's plunges";
+    const std::string said = "1 slot that no drill reaches milled whole instead: line 10";
+    EXPECT_NE(std::find(result->report.begin(), result->report.end(), said), result->report.end());
+    EXPECT_NE(program.find("(" + said + ")\r\n"), std::string::npos);
+}
+
+// A line and an arc that meet at a hair's turn, as rounded digits leave them, milled at the
+// lower-left corner: LinuxCNC runs every arc, none shorter or smaller than 0.0013 mm.
+TEST_F(MilledBoard, ALineAndAnArcAtAHairsTurnJoinStraightAtTheLowerLeft) {
+    write_file("board.txt", crlf_lines({"M48", "METRIC", "T1C0.800", "T4C1.500", "%", "G90", "T1",
+                                        "X-70.720Y1.190", "T4", "G00X-21.140Y-41.898", "M15",
+                                        "G01X-21.833Y-42.863", "G03X-22.047Y-45.911I2.366J-1.698",
+                                        "M16", "M30"}));
+    request.placement.origin = Origin::LowerLeft;
+    const auto failure = run();
+    ASSERT_FALSE(failure) << failure->what();
+    const std::string program = output();
+    EXPECT_FALSE(plunges_of(program).empty()) << program; // and LinuxCNC runs it
+    std::istringstream lines(program);
+    std::string line;
+    Point at;
+    while (std::getline(lines, line)) {
+        double x = 0, y = 0, i = 0, j = 0;
+        if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf I%lf J%lf", &x, &y, &i, &j) == 4) {
+            EXPECT_GE(std::hypot(i, j), 0.0013) << line;
+            EXPECT_GE(std::hypot(x - at.x, y - at.y), 0.0013) << line;
+        }
+        if (std::sscanf(line.c_str(), "G%*d X%lf Y%lf", &x, &y) == 2 ||
+            std::sscanf(line.c_str(), "X%lf Y%lf", &x, &y) == 2) {
+            at = {x, y};
+        }
+    }
+}
+
+// The lines of the program are counted before any is written: exactly as many as add_holes
+// writes, refused one beyond, naming the program.
+TEST_F(MilledRun, CountsTheProgramsLinesBeforeWritingThem) {
+    request.program_file = false;
+    const auto failure = run();
+    ASSERT_FALSE(failure) << failure->what();
+    const DrillPath& path = result->path;
+    ASSERT_EQ(path.cuts.size(), 3u);
+    const std::vector<std::string> drill = {"G1 Z-1.6 F60", "G0 Z3"};
+    const std::vector<std::string> tool_change = {"M6 T{tool}"};
+    const MillBlock mill = mill_block(crlf_lines(Mill), "Mill.cfg");
+    ProgramText text;
+    add_starter(text, {"G21", "G90"});
+    ProgramText written = text;
+    add_holes(written, path, drill, tool_change, Coordinates::Plain, mill);
+    const std::string program = program_of(written);
+    const auto lines = static_cast<std::size_t>(std::count(program.begin(), program.end(), '\n'));
+    EXPECT_NO_THROW(check_program_length(text, path, drill, tool_change, Coordinates::Plain, mill,
+                                         "board.ngc", lines));
+    const auto error = testing::failure_of([&] {
+        check_program_length(text, path, drill, tool_change, Coordinates::Plain, mill, "board.ngc",
+                             lines - 1);
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->place(), "board.ngc");
+    EXPECT_EQ(error->reason().rfind("would have " + std::to_string(lines) +
+                                        " lines, more than the " + std::to_string(lines - 1) +
+                                        " a program may have: list a wider mill",
+                                    0),
+              0u)
+        << error->reason();
+}
+
+// The cuts' lines are counted as they are made, so that no more are made than a program may
+// hold: the cut that goes beyond is named. Three slots of one ring, six lines each.
+TEST(MillGroups, RefuseTheCutThatTakesMoreLinesThanAProgramMayHave) {
+    BoardHoles board;
+    board.names = {"board.txt"};
+    board.diameters = {{{2, 1.5}}};
+    for (const std::size_t line : {11, 12, 13}) {
+        const double y = static_cast<double>(line);
+        board.slots.push_back({{{{0, y}, {line_to({4, y})}}, 2, line}, 0});
+    }
+    const std::vector<Bit> bits = {{9, 10000, "1.0 mm", true, 1}};
+    EXPECT_EQ(
+        mill_groups({}, board, bits, LengthUnit::Millimetre, "Bits.cfg", 18).front().cuts.size(),
+        3u);
+    const auto error = testing::failure_of(
+        [&] { mill_groups({}, board, bits, LengthUnit::Millimetre, "Bits.cfg", 17); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->place(), "board.txt line 13");
+    EXPECT_EQ(
+        error->reason().rfind("the cuts up to this one would take 18 lines, more than the 17", 0),
+        0u)
+        << error->reason();
+}
+
+struct Beyond {
+    const char* name;
+    std::vector<std::string> board;
+    std::vector<std::string> bits;
+    SlotMode slots;
+    std::string place;
+    std::string reason; ///< how it begins
+};
+
+void PrintTo(const Beyond& b, std::ostream* os) {
+    *os << b.name;
+}
+
+// A board file's lines: "M48", "METRIC", the tools, "%", then `body` `times` times, "M30".
+std::vector<std::string> repeated(const std::vector<std::string>& tools,
+                                  const std::vector<std::string>& body, int times) {
+    std::vector<std::string> lines = {"M48", "METRIC"};
+    lines.insert(lines.end(), tools.begin(), tools.end());
+    lines.insert(lines.end(), {"%", "T1", "X0.0Y0.0", "T2"});
+    for (int n = 0; n < times; ++n) {
+        for (const std::string& line : body) {
+            lines.push_back(line + std::to_string(n) + ".0");
+        }
+    }
+    lines.push_back("M30");
+    return lines;
+}
+
+// 200 holes of 500 mm with a 0.01 mm mill would be a program of half a gigabyte: refused by the
+// passes of the first hole, before any cut is made; a wide slot likewise; and slots of 49
+// passes each by the lines of the 8131st (246 each, 2000226 in all).
+const Beyond Beyonds[] = {
+    {"holes_of_500_mm_with_a_0_01_mm_mill",
+     repeated({"T1C0.800", "T2C500.000"}, {"X1000.0Y"}, 200),
+     {"T1 0.8 mm", "T9 0.01 mm mill"},
+     SlotMode::Leave,
+     "board.txt line 9",
+     "a hole 500.00 mm wide would take 31250 passes of the T9 0.01 mm mill, more than the 50 "
+     "of a cut: list a wider mill in Bits.cfg"},
+    {"a_wide_slot_with_a_tiny_mill",
+     repeated({"T1C0.800", "T2C5.000"}, {"X1.0Y1.0G85X9.0Y"}, 1),
+     {"T1 0.8 mm", "T9 0.04 mm mill"},
+     SlotMode::Mill,
+     "board.txt line 9",
+     "a slot 5.00 mm wide would take 78 passes of the T9 0.04 mm mill, more than the 50 of a "
+     "cut"},
+    {"slots_beyond_the_lines_of_a_program",
+     repeated({"T1C0.800", "T2C7.900"}, {"X1.0Y1.0G85X9.0Y"}, 9000),
+     {"T1 0.8 mm", "T9 0.1 mm mill"},
+     SlotMode::Mill,
+     "board.txt line 8139",
+     "the cuts up to this one would take 2000226 lines, more than the 2000000 a program may "
+     "have"},
+};
+
+class CutBeyondTheBounds : public MilledRun, public ::testing::WithParamInterface<Beyond> {};
+
+TEST_P(CutBeyondTheBounds, IsRefusedByNameAndNothingWritten) {
+    const Beyond& b = GetParam();
+    write_file("board.txt", crlf_lines(b.board));
+    write_file("Bits.cfg", crlf_lines(b.bits));
+    request.slot_mode = b.slots;
+    const auto failure = run();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->place(), b.place) << failure->what();
+    EXPECT_EQ(failure->reason().rfind(b.reason, 0), 0u) << failure->what();
+    EXPECT_FALSE(std::filesystem::exists("board.ngc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, CutBeyondTheBounds, ::testing::ValuesIn(Beyonds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
     const char* name;

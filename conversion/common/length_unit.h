@@ -16,6 +16,8 @@ struct UnitRules {
     double kept_difference; ///< 0.1 µm: the smallest difference a program's number need not keep
     double arc_radii;       ///< 1 µm: how far a written arc's two radii may differ
     double centre_grain;    ///< of a written arc's centre offsets, far below `arc_radii`
+    /// The smallest radius of a written arc: LinuxCNC refuses a smaller one as of zero radius.
+    double least_arc_radius;
     /// How far off its circle a drill file's arc may end where 0.1 % of its radius is less.
     double arc_end_off;
     int file_integer_digits; ///< of a drill file's numbers when nothing declares them
@@ -35,6 +37,7 @@ inline constexpr UnitRules MillimetreRules{.millimetres = 1.0,
                                            .kept_difference = 1e-4,
                                            .arc_radii = 0.001,
                                            .centre_grain = 1e-6,
+                                           .least_arc_radius = 0.0013,
                                            .arc_end_off = 0.005,
                                            .file_integer_digits = 3,
                                            .file_fraction_digits = 3,
@@ -52,6 +55,7 @@ inline constexpr UnitRules InchRules{.millimetres = 25.4,
                                      .kept_difference = 1e-4 / 25.4,
                                      .arc_radii = 0.001 / 25.4,
                                      .centre_grain = 1e-7,
+                                     .least_arc_radius = 0.00005,
                                      .arc_end_off = 0.0002,
                                      .file_integer_digits = 2,
                                      .file_fraction_digits = 4,

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "cut/plane.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -42,7 +43,8 @@ std::string move_line(const MoveWords& words) {
 class MoveWriter {
   public:
     MoveWriter(Point start, LengthUnit unit)
-        : ideal_(start), tolerance_(rules_of(unit).arc_radii), grain_(rules_of(unit).centre_grain) {
+        : ideal_(start), tolerance_(rules_of(unit).arc_radii), grain_(rules_of(unit).centre_grain),
+          least_radius_(rules_of(unit).least_arc_radius) {
         const Written x = written(start.x);
         const Written y = written(start.y);
         at_ = {x.value, y.value};
@@ -91,8 +93,15 @@ class MoveWriter {
         const Written i = written(std::round((placed.x - at_.x) / grain_) * grain_);
         const Written j = written(std::round((placed.y - at_.y) / grain_) * grain_);
         const Point read_centre = at_ + Point{i.value, j.value};
+        const double from_radius = length(at_ - read_centre);
+        const double to_radius = length(end - read_centre);
+        if (std::min(from_radius, to_radius) < least_radius_) {
+            // Within so small a circle the chord is as good as the arc.
+            line(to);
+            return;
+        }
         MoveWords words{clockwise ? "G2" : "G3", x.text, y.text, i.text, j.text};
-        const double differ = std::fabs(length(at_ - read_centre) - length(end - read_centre));
+        const double differ = std::fabs(from_radius - to_radius);
         if (differ > tolerance_) {
             throw ConversionError(ErrorKind::Overflow, quoted_excerpt(move_line(words)),
                                   "an arc too large for seven digits: its radii at its ends "
@@ -108,6 +117,7 @@ class MoveWriter {
     Point at_;    ///< where the controller is, as the text wrote it
     double tolerance_;
     double grain_; ///< of the centre offsets, far below the tolerance, so that no noise is written
+    double least_radius_;
     std::vector<MoveWords> moves_;
 };
 
@@ -129,6 +139,25 @@ std::vector<std::string> move_lines(const ToolPath& path, LengthUnit unit) {
         lines.push_back(move_line(words));
     }
     return lines;
+}
+
+std::size_t move_line_count(const ToolPath& path) {
+    std::size_t lines = 0;
+    Point at = path.start;
+    for (const Move& move : path.moves) {
+        lines += move.kind != MoveKind::Line && move.to == at ? 2 : 1;
+        at = move.to;
+    }
+    return lines;
+}
+
+ConversionError too_long_program(const std::string& place, const std::string& what,
+                                 std::size_t lines, std::size_t most) {
+    return ConversionError(ErrorKind::InvalidArgument, place,
+                           what + " " + std::to_string(lines) + " lines, more than the " +
+                               std::to_string(most) +
+                               " a program may have: list a wider mill in Bits.cfg, or make the "
+                               "board's holes and cuts in more than one program");
 }
 
 } // namespace drillpath

@@ -1,9 +1,11 @@
 #include "order/board_order.h"
 
+#include "common/number_text.h"
 #include "order/mill_groups.h"
 #include "order/same_holes.h"
 #include "order/tool_groups.h"
 #include "read/drill_list_reader.h"
+#include "read/reading_report.h"
 
 namespace drillpath {
 
@@ -64,6 +66,21 @@ void add_holes(Ordering& path, const ToolGroup& group, const BoardHoles& board) 
                                 group.tool});
 }
 
+// The drilled slots that no drill reaches, milled whole after all.
+void report_whole_slots(BoardHoles& board, const std::vector<MillGroup>& mills) {
+    std::vector<std::size_t> lines;
+    for (const MillGroup& mill : mills) {
+        lines.insert(lines.end(), mill.whole_slots.begin(), mill.whole_slots.end());
+    }
+    if (lines.empty()) {
+        return;
+    }
+    const std::string milled =
+        count_of(lines.size(), "slot", "slots") + " that no drill reaches milled whole instead: ";
+    board.report.push_back(milled + line_list(lines, 1000));
+    board.comments.push_back("(" + milled + line_list(lines, 20) + ")");
+}
+
 } // namespace
 
 OrderedHoles order_board(BoardHoles& board, const BoardOrder& how) {
@@ -82,6 +99,7 @@ OrderedHoles order_board(BoardHoles& board, const BoardOrder& how) {
         board.report.insert(board.report.end(), choice.report.begin(), choice.report.end());
         board.comments.insert(board.comments.end(), choice.comments.begin(), choice.comments.end());
         mills = mill_groups(choice.milled, board, *how.bits, how.unit, how.bits_name);
+        report_whole_slots(board, mills);
     }
     const Extents box =
         holes.empty() ? Extents{} : extents_of(holes, [](const ListedHole& h) { return h.at; });

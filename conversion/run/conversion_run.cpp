@@ -78,7 +78,7 @@ class Run {
         RunResult result;
         result.report = run_report(board, placed, path);
         show_extents(path);
-        write_program(board, placed, path);
+        write_program(board, placed, path, program_name);
         const RunTime run_time = estimate(path, machine);
         result.run_time_line = run_time_line(run_time, machine);
         result.report.push_back(result.run_time_line);
@@ -294,7 +294,8 @@ class Run {
         return MachineFit{placed.references, request_.alignment.scale, placed.tolerance, unit_};
     }
 
-    void write_program(const BoardHoles& board, const PlacedBoard& placed, const DrillPath& path) {
+    void write_program(const BoardHoles& board, const PlacedBoard& placed, const DrillPath& path,
+                       const std::string& program_name) {
         if (!placed.comments.empty()) {
             add_comments(text_, placed.comments);
         }
@@ -305,8 +306,10 @@ class Run {
         if (fit_) {
             add_machine_fit(text_, *fit_);
         }
-        add_holes(text_, path, snippets_.drill, snippets_.tool_change,
-                  fit_ ? Coordinates::MachineFit : Coordinates::Plain, snippets_.mill);
+        const Coordinates coordinates = fit_ ? Coordinates::MachineFit : Coordinates::Plain;
+        check_program_length(text_, path, snippets_.drill, snippets_.tool_change, coordinates,
+                             snippets_.mill, program_name.empty() ? "the program" : program_name);
+        add_holes(text_, path, snippets_.drill, snippets_.tool_change, coordinates, snippets_.mill);
         if (fit_) {
             add_machine_fit_end(text_, *fit_);
         }

@@ -210,6 +210,51 @@ void add_holes(ProgramText& text, const DrillPath& path,
     for_each_program_step(path, writer);
 }
 
+namespace {
+
+// The lines HoleWriter writes, step by step.
+class LineCounter {
+  public:
+    LineCounter(const std::vector<std::string>& drill_block,
+                const std::vector<std::string>& tool_change, Coordinates coordinates,
+                const MillBlock& mill)
+        : drill_(drill_block.size() + 3), tool_change_(tool_change.size()),
+          mill_(mill.before.size() + mill.after.size() + 3),
+          per_move_(coordinates == Coordinates::Plain ? 1 : 5) {}
+
+    void corner(std::size_t, Hole) { lines += 3; }
+    void start(Hole) { lines += 4; }
+    void group(int, const PathGroup&) { lines += tool_change_; }
+    void drill(std::size_t, Hole) { lines += drill_; }
+    void mill(std::size_t, Hole, const Cut& cut) {
+        lines += mill_ + per_move_ * move_line_count(cut.path);
+    }
+
+    std::size_t lines = 0;
+
+  private:
+    std::size_t drill_;
+    std::size_t tool_change_;
+    std::size_t mill_;
+    std::size_t per_move_;
+};
+
+} // namespace
+
+void check_program_length(const ProgramText& text, const DrillPath& path,
+                          const std::vector<std::string>& drill_block,
+                          const std::vector<std::string>& tool_change, Coordinates coordinates,
+                          const MillBlock& mill, const std::string& program, std::size_t most) {
+    LineCounter counter(drill_block, tool_change, coordinates, mill);
+    counter.lines =
+        static_cast<std::size_t>(std::count(text.generated.begin(), text.generated.end(), '\n')) +
+        text.comments.size();
+    for_each_program_step(path, counter);
+    if (counter.lines > most) {
+        throw too_long_program(program, "would have", counter.lines, most);
+    }
+}
+
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher) {
     text.generated += crlf_text(finisher);
 }

@@ -3,6 +3,7 @@
 
 #include "common/drill_path.h"
 #include "common/length_unit.h"
+#include "cut/move_lines.h"
 #include "write/snippets.h"
 
 #include <string>
@@ -87,6 +88,14 @@ void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change = {},
                Coordinates coordinates = Coordinates::Plain, const MillBlock& mill = {});
+/// The lines of `text` and those add_holes(text, path, …) would add to it, a cut's moves counted
+/// as move_line_count counts them (a move through the machine fit at most five lines). Throws
+/// ConversionError naming `program` where they are more than `most`, before any is written.
+void check_program_length(const ProgramText& text, const DrillPath& path,
+                          const std::vector<std::string>& drill_block,
+                          const std::vector<std::string>& tool_change, Coordinates coordinates,
+                          const MillBlock& mill, const std::string& program,
+                          std::size_t most = MaxProgramLines);
 /// The finisher lines.
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
 

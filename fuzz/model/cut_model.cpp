@@ -170,11 +170,13 @@ struct MillUse {
 using MillUses = std::map<std::int64_t, MillUse>;
 
 // The mill of each slot to be milled, or the failure of the first that no mill is narrow enough
-// for.
+// for, or whose mill is so small that it would round the slot more than 50 times: passes at
+// most 0.8 mill apart out to (width - mill) / 2, more than 50 where the width is over 81 mills.
 std::optional<Failure> mill_uses(const Inputs& in, const Model& model, MillUses& uses) {
     for (const MilledSlot& slot : model.milled) {
-        const WrittenBit* mill = mill_for(tenths_of(slot.width, *in.starter_unit), *in.bits);
-        if (!mill) {
+        const std::int64_t width = tenths_of(slot.width, *in.starter_unit);
+        const WrittenBit* mill = mill_for(width, *in.bits);
+        if (!mill || width > 81 * mill->size) {
             return Failure{ErrorKind::InvalidArgument, line_place(in, slot.line, slot.file), ""};
         }
         MillUse& use = uses[mill->size];
