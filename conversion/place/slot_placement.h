@@ -7,8 +7,8 @@
 
 namespace drillpath {
 
-/// The slots to be milled placed as `holes` are (the same mirror and origin, over the holes'
-/// box and the slots' ends together).
+/// The slots to be milled placed as `holes` are: the same mirror and move to the origin; where
+/// there are no holes, the slots' own lower-left corner goes there.
 void place_slots(std::vector<BoardSlot>& slots, const std::vector<ListedHole>& holes,
                  const Placement& placement);
 
