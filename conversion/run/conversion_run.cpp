@@ -1,5 +1,6 @@
 #include "run/conversion_run.h"
 
+#include "common/comment_text.h"
 #include "common/number_text.h"
 #include "describe/describe_path.h"
 #include "describe/fitted_path.h"
@@ -27,14 +28,6 @@
 namespace drillpath {
 
 namespace {
-
-// A line as the text of a G-code comment, which ends at the first ')' and cannot hold a '('.
-std::string comment_text(std::string text) {
-    for (char& c : text) {
-        c = c == '(' ? '[' : c == ')' ? ']' : c;
-    }
-    return text;
-}
 
 // What the snippet files give the program, as they are read.
 struct ProgramSnippets {
@@ -82,7 +75,7 @@ class Run {
         result.run_time_line = run_time_line(run_time, machine);
         result.report.push_back(result.run_time_line);
         if (plan_.run_time_shown) {
-            run_time_comment_ = "(" + comment_text(result.run_time_line) + ")\r\n";
+            run_time_comment_ = comment_line(result.run_time_line) + "\r\n";
             text_.comments.insert(text_.comments.begin(), {starter_end, run_time_comment_});
         }
         commit(program_file, path, result.run_time_line);

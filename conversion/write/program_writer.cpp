@@ -1,5 +1,6 @@
 #include "write/program_writer.h"
 
+#include "common/comment_text.h"
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "cut/move_lines.h"
@@ -91,11 +92,13 @@ std::string shortened(const std::string& tools, std::size_t room) {
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
                                            const PathGroup& group, std::string_view unit) {
     constexpr std::string_view FileTools = "{file_tools}";
+    // The drill file's tools most often fill in a comment.
+    const std::string file_tools = comment_text(group.file_tools);
     Fields fields = {{"{tool}", std::to_string(tool)},
                      {"{diameter}", float_text(static_cast<float>(group.diameter))},
                      {"{unit}", std::string(unit)},
                      {"{holes}", std::to_string(group.count)},
-                     {FileTools, group.file_tools}}; // last: the one shortened
+                     {FileTools, file_tools}}; // last: the one shortened
     std::vector<std::string> lines;
     lines.reserve(tool_change.size());
     for (const std::string& line : tool_change) {
@@ -107,11 +110,11 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
         }
         if (filled.size() > MaxProgramLine && uses > 0) {
             // A long list of the drill file's own tools gives way to the line's other words.
-            const std::size_t others = filled.size() - uses * group.file_tools.size();
+            const std::size_t others = filled.size() - uses * file_tools.size();
             const std::size_t room = others < MaxProgramLine ? (MaxProgramLine - others) / uses : 0;
-            fields.back().second = shortened(group.file_tools, room);
+            fields.back().second = shortened(file_tools, room);
             filled = filled_in(line, fields);
-            fields.back().second = group.file_tools;
+            fields.back().second = file_tools;
         }
         if (filled.size() > MaxProgramLine) {
             throw ConversionError(
