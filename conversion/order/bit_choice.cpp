@@ -174,9 +174,17 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
             reason += (i == 0 ? "" : "; ") + unreached_text(unreached[i], unit, several_files);
         }
         const std::string bits_or_mills = large == LargeHoles::Mill ? "drills or mills" : "bits";
+        const bool millable =
+            large != LargeHoles::Mill &&
+            std::any_of(unreached.begin(), unreached.end(), [&bits](const Unreached& u) {
+                return mill_for(bits, u.tenth_microns) != nullptr;
+            });
         throw ConversionError(ErrorKind::InvalidArgument, bits_name,
                               reason + "; add " + bits_or_mills + " to " + bits_name +
-                                  " or widen the bit tolerance");
+                                  " or widen the bit tolerance" +
+                                  (millable ? "; or mill those a mill of " + bits_name +
+                                                  " fits: --large-holes mill (Mill large holes)"
+                                            : ""));
     }
     for (auto& [size, group] : by_bit) {
         std::sort(group.file_tools.begin(), group.file_tools.end(),

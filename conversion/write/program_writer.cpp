@@ -4,6 +4,7 @@
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "cut/move_lines.h"
+#include "describe/describe_path.h"
 #include "write/machine_fit.h"
 #include "write/snippets.h"
 
@@ -95,9 +96,11 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
     // The drill file's tools most often fill in a comment.
     const std::string file_tools = comment_text(group.file_tools);
     Fields fields = {{"{tool}", std::to_string(tool)},
+                     {"{bit}", (group.mill ? "mill " : "drill ") + std::to_string(tool)},
                      {"{diameter}", float_text(static_cast<float>(group.diameter))},
                      {"{unit}", std::string(unit)},
                      {"{holes}", std::to_string(group.count)},
+                     {"{count}", group_count(group)},
                      {FileTools, file_tools}}; // last: the one shortened
     std::vector<std::string> lines;
     lines.reserve(tool_change.size());

@@ -7,8 +7,8 @@
 namespace drillpath {
 
 /// What ToolChange.cfg may fill in, in the order a message names them.
-inline constexpr std::string_view ToolChangeFields[] = {"{tool}", "{diameter}", "{unit}", "{holes}",
-                                                        "{file_tools}"};
+inline constexpr std::string_view ToolChangeFields[] = {
+    "{tool}", "{bit}", "{diameter}", "{unit}", "{holes}", "{count}", "{file_tools}"};
 
 /// Checks the text of ToolChange.cfg (named `name`) that is to frame `changes` tool changes.
 /// Throws ConversionError naming the line of a {placeholder} it does not fill in, or, with two
