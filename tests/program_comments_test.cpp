@@ -150,6 +150,63 @@ TEST_F(ProgramComments, AnAbortNamesTheReferencesFile) {
         << done.out << done.err;
 }
 
+struct OneDrillCase {
+    const char* name;
+    std::function<void(RunRequest&)> options;
+    std::string note; ///< empty for none
+};
+
+void PrintTo(const OneDrillCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OneDrill : public ProgramComments, public ::testing::WithParamInterface<OneDrillCase> {};
+
+// A file's several sizes drilled with one drill are said in the warnings (the summary and the
+// window's status line) and first after the starter in the program, which the interpreter reads.
+TEST_P(OneDrill, IsSaidInTheWarningsAndAtTheTopOfTheProgram) {
+    const OneDrillCase& c = GetParam();
+    testing::write_file("slots.drl", excellon("T1C0.800\nT2C1.500\n",
+                                              "T1\nX20.0Y-20.0\nT2\nX30.0Y-20.0G85X34.0Y-20.0\n"));
+    RunRequest request;
+    request.drill_list = "board (v2).drl";
+    request.from_file = true;
+    request.factor = 1.0f;
+    c.options(request);
+    const RunResult run = run_conversion(request);
+    EXPECT_EQ(run.warnings,
+              c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+    const std::string program = testing::read_file(run.program_name);
+    const std::string top = "rapid moves)\r\n\r\n";
+    const std::size_t after_starter = program.find(top) + top.size();
+    if (c.note.empty()) {
+        EXPECT_EQ(program.find("with one drill"), std::string::npos);
+    } else {
+        EXPECT_TRUE(program.substr(after_starter).starts_with(comment_line(c.note) + "\r\n"))
+            << program.substr(0, after_starter + 200);
+    }
+    const auto done = interpret(run.program_name, false);
+    EXPECT_EQ(done.status, 0) << done.out << done.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OneDrill,
+    ::testing::Values(
+        OneDrillCase{"two_sizes", [](RunRequest&) {},
+                     "2 drill sizes (0.8–1 mm) go with one drill: choose Tool by tool (--tools) "
+                     "for a tool change a size"},
+        OneDrillCase{"drilled_slots",
+                     [](RunRequest& r) {
+                         r.drill_list = "slots.drl";
+                         r.slot_mode = SlotMode::Drill;
+                     },
+                     "2 drill sizes (0.8–1.5 mm) go with one drill, 1 drilled slot among them: "
+                     "choose Tool by tool (--tools) for a tool change a size"},
+        OneDrillCase{"one_size", [](RunRequest& r) { r.drill_list = "a)b.drl"; }, ""},
+        OneDrillCase{"tool_by_tool", [](RunRequest& r) { r.tool_by_tool = true; }, ""},
+        OneDrillCase{"slots_left_out", [](RunRequest& r) { r.drill_list = "slots.drl"; }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CleaningCase {
     const char* name;
     std::string text;

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "describe/describe_path.h"
 #include "describe/fitted_path.h"
+#include "describe/one_drill.h"
 #include "estimate/run_time.h"
 #include "order/board_order.h"
 #include "place/board_placement.h"
@@ -62,6 +63,7 @@ class Run {
         const std::string bytes = read_drill_list_bytes();
         read_bits();
         BoardHoles board = read_holes(bytes);
+        add_one_drill_note(board);
         place_slots(board.slots, board.holes, request_.placement);
         PlacedBoard placed =
             place_board(board.holes, request_.placement, request_.alignment, unit_, board.names);
@@ -167,6 +169,16 @@ class Run {
             add_height_warnings(snippets_.starter, StarterFile);
             add_height_warnings(snippets_.drill, DrillFile);
             add_height_warnings(snippets_.tool_change, ToolChangeFile);
+        }
+    }
+
+    // Said at the top of the program too: the operator sees it before the first hole.
+    void add_one_drill_note(const BoardHoles& board) {
+        if (from_file() && !plan_.tool_by_tool) {
+            if (std::string note = one_drill_note(board, *unit_); !note.empty()) {
+                add_comments(text_, {comment_line(note)});
+                warnings_.push_back(std::move(note));
+            }
         }
     }
 
