@@ -63,6 +63,14 @@ void expect_one_drill_note(Program& program, const Model& model, const Inputs& i
     if (!in.from_file || in.tool_by_tool) {
         return;
     }
+    constexpr std::string_view tail = ": choose Tool by tool [--tools] for a tool change a size)";
+    if (!in.file) {
+        // The fuzzer's own bytes: their sizes are the reader's to find.
+        if (program.next_line_has("] go with one drill")) {
+            REQUIRE(program.next_line().ends_with(tail));
+        }
+        return;
+    }
     std::set<float> sizes;
     for (const ReadHole& hole : model.holes) {
         const auto diameters = diameters_of(file_of(in, hole.file), *in.starter_unit);
@@ -76,7 +84,7 @@ void expect_one_drill_note(Program& program, const Model& model, const Inputs& i
     const std::string note = program.next_line();
     REQUIRE(note.starts_with("(" + std::to_string(sizes.size()) + " drill sizes ["));
     REQUIRE(note.find("] go with one drill") != std::string::npos);
-    REQUIRE(note.ends_with(": choose Tool by tool [--tools] for a tool change a size)"));
+    REQUIRE(note.ends_with(tail));
 }
 
 void expect_notes(Program& program, const Model& model, const Inputs& in) {
