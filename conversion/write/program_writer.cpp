@@ -153,15 +153,18 @@ class HoleWriter {
     }
 
     void corner(std::size_t i, Hole at) {
-        constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
-                                                        "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
+        // Kept for the life of the program: the comments are views.
+        static const std::string corner_comments[] = {
+            comment_line("X-Min Y-Min") + "\r\n", comment_line("X-Max Y-Min") + "\r\n",
+            comment_line("X-Max Y-Max") + "\r\n", comment_line("X-Min Y-Max") + "\r\n"};
         text_.comments.emplace_back(blocks_.size(), corner_comments[i]);
         coordinate_line_(blocks_, at);
         blocks_ += "M0\r\n";
     }
 
     void start(Hole at) {
-        text_.comments.emplace_back(blocks_.size(), "(Startpoint)\r\n");
+        static const std::string start_comment = comment_line("Startpoint") + "\r\n";
+        text_.comments.emplace_back(blocks_.size(), start_comment);
         coordinate_line_(blocks_, at);
         blocks_ += "M0\r\n\r\n";
     }
