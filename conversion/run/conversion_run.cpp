@@ -63,7 +63,6 @@ class Run {
         const std::string bytes = read_drill_list_bytes();
         read_bits();
         BoardHoles board = read_holes(bytes);
-        add_one_drill_note(board);
         place_slots(board.slots, board.holes, request_.placement);
         PlacedBoard placed =
             place_board(board.holes, request_.placement, request_.alignment, unit_, board.names);
@@ -298,6 +297,7 @@ class Run {
     }
 
     void write_program(const BoardHoles& board, const PlacedBoard& placed, const DrillPath& path) {
+        add_one_drill_note(board);
         if (!placed.comments.empty()) {
             add_comments(text_, placed.comments);
         }
