@@ -48,7 +48,8 @@ void write_file(const std::string& name, std::string_view bytes) {
 }
 
 // After the lines the fuzzer chose, the line the checks find in each tool change.
-constexpr std::string_view ToolChangeMarker = "(change {tool} {diameter} {holes} {file_tools})\r\n";
+constexpr std::string_view ToolChangeMarker =
+    "(change {tool} {bit}, {count}: {diameter} {holes} {file_tools})\r\n";
 
 std::string snippet_at(const Inputs& in, std::string_view name) {
     if (in.snippet_folder.empty()) {

@@ -125,6 +125,11 @@ TEST(BitChoice, TakesTheNearestBitInReachComparedInTenthsOfAMicrometre) {
              Case{"no drill at all", mm, 1.0, "T1 1.0 mm mill\n",
                   "Bits.cfg: invalid argument: 1 drill size has no drill from 0.05 mm smaller to "
                   "0.15 mm larger: 1.00 mm (T4, 3 holes; no drill)"},
+             Case{"a mill that fits is suggested", mm, 1.0, "T1 0.8 mm mill\nT2 2.0 mm mill\n",
+                  "Bits.cfg: invalid argument: 1 drill size has no drill from 0.05 mm smaller to "
+                  "0.15 mm larger: 1.00 mm (T4, 3 holes; no drill); add bits to Bits.cfg or "
+                  "widen the bit tolerance; or mill those a mill of Bits.cfg fits: --large-holes "
+                  "mill (Mill large holes)"},
              Case{"an inch bit on a metric file", mm, 0.8, "0.0315 in\n",
                   "T4 0.80 mm, 3 holes → bit 0.0315 in (+0.0001)"},
              Case{"a metric bit in an inch program", in, 0.0315, "0.8 mm\n",
@@ -284,6 +289,22 @@ TEST_F(BitByBit, WithoutBitsCfgEachSizeHasItsDrillAndWithoutToolByToolNoneIsRead
     ASSERT_FALSE(run());
     EXPECT_EQ(result->path.groups.size(), 3u);
     EXPECT_EQ(output().find("bits from"), std::string::npos);
+}
+
+// Milling is suggested only where Bits.cfg holds a mill no wider than a size out of reach.
+TEST(DrillWithBits, SuggestsMillingWhereAMillFits) {
+    const auto mm = LengthUnit::Millimetre;
+    for (const auto& [bits, suggested] :
+         {std::pair{"T1 0.8 mm mill\nT3 1.5 mm\n", true},
+          std::pair{"T2 2.0 mm mill\nT3 1.5 mm\n", false}, std::pair{"T3 1.5 mm\n", false}}) {
+        const std::string what = failure_text([&] {
+            drill_with_bits(one_size(1.0), read_bits(bits, "Bits.cfg"), default_bit_tolerance(mm),
+                            mm, false, "Bits.cfg");
+        });
+        EXPECT_EQ(what.find("--large-holes mill") != std::string::npos, suggested) << what;
+        EXPECT_TRUE(what.ends_with(suggested ? "(Mill large holes)" : "widen the bit tolerance"))
+            << what;
+    }
 }
 
 // KiCad's pic_programmer drills 13 sizes; with five common drills, the failure names exactly the

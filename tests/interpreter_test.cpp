@@ -361,7 +361,7 @@ TEST_P(DrillFileProgram, CutsAtTheReferenceHolesEachWithItsSize) {
         "");
     for (std::size_t g = 0; g < per_change.size(); ++g) {
         EXPECT_NE(testing::read_file(run.program_name)
-                      .find("for " + std::to_string(per_change[g]) + " holes"),
+                      .find("for " + count_of(per_change[g], "hole", "holes") + ","),
                   std::string::npos)
             << "tool change " << g + 1 << ": " << per_change[g] << " cuts";
         EXPECT_EQ(run.path.groups[g].count, per_change[g]);

@@ -145,6 +145,25 @@ TEST(ToolChangeLines, FillInEveryFieldWherePlaced) {
         (std::vector<std::string>{"M6 T3", "(MSG, 0.8 in x12: T3 T7)", "33 {unknown} {tool", ""}));
 }
 
+// A mill is announced as one, and a count reads as it is.
+TEST(ToolChangeLines, NameTheBitAndCountItsHolesOrCuts) {
+    const struct {
+        PathGroup group;
+        int tool;
+        const char* line;
+    } cases[] = {
+        {{1, 0.8, "T3"}, 3, "(MSG, Insert drill 3 for 1 hole, 1 of them)"},
+        {{6, 0.8, "T3"}, 3, "(MSG, Insert drill 3 for 6 holes, 6 of them)"},
+        {{9, 1.0, "T4", 10, true}, 10, "(MSG, Insert mill 10 for 9 cuts, 9 of them)"},
+        {{1, 1.0, "T4", 10, true}, 10, "(MSG, Insert mill 10 for 1 cut, 1 of them)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tool_change_lines({"(MSG, Insert {bit} for {count}, {holes} of them)"}, c.tool,
+                                    c.group, "mm")[0],
+                  c.line);
+    }
+}
+
 // A line the whole list of file tools would take past the controller's limit ends after the
 // tools that fit; the other lines keep the whole list.
 TEST(ToolChangeLines, CutTheFileToolsWhereTheLineWouldPassTheLimit) {
@@ -199,7 +218,8 @@ TEST(ToolChangeCheck, UnknownFieldsAndMissingStopsAreRefused) {
              Case{"unknown field, lines counted with comments", "' comment\nM0\n(MSG, {tools})\n",
                   1,
                   "ToolChange.cfg line 3: invalid argument: {tools} is nothing a tool change "
-                  "fills in; it knows {tool}, {diameter}, {unit}, {holes} and {file_tools}",
+                  "fills in; it knows {tool}, {bit}, {diameter}, {unit}, {holes}, {count} and "
+                  "{file_tools}",
                   ""},
              Case{"braces that are no field", "M0 ({ tool} {} {tool)\n", 2, "", ""},
              Case{"a field in a comment line is not looked at", "' {old}\nM0\n", 2, "", ""},

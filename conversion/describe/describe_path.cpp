@@ -85,15 +85,10 @@ DrillPath transformed(DrillPath path, const PlaneMap& map) {
     return reframed(std::move(path), frame);
 }
 
-namespace {
-
-// "3 holes", or "3 cuts" of a mill.
 std::string group_count(const PathGroup& group) {
     return group.mill ? count_of(group.count, "cut", "cuts")
                       : count_of(group.count, "hole", "holes");
 }
-
-} // namespace
 
 std::string_view group_colour(std::size_t group) {
     // Apart from each other and from the moves' blue and the start's green, dark enough on white;

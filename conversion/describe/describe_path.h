@@ -15,6 +15,8 @@ namespace drillpath {
 inline constexpr std::size_t GroupColours = 12;
 /// The colour that draws the holes of group `group` (from 0), as "#rrggbb".
 std::string_view group_colour(std::size_t group);
+/// "1 hole", "3 holes", or "3 cuts" of a mill.
+std::string group_count(const PathGroup& group);
 /// "1: 0.35 mm, 63 holes": the legend entry of group `group` (from 0).
 std::string group_legend(const DrillPath& path, std::size_t group);
 

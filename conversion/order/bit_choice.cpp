@@ -1,5 +1,6 @@
 #include "order/bit_choice.h"
 
+#include "common/comment_text.h"
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 
@@ -117,8 +118,9 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
     BitChoice choice;
     choice.report.push_back("bits from " + bits_name + ": each size drilled with the nearest " +
                             "from " + reach_text(tolerance, unit) + ", a tie to the larger");
-    choice.comments.push_back("(bits from " + bits_name + ", each size drilled with the nearest " +
-                              "from " + reach_text(tolerance, unit) + ")");
+    choice.comments.push_back(comment_line("bits from " + bits_name +
+                                           ", each size drilled with the nearest from " +
+                                           reach_text(tolerance, unit)));
     std::map<std::int64_t, ToolGroup> by_bit;
     std::vector<Unreached> unreached;
     for (const ToolGroup& size : sizes) {
@@ -146,7 +148,7 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
                     ", " + count_of(tool.holes, "hole", "holes") +
                     ", no drill in reach → milled with " + bit_name(*mill) + " mill";
                 choice.report.push_back(used);
-                choice.comments.push_back("(" + used + ")");
+                choice.comments.push_back(comment_line(used));
             }
             continue;
         }
@@ -162,7 +164,7 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
                 file_tool_name(tool, several_files) + " " + bit_length_text(wanted, unit) + ", " +
                 count_of(tool.holes, "hole", "holes") + " → bit " + bit_name(*bit);
             choice.report.push_back(used + " (" + difference + ")");
-            choice.comments.push_back("(" + used + ", " + difference + ")");
+            choice.comments.push_back(comment_line(used + ", " + difference));
         }
     }
     if (!unreached.empty()) {
@@ -172,9 +174,17 @@ BitChoice drill_with_bits(const std::vector<ToolGroup>& sizes, const std::vector
             reason += (i == 0 ? "" : "; ") + unreached_text(unreached[i], unit, several_files);
         }
         const std::string bits_or_mills = large == LargeHoles::Mill ? "drills or mills" : "bits";
+        const bool millable =
+            large != LargeHoles::Mill &&
+            std::any_of(unreached.begin(), unreached.end(), [&bits](const Unreached& u) {
+                return mill_for(bits, u.tenth_microns) != nullptr;
+            });
         throw ConversionError(ErrorKind::InvalidArgument, bits_name,
                               reason + "; add " + bits_or_mills + " to " + bits_name +
-                                  " or widen the bit tolerance");
+                                  " or widen the bit tolerance" +
+                                  (millable ? "; or mill those a mill of " + bits_name +
+                                                  " fits: --large-holes mill (Mill large holes)"
+                                            : ""));
     }
     for (auto& [size, group] : by_bit) {
         std::sort(group.file_tools.begin(), group.file_tools.end(),

@@ -1,5 +1,6 @@
 #include "order/same_holes.h"
 
+#include "common/comment_text.h"
 #include "common/number_text.h"
 #include "read/reading_report.h"
 
@@ -93,8 +94,9 @@ OneBoard drill_same_holes_once(const std::vector<ListedHole>& holes,
             holes_text + " of " + later_text + " (" + names[later] + ", " + line_list(lines, 50) +
             ") " + (lines.size() == 1 ? "is a hole" : "are holes") + " of " + earlier_text + " (" +
             names[earlier] + ") too, of the same size within 1 µm: drilled once");
-        board.comments.push_back("(" + holes_text + " of " + later_text + " drilled once, as " +
-                                 earlier_text + " holds them too: " + line_list(lines, 20) + ")");
+        board.comments.push_back(comment_line(holes_text + " of " + later_text +
+                                              " drilled once, as " + earlier_text +
+                                              " holds them too: " + line_list(lines, 20)));
     }
     return board;
 }

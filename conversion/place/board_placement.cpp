@@ -1,5 +1,6 @@
 #include "place/board_placement.h"
 
+#include "common/comment_text.h"
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "place/reference_choice.h"
@@ -70,7 +71,7 @@ PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placeme
     place_holes(holes, placement);
     if (const std::string placed = placement_text(placement); !placed.empty()) {
         board.report.push_back("placement: " + placed);
-        board.comments.push_back("(Placement: " + placed + ")");
+        board.comments.push_back(comment_line("Placement: " + placed));
     }
     if (!alignment.on()) {
         return board;
@@ -106,11 +107,11 @@ PlacedBoard place_board(std::vector<ListedHole>& holes, const Placement& placeme
         if (alignment.scale) {
             figures += ", scale " + fixed_text(fit.scale, 6);
         }
-        board.comments.push_back(
-            "(Fit to " + std::to_string(count) + " references measured on the PC: turned " +
+        board.comments.push_back(comment_line(
+            "Fit to " + std::to_string(count) + " references measured on the PC: turned " +
             fixed_text(fit.angle, 4) + " degrees, moved X" + fixed_text(fit.dx, 4) + " Y" +
-            fixed_text(fit.dy, 4) + (alignment.scale ? ", scale " + fixed_text(fit.scale, 6) : "") +
-            ")");
+            fixed_text(fit.dy, 4) +
+            (alignment.scale ? ", scale " + fixed_text(fit.scale, 6) : "")));
         figures += "; residuals";
         for (std::size_t i = 0; i < count; ++i) {
             figures += " R" + std::to_string(i + 1) + " " + figure_text(fit.residuals[i], shown);

@@ -1,5 +1,6 @@
 #include "read/board_reading.h"
 
+#include "common/comment_text.h"
 #include "common/number_text.h"
 #include "read/drill_list_reader.h"
 #include "read/excellon_report.h"
@@ -26,7 +27,7 @@ void add_file(BoardHoles& board, ReadHoles& read, std::uint32_t file) {
         board.report.push_back("file " + std::to_string(file + 1) + ": " + board.names[file] +
                                ", " + count_of(read.holes.size(), "hole", "holes"));
         if (!read.comments.empty()) {
-            board.comments.push_back("(file " + std::to_string(file + 1) + ")");
+            board.comments.push_back(comment_line("file " + std::to_string(file + 1)));
         }
     }
     board.holes.insert(board.holes.end(), read.holes.begin(), read.holes.end());

@@ -1,5 +1,6 @@
 #include "read/drill_file_reading.h"
 
+#include "common/comment_text.h"
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "common/plain_text.h"
@@ -159,7 +160,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
                      : " milled");
         read.report.push_back(how + ": " + line_list(made, 1000) +
                               (drilled ? "; milling them is kinder to the drill" : ""));
-        read.comments.push_back("(" + how + ": " + line_list(made, 20) + ")");
+        read.comments.push_back(comment_line(how + ": " + line_list(made, 20)));
     }
     if (slot_mode == SlotMode::Drill) {
         read.drilled_slot_lines = std::move(made);

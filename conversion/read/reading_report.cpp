@@ -1,5 +1,6 @@
 #include "read/reading_report.h"
 
+#include "common/comment_text.h"
 #include "common/number_text.h"
 
 namespace drillpath {
@@ -58,8 +59,9 @@ std::vector<std::string> slot_comments(const ExcellonReport& report) {
         return {};
     }
     // A controller reads lines of a few hundred characters at most.
-    return {"(" + count_of(report.slot_lines.size(), "slot", "slots") +
-            " of the drill file left out, not drilled: " + line_list(report.slot_lines, 20) + ")"};
+    return {comment_line(
+        count_of(report.slot_lines.size(), "slot", "slots") +
+        " of the drill file left out, not drilled: " + line_list(report.slot_lines, 20))};
 }
 
 } // namespace drillpath

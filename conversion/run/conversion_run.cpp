@@ -1,8 +1,10 @@
 #include "run/conversion_run.h"
 
+#include "common/comment_text.h"
 #include "common/number_text.h"
 #include "describe/describe_path.h"
 #include "describe/fitted_path.h"
+#include "describe/one_drill.h"
 #include "estimate/run_time.h"
 #include "order/board_order.h"
 #include "place/board_placement.h"
@@ -28,14 +30,6 @@
 namespace drillpath {
 
 namespace {
-
-// A line as the text of a G-code comment, which ends at the first ')' and cannot hold a '('.
-std::string comment_text(std::string text) {
-    for (char& c : text) {
-        c = c == '(' ? '[' : c == ')' ? ']' : c;
-    }
-    return text;
-}
 
 // What the snippet files give the program, as they are read.
 struct ProgramSnippets {
@@ -83,7 +77,7 @@ class Run {
         result.run_time_line = run_time_line(run_time, machine);
         result.report.push_back(result.run_time_line);
         if (plan_.run_time_shown) {
-            run_time_comment_ = "(" + comment_text(result.run_time_line) + ")\r\n";
+            run_time_comment_ = comment_line(result.run_time_line) + "\r\n";
             text_.comments.insert(text_.comments.begin(), {starter_end, run_time_comment_});
         }
         commit(program_file, path, result.run_time_line);
@@ -176,6 +170,16 @@ class Run {
             add_height_warnings(snippets_.starter, StarterFile);
             add_height_warnings(snippets_.drill, DrillFile);
             add_height_warnings(snippets_.tool_change, ToolChangeFile);
+        }
+    }
+
+    // Said at the top of the program too: the operator sees it before the first hole.
+    void add_one_drill_note(const BoardHoles& board) {
+        if (from_file() && !plan_.tool_by_tool) {
+            if (std::string note = one_drill_note(board, *unit_); !note.empty()) {
+                add_comments(text_, {comment_line(note)});
+                warnings_.push_back(std::move(note));
+            }
         }
     }
 
@@ -296,6 +300,7 @@ class Run {
 
     void write_program(const BoardHoles& board, const PlacedBoard& placed, const DrillPath& path,
                        const std::string& program_name) {
+        add_one_drill_note(board);
         if (!placed.comments.empty()) {
             add_comments(text_, placed.comments);
         }

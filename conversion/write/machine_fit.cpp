@@ -1,5 +1,6 @@
 #include "write/machine_fit.h"
 
+#include "common/comment_text.h"
 #include "common/number_text.h"
 #include "cut/move_lines.h"
 #include "place/board_fit.h"
@@ -58,23 +59,25 @@ class Lines {
 
 void add_reference_checks(Lines& out, std::size_t i, const Reference& ref) {
     const std::string n = std::to_string(i + 1);
-    const std::string label = "R" + n + ", line " + reference_name(ref);
+    const std::string label = "R" + n + ", line " + literal_in_message(reference_name(ref));
     const std::string measure =
         "jog the drill over it and run o<drillpath_ref> call [" + n + "] in MDI";
     const std::string o = "o<drillpath_r" + n;
     out << o + "_missing> if [EXISTS[" + r(i, "x") + "] EQ 0]"
-        << "(ABORT, " + label + ", is not measured: " + measure + ")" << o + "_missing> endif";
+        << comment_line("ABORT, " + label + ", is not measured: " + measure)
+        << o + "_missing> endif";
     out << o + "_stale> if [" + r(i, "fresh") + " NE 1]"
-        << "(ABORT, " + label + ", is stale: it was used by an earlier run; " + measure + ")"
+        << comment_line("ABORT, " + label + ", is stale: it was used by an earlier run; " + measure)
         << o + "_stale> endif";
     out << o + "_system> if [" + r(i, "system") + " NE #5220]"
-        << "(ABORT, " + label + ", was measured in coordinate system " + r(i, "system") +
-               " but the program runs in #5220, 1 for G54: measure and run in the same work "
-               "offset)"
+        << comment_line("ABORT, " + label + ", was measured in coordinate system " +
+                        r(i, "system") +
+                        " but the program runs in #5220, 1 for G54: measure and run in the same "
+                        "work offset")
         << o + "_system> endif";
     out << o + "_g92> if [" + r(i, "g92") + " NE #5210]"
-        << "(ABORT, " + label + ", was measured with G92 " + r(i, "g92") +
-               " but the program runs with G92 #5210, 1 for on: measure and run alike)"
+        << comment_line("ABORT, " + label + ", was measured with G92 " + r(i, "g92") +
+                        " but the program runs with G92 #5210, 1 for on: measure and run alike")
         << o + "_g92> endif";
     out << m(i, 'x') + " = [" + r(i, "x") + " / #<_drillpath_mm>]"
         << m(i, 'y') + " = [" + r(i, "y") + " / #<_drillpath_mm>]";
@@ -86,8 +89,9 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
     if (fit.scale) {
         out << "o<drillpath_scale> if [ABS[#<_drillpath_scale> - 1] GT " + constant(ScaleLimit) +
                    "]"
-            << "(ABORT, the fitted scale #<_drillpath_scale> is beyond the 1 percent that toner "
-               "or film shrink explains: another hole, or the wrong board)"
+            << comment_line(
+                   "ABORT, the fitted scale #<_drillpath_scale> is beyond the 1 percent that "
+                   "toner or film shrink explains: another hole, or the wrong board")
             << "o<drillpath_scale> endif";
     }
     if (file.size() == 2) {
@@ -100,15 +104,17 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
         out << "#<_drillpath_apart> = [SQRT[[" + m(1, 'x') + " - " + m(0, 'x') + "] ** 2 + [" +
                    m(1, 'y') + " - " + m(0, 'y') + "] ** 2] - " + in_file + "]"
             << "o<drillpath_apart> if [#<_drillpath_apart> GT " + tolerance + "]"
-            << "(ABORT, R2 is #<_drillpath_apart> " + unit +
-                   " farther from R1 than in the file's " + fixed_text(std::stod(in_file), 2) +
-                   " " + unit + ": another hole, or a scale, --align-scale)"
+            << comment_line("ABORT, R2 is #<_drillpath_apart> " + unit +
+                            " farther from R1 than in the file's " +
+                            fixed_text(std::stod(in_file), 2) + " " + unit +
+                            ": another hole, or a scale, --align-scale")
             << "o<drillpath_apart> endif"
             << "o<drillpath_near> if [#<_drillpath_apart> LT -" + tolerance + "]"
             << "#<_drillpath_apart> = [0 - #<_drillpath_apart>]"
-            << "(ABORT, R2 is #<_drillpath_apart> " + unit + " nearer to R1 than in the file's " +
-                   fixed_text(std::stod(in_file), 2) + " " + unit +
-                   ": another hole, or a scale, --align-scale)"
+            << comment_line("ABORT, R2 is #<_drillpath_apart> " + unit +
+                            " nearer to R1 than in the file's " +
+                            fixed_text(std::stod(in_file), 2) + " " + unit +
+                            ": another hole, or a scale, --align-scale")
             << "o<drillpath_near> endif";
         return;
     }
@@ -129,10 +135,10 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
         const std::string n = std::to_string(i + 1);
         out << "o<drillpath_r" + n + "_off> if [[" + off(i) + " GT " + tolerance + "] AND [" +
                    off(i) + " EQ #<_drillpath_worst>]]"
-            << "(ABORT, R" + n + " lies " + off(i) + " " + unit +
-                   " from where the fit of the references puts it, tolerance " +
-                   fixed_text(fit.tolerance, 4) + " " + unit +
-                   ": another hole, a scale, --align-scale, or a mirrored board, --mirror)"
+            << comment_line("ABORT, R" + n + " lies " + off(i) + " " + unit +
+                            " from where the fit of the references puts it, tolerance " +
+                            fixed_text(fit.tolerance, 4) + " " + unit +
+                            ": another hole, a scale, --align-scale, or a mirrored board, --mirror")
             << "o<drillpath_r" + n + "_off> endif";
     }
 }
@@ -146,15 +152,15 @@ void add_machine_fit(ProgramText& text, const MachineFit& fit) {
         file.push_back(written(ref.placed));
     }
     const std::size_t count = file.size();
-    out << "(Fitted to the board at the machine: " + std::to_string(count) +
-               " references, each set with o<drillpath_ref> call [n] in MDI)";
+    out << comment_line("Fitted to the board at the machine: " + std::to_string(count) +
+                        " references, each set with o<drillpath_ref> call [n] in MDI");
     for (std::size_t i = 0; i < count; ++i) {
-        out << "(R" + std::to_string(i + 1) + ": line " + reference_name(fit.references[i]) +
-                   ", X" + float_text(fit.references[i].placed.x) + " Y" +
-                   float_text(fit.references[i].placed.y) + ")";
+        out << comment_line(
+            "R" + std::to_string(i + 1) + ": line " + reference_name(fit.references[i]) + ", X" +
+            float_text(fit.references[i].placed.x) + " Y" + float_text(fit.references[i].placed.y));
     }
     out << "o<drillpath_measured> if [#<_task> EQ 0]"
-        << "(The screen's preview: the holes where the file places them)";
+        << comment_line("The screen's preview: the holes where the file places them");
     for (std::size_t i = 0; i < count; ++i) {
         out << m(i, 'x') + " = " + float_text(fit.references[i].placed.x)
             << m(i, 'y') + " = " + float_text(fit.references[i].placed.y);
@@ -208,8 +214,8 @@ void add_machine_fit(ProgramText& text, const MachineFit& fit) {
         << "#<_drillpath_dy> = [#<_drillpath_qy> - [#<_drillpath_s> * " + constant(pc.x) +
                " + #<_drillpath_c> * " + constant(pc.y) + "]]";
     add_blunder_check(out, fit, file);
-    out << "(DEBUG, drillpath: turned #<_drillpath_turn> degrees, moved X#<_drillpath_dx> "
-           "Y#<_drillpath_dy>, scale #<_drillpath_scale>)"
+    out << comment_line("DEBUG, drillpath: turned #<_drillpath_turn> degrees, moved "
+                        "X#<_drillpath_dx> Y#<_drillpath_dy>, scale #<_drillpath_scale>")
         << "";
 }
 
@@ -239,7 +245,7 @@ std::vector<std::string> fitted_move_lines(const ToolPath& path, LengthUnit unit
 
 void add_machine_fit_end(ProgramText& text, const MachineFit& fit) {
     Lines out(text.generated);
-    out << "(The references are used: the next board needs new ones)";
+    out << comment_line("The references are used: the next board needs new ones");
     for (std::size_t i = 0; i < fit.references.size(); ++i) {
         out << r(i, "fresh") + " = 0";
     }

@@ -1,8 +1,10 @@
 #include "write/program_writer.h"
 
+#include "common/comment_text.h"
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "cut/move_lines.h"
+#include "describe/describe_path.h"
 #include "write/machine_fit.h"
 #include "write/snippets.h"
 
@@ -91,11 +93,15 @@ std::string shortened(const std::string& tools, std::size_t room) {
 std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_change, int tool,
                                            const PathGroup& group, std::string_view unit) {
     constexpr std::string_view FileTools = "{file_tools}";
+    // The drill file's tools most often fill in a comment.
+    const std::string file_tools = comment_text(group.file_tools);
     Fields fields = {{"{tool}", std::to_string(tool)},
+                     {"{bit}", (group.mill ? "mill " : "drill ") + std::to_string(tool)},
                      {"{diameter}", float_text(static_cast<float>(group.diameter))},
                      {"{unit}", std::string(unit)},
                      {"{holes}", std::to_string(group.count)},
-                     {FileTools, group.file_tools}}; // last: the one shortened
+                     {"{count}", group_count(group)},
+                     {FileTools, file_tools}}; // last: the one shortened
     std::vector<std::string> lines;
     lines.reserve(tool_change.size());
     for (const std::string& line : tool_change) {
@@ -107,11 +113,11 @@ std::vector<std::string> tool_change_lines(const std::vector<std::string>& tool_
         }
         if (filled.size() > MaxProgramLine && uses > 0) {
             // A long list of the drill file's own tools gives way to the line's other words.
-            const std::size_t others = filled.size() - uses * group.file_tools.size();
+            const std::size_t others = filled.size() - uses * file_tools.size();
             const std::size_t room = others < MaxProgramLine ? (MaxProgramLine - others) / uses : 0;
-            fields.back().second = shortened(group.file_tools, room);
+            fields.back().second = shortened(file_tools, room);
             filled = filled_in(line, fields);
-            fields.back().second = group.file_tools;
+            fields.back().second = file_tools;
         }
         if (filled.size() > MaxProgramLine) {
             throw ConversionError(
@@ -147,15 +153,18 @@ class HoleWriter {
     }
 
     void corner(std::size_t i, Hole at) {
-        constexpr std::string_view corner_comments[] = {"(X-Min Y-Min)\r\n", "(X-Max Y-Min)\r\n",
-                                                        "(X-Max Y-Max)\r\n", "(X-Min Y-Max)\r\n"};
+        // Kept for the life of the program: the comments are views.
+        static const std::string corner_comments[] = {
+            comment_line("X-Min Y-Min") + "\r\n", comment_line("X-Max Y-Min") + "\r\n",
+            comment_line("X-Max Y-Max") + "\r\n", comment_line("X-Min Y-Max") + "\r\n"};
         text_.comments.emplace_back(blocks_.size(), corner_comments[i]);
         coordinate_line_(blocks_, at);
         blocks_ += "M0\r\n";
     }
 
     void start(Hole at) {
-        text_.comments.emplace_back(blocks_.size(), "(Startpoint)\r\n");
+        static const std::string start_comment = comment_line("Startpoint") + "\r\n";
+        text_.comments.emplace_back(blocks_.size(), start_comment);
         coordinate_line_(blocks_, at);
         blocks_ += "M0\r\n\r\n";
     }

@@ -83,7 +83,8 @@ LengthUnit unit_of(const DrillPath& path);
 /// a mill group's holes are its cuts: "(Mill N)", the coordinate line of the plunge, and `mill`
 /// with the cut's moves (move_lines) in place of {path}. Before the holes of each of the path's
 /// groups, the tool change lines with {tool} (the group's tool, or its number in drilling
-/// order), {diameter}, {unit}, {holes} and {file_tools} filled in.
+/// order), {bit} ("drill 3", "mill 10"), {diameter}, {unit}, {holes}, {count} ("1 hole",
+/// "9 cuts") and {file_tools} filled in.
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change = {},

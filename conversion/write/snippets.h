@@ -1,13 +1,12 @@
 #pragma once
 
+#include "common/comment_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace drillpath {
-
-/// The longest line LinuxCNC reads, without its line end.
-inline constexpr std::size_t MaxProgramLine = 251;
 
 /// The content lines of a snippet file: every line but those whose first character is "'".
 std::vector<std::string> snippet_lines(std::string_view text);

@@ -7,8 +7,8 @@
 namespace drillpath {
 
 /// What ToolChange.cfg may fill in, in the order a message names them.
-inline constexpr std::string_view ToolChangeFields[] = {"{tool}", "{diameter}", "{unit}", "{holes}",
-                                                        "{file_tools}"};
+inline constexpr std::string_view ToolChangeFields[] = {
+    "{tool}", "{bit}", "{diameter}", "{unit}", "{holes}", "{count}", "{file_tools}"};
 
 /// A line as the program holds it, near enough for its words: each field a number, so that the
 /// letters of "{tool}" are no words.

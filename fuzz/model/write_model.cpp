@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace drillpath::fuzz {
 
@@ -16,7 +17,8 @@ namespace {
 constexpr std::size_t LongestLine = 251;
 
 // The lines of ToolChange.cfg for group `number` (from 1): the fuzzer's lines as they stand,
-// then the marker with the group's number, diameter, count and tools filled in.
+// then the marker with the group's number, bit, counted holes or cuts, diameter, count and tools
+// filled in.
 void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
                         const Group& group) {
     if (group.tool != 0) {
@@ -24,7 +26,11 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
     }
     program.expect(content_of(in.tool_change_junk));
     const std::string marker = program.next_line();
-    const std::string head = "(change " + std::to_string(number) + " ";
+    const std::string head = "(change " + std::to_string(number) +
+                             (group.mill ? " mill " : " drill ") + std::to_string(number) + ", " +
+                             (group.mill ? count_text(group.count, "cut", "cuts")
+                                         : count_text(group.count, "hole", "holes")) +
+                             ": ";
     REQUIRE(marker.rfind(head, 0) == 0 && marker.back() == ')');
     const std::string rest = marker.substr(head.size(), marker.size() - head.size() - 1);
     const auto gap = rest.find(' ');
@@ -52,7 +58,37 @@ void expect_tool_change(Program& program, const Inputs& in, std::size_t number,
 
 // The notes before the frame: the slots left out, the second file's holes drilled once, the
 // bits used.
+// A file's several sizes drilled with Drill.cfg's one drill: said before the other notes.
+void expect_one_drill_note(Program& program, const Model& model, const Inputs& in) {
+    if (!in.from_file || in.tool_by_tool) {
+        return;
+    }
+    constexpr std::string_view tail = ": choose Tool by tool [--tools] for a tool change a size)";
+    if (!in.file) {
+        // The fuzzer's own bytes: their sizes are the reader's to find.
+        if (program.next_line_has("] go with one drill")) {
+            REQUIRE(program.next_line().ends_with(tail));
+        }
+        return;
+    }
+    std::set<float> sizes;
+    for (const ReadHole& hole : model.holes) {
+        const auto diameters = diameters_of(file_of(in, hole.file), *in.starter_unit);
+        if (const auto tool = diameters.find(hole.tool); tool != diameters.end()) {
+            sizes.insert(static_cast<float>(tool->second));
+        }
+    }
+    if (sizes.size() < 2) {
+        return;
+    }
+    const std::string note = program.next_line();
+    REQUIRE(note.starts_with("(" + std::to_string(sizes.size()) + " drill sizes ["));
+    REQUIRE(note.find("] go with one drill") != std::string::npos);
+    REQUIRE(note.ends_with(tail));
+}
+
 void expect_notes(Program& program, const Model& model, const Inputs& in) {
+    expect_one_drill_note(program, model, in);
     if (!model.slot_comment.empty()) {
         program.expect(model.slot_comment + "\r\n");
         if (!model.merge_comment.empty()) {

@@ -64,6 +64,11 @@ class Program {
     bool next_starts_with(std::string_view head) const {
         return bytes_.compare(at_, head.size(), head) == 0;
     }
+    bool next_line_has(std::string_view part) const {
+        const auto end = bytes_.find("\r\n", at_);
+        return end != std::string::npos &&
+               std::string_view(bytes_).substr(at_, end - at_).find(part) != std::string_view::npos;
+    }
     std::string next_line() {
         const auto end = bytes_.find("\r\n", at_);
         REQUIRE(end != std::string::npos);
