@@ -90,6 +90,19 @@ TEST_F(FileKind, GerberAndBinaryFilesAreNoDrillFiles) {
     }
 }
 
+// A board's other file is looked at as closely as its first.
+TEST_F(FileKind, ABoardsOtherFileIsLookedAtToo) {
+    Readings[2].choose(request);
+    write_file("board.txt", "M48\r\nMETRIC,LZ\r\nT1C0.8\r\n%\r\nT1\r\nX1.0Y2.0\r\nM30\r\n");
+    write_file("copper.gbr", "%FSLAX46Y46*%\r\n%MOMM*%\r\nD10*\r\nX1000000Y2000000D03*\r\n");
+    request.more_drill_lists = {"copper.gbr"};
+    const auto failure = run();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->place(), "copper.gbr");
+    EXPECT_NE(failure->reason().find("a Gerber image, not a drill file"), std::string::npos);
+    EXPECT_NE(pane(Pane::Received).find("%FSLAX46Y46*%"), std::string::npos);
+}
+
 // Read by default as a legacy list ×-0.1, a file with a sign of Excellon cannot span more than
 // a board; with a multiplier chosen, or as a plain list of holes, it still may.
 TEST_F(FileKind, AnExcellonLikeListWiderThanABoardIsRefusedByDefault) {

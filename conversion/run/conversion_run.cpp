@@ -224,9 +224,11 @@ class Run {
                      request_.more_drill_lists.end());
         const auto bytes_of = [&](std::size_t file) {
             std::string bytes = file == 0 ? first_bytes : read_file(names[file], names[file]);
-            refuse_other_kinds(bytes, names[file]);
             // The pane shows the files' own text, whatever the reader makes of it.
             shown_.received = shown_.received.value_or("") + received_text(bytes);
+            if (file > 0) {
+                refuse_other_kinds(bytes, names[file]);
+            }
             if (file > 0 && reading_of(request_) == Reading::WhereDeclared &&
                 !declares_format_cleanly(bytes, names[file], *unit_)) {
                 // With no multiplier chosen this file alone would be read as a legacy list.
