@@ -348,6 +348,18 @@ TEST_F(Cli, FailedConversionExitsOneWithTheCause) {
     EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
 }
 
+// A copper layer saved as text was drilled at its flashes.
+TEST_F(Cli, AGerberImageIsNoDrillFile) {
+    testing::write_file("copper.txt", "%FSLAX46Y46*%\r\n%MOMM*%\r\n%ADD10C,1.000*%\r\nD10*\r\n"
+                                      "X10000000Y20000000D03*\r\nM02*\r\n");
+    const Finished done = convert({"copper.txt"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(done.err, "drillpath-convert: copper.txt: type mismatch: a Gerber image, not a "
+                        "drill file: export the drill file\n");
+    EXPECT_EQ(done.out, "");
+    EXPECT_FALSE(std::filesystem::exists("copper.ngc"));
+}
+
 // The run time goes into the summary, the picture and the program only for a machine named.
 TEST_F(Cli, AMachineGetsTheRunTimeIntoSummaryPictureAndProgram) {
     testing::write_file("mill.ini", "[TRAJ]\nLINEAR_UNITS = mm\n"

@@ -166,5 +166,25 @@ TEST(QuotedExcerpt, EscapesControlBytesAndCutsLongText) {
     EXPECT_NE(excerpt.find("1000000 characters"), std::string::npos);
 }
 
+// A message is UTF-8 whatever the file's bytes: UTF-8 passes, anything else shows as \xNN.
+TEST(QuotedExcerpt, ShowsBytesThatAreNoUtf8Escaped) {
+    struct Case {
+        const char* text;
+        const char* quoted;
+    };
+    for (const Case& c : {
+             Case{"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\xA9",
+                  "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\xA9\""},
+             Case{"X1\xE9Y2", "\"X1\\xE9Y2\""},                    // Latin-1
+             Case{"\xC0\xAF", "\"\\xC0\\xAF\""},                   // overlong
+             Case{"\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},          // a surrogate
+             Case{"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""}, // beyond U+10FFFF
+             Case{"X\xF0\x9F\x94", "\"X\\xF0\\x9F\\x94\""},        // cut short
+             Case{"\x80Y", "\"\\x80Y\""},                          // a lone continuation byte
+         }) {
+        EXPECT_EQ(quoted_excerpt(c.text), c.quoted) << c.text;
+    }
+}
+
 } // namespace
 } // namespace drillpath

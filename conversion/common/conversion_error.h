@@ -41,8 +41,8 @@ class ConversionError : public std::runtime_error {
 /// "board.drl line 12": the place of a line of a file in a message.
 std::string line_place(const std::string& file, std::size_t line);
 
-/// A text from a user's file as it may stand in a message: quoted, control bytes escaped,
-/// cut to a readable length.
+/// A text from a user's file as it may stand in a message: quoted, control bytes and bytes
+/// that are no UTF-8 escaped (\xNN), cut to a readable length.
 std::string quoted_excerpt(std::string_view text);
 
 } // namespace drillpath

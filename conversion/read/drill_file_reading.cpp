@@ -181,22 +181,53 @@ bool declares_format_cleanly(std::string_view bytes, const std::string& name, Le
     }
 }
 
-std::string format_hint(std::string_view bytes, const std::string& name,
-                        std::optional<LengthUnit> program) {
+namespace {
+
+// What a file's header declares its unit by ("INCH in the header"), where it reads cleanly so.
+std::optional<std::string> declared_unit(std::string_view bytes, const std::string& name,
+                                         std::optional<LengthUnit> program) {
     if (!header_names_unit(bytes)) {
-        return {};
+        return std::nullopt;
     }
     try {
         const ExcellonReading reading =
             read_excellon(bytes, name, program.value_or(LengthUnit::Millimetre));
         if (!reading.report.unit_in_header) {
-            return {};
+            return std::nullopt;
         }
-        return name + " declares its own format (" + reading.report.unit_from +
-               "): the multiplier \"" + std::string(FromTheFile) + "\" reads it by that";
+        return reading.report.unit_from;
     } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string format_hint(std::string_view bytes, const std::string& name,
+                        std::optional<LengthUnit> program) {
+    const auto unit = declared_unit(bytes, name, program);
+    if (!unit) {
         return {};
     }
+    return name + " declares its own format (" + *unit + "): the multiplier \"" +
+           std::string(FromTheFile) + "\" reads it by that";
+}
+
+ConversionError with_format_advice(const ConversionError& error, std::string_view bytes,
+                                   const std::string& name, std::optional<LengthUnit> program) {
+    constexpr std::string_view smaller = "choose a smaller multiplier";
+    if (!error.reason().ends_with(smaller)) {
+        return error;
+    }
+    const auto unit = declared_unit(bytes, name, program);
+    if (!unit) {
+        return error;
+    }
+    const std::string_view reason = error.reason();
+    return ConversionError(error.kind(), error.place(),
+                           std::string(reason.substr(0, reason.size() - smaller.size())) +
+                               "the file declares its own format (" + *unit +
+                               "): choose the multiplier \"" + std::string(FromTheFile) + "\"");
 }
 
 } // namespace drillpath

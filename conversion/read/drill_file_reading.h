@@ -1,6 +1,7 @@
 #pragma once
 // The read stage: drill files to holes, by their own format or as a legacy list.
 
+#include "common/conversion_error.h"
 #include "common/hole.h"
 #include "common/length_unit.h"
 #include "read/excellon_format.h"
@@ -59,5 +60,10 @@ bool declares_format_cleanly(std::string_view bytes, const std::string& name,
 /// reads it by; empty when it does not, or does not read cleanly so.
 std::string format_hint(std::string_view bytes, const std::string& name,
                         std::optional<LengthUnit> program);
+
+/// A failure of the file read as a legacy list with the advice that fits it: "choose a smaller
+/// multiplier" becomes "choose From the file" where the file declares its own format.
+ConversionError with_format_advice(const ConversionError& error, std::string_view bytes,
+                                   const std::string& name, std::optional<LengthUnit> program);
 
 } // namespace drillpath

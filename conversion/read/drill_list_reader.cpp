@@ -1,7 +1,10 @@
 #include "read/drill_list_reader.h"
 
+#include "common/number_text.h"
 #include "common/text_lines.h"
+#include "read/file_kind.h"
 #include "read/hole_line.h"
+#include "read/scale_factor.h"
 
 #include <algorithm>
 
@@ -53,6 +56,27 @@ DrillList read_drill_list(std::string_view bytes, float factor, const std::strin
         }
     }
     return list;
+}
+
+void refuse_unlikely_board(const std::vector<ListedHole>& holes, std::string_view bytes,
+                           const std::string& name, std::optional<LengthUnit> unit) {
+    if (holes.empty()) {
+        return;
+    }
+    const Extents box = extents_of(holes, [](const ListedHole& hole) { return hole.at; });
+    const double span = std::max(static_cast<double>(box.max_x) - box.min_x,
+                                 static_cast<double>(box.max_y) - box.min_y);
+    const double most =
+        MostBoardMillimetres / rules_of(unit.value_or(LengthUnit::Millimetre)).millimetres;
+    if (!(span > most) || !shows_excellon_signs(bytes)) {
+        return;
+    }
+    const std::string in_unit = unit ? " " + std::string(unit_symbol(*unit)) : std::string();
+    throw ConversionError(ErrorKind::InvalidArgument, name,
+                          "read as a legacy list, its holes span " + fixed_text(span, 1) + in_unit +
+                              ", more than a board's 1 m, and it shows signs of an "
+                              "Excellon file: choose the multiplier \"" +
+                              std::string(FromTheFile) + "\" or state its format (--file-format)");
 }
 
 } // namespace drillpath

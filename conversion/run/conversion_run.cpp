@@ -12,6 +12,7 @@
 #include "read/board_reading.h"
 #include "read/drill_file_reading.h"
 #include "read/drill_list_reader.h"
+#include "read/file_kind.h"
 #include "run/atomic_file.h"
 #include "run/defaults.h"
 #include "run/file_reading.h"
@@ -67,7 +68,7 @@ class Run {
         place_slots(board.slots, board.holes, request_.placement);
         PlacedBoard placed =
             place_board(board.holes, request_.placement, request_.alignment, unit_, board.names);
-        DrillPath path = ordered_path(board, placed);
+        DrillPath path = ordered_path(board, placed, bytes);
         report_progress(90);
         RunResult result;
         result.report = run_report(board, placed, path);
@@ -138,6 +139,7 @@ class Run {
     std::string read_drill_list_bytes() {
         const std::string& name = request_.drill_list;
         std::string bytes = read_file(name, name);
+        refuse_other_kinds(bytes, name);
         report_progress(10);
         if (plan_.reading == Reading::WhereDeclared) {
             const bool declared =
@@ -206,7 +208,11 @@ class Run {
         DrillList list = read_drill_list(bytes, factor_, request_.drill_list);
         shown_.received = std::move(list.received);
         if (list.failure) {
-            throw *list.failure;
+            throw with_format_advice(*list.failure, bytes, request_.drill_list, unit_);
+        }
+        if (reading_of(request_) == Reading::WhereDeclared) {
+            // A multiplier chosen is the user's word on the board's size.
+            refuse_unlikely_board(list.holes, bytes, request_.drill_list, unit_);
         }
         return legacy_board(std::move(list), request_.drill_list);
     }
@@ -220,6 +226,9 @@ class Run {
             std::string bytes = file == 0 ? first_bytes : read_file(names[file], names[file]);
             // The pane shows the files' own text, whatever the reader makes of it.
             shown_.received = shown_.received.value_or("") + received_text(bytes);
+            if (file > 0) {
+                refuse_other_kinds(bytes, names[file]);
+            }
             if (file > 0 && reading_of(request_) == Reading::WhereDeclared &&
                 !declares_format_cleanly(bytes, names[file], *unit_)) {
                 // With no multiplier chosen this file alone would be read as a legacy list.
@@ -240,15 +249,26 @@ class Run {
             default_bit_tolerance(unit_.value_or(LengthUnit::Millimetre)));
     }
 
-    DrillPath ordered_path(BoardHoles& board, const PlacedBoard& placed) {
+    OrderedHoles ordered_holes(BoardHoles& board, const std::string& bytes) const {
         const LengthUnit unit = unit_.value_or(LengthUnit::Millimetre);
         const BoardOrder how{request_.order,  plan_.tool_by_tool, bits_, std::string(BitsFile),
                              bit_tolerance(), plan_.large_holes,  unit};
-        OrderedHoles ordered = order_board(board, how);
+        try {
+            return order_board(board, how);
+        } catch (const ConversionError& error) {
+            if (from_file()) {
+                throw;
+            }
+            throw with_format_advice(error, bytes, request_.drill_list, unit_);
+        }
+    }
+
+    DrillPath ordered_path(BoardHoles& board, const PlacedBoard& placed, const std::string& bytes) {
+        OrderedHoles ordered = ordered_holes(board, bytes);
         DrillPath path = describe_path(std::move(ordered.holes));
         if (plan_.tool_by_tool) {
             path.groups = std::move(ordered.groups);
-            path.unit = unit_symbol(unit);
+            path.unit = unit_symbol(unit_.value_or(LengthUnit::Millimetre));
             path.cuts = std::move(ordered.cuts);
         }
         if (placed.fit) {

@@ -5,6 +5,7 @@
 #include "invariant.h"
 #include "line_split.h"
 #include "order_model.h"
+#include "read/file_kind.h"
 #include "read_model.h"
 #include "write/path_svg.h"
 #include "write/program_unit.h"
@@ -45,6 +46,18 @@ bool fail(Model& model, std::optional<Failure> failure, Reached reached) {
 bool fail(Model& model, ErrorKind kind, std::string_view place, Reached reached,
           std::string reason_has = {}) {
     return fail(model, Failure{kind, std::string(place), "", std::move(reason_has)}, reached);
+}
+
+// A Gerber or binary file is refused before anything is read of it, whatever the reading; the
+// model takes the reader's own recognition, which its tests hold to.
+bool fails_as_other_kind(const std::string& text, const std::string& name, Model& model,
+                         Reached reached) {
+    try {
+        refuse_other_kinds(text, name);
+    } catch (const ConversionError&) {
+        return fail(model, ErrorKind::TypeMismatch, name, reached);
+    }
+    return false;
 }
 
 // The line of a snippet that changes a mode the program relies on, as the write stage's own check
@@ -161,6 +174,9 @@ bool fails_reading_files(const Inputs& in, Model& model) {
     if (in.second) {
         const auto lines = split_lines(in.second->text);
         model.received_more = with_crlf(lines, lines.size());
+        if (fails_as_other_kind(in.second->text, file_names(in)[1], model, Reached::List)) {
+            return true;
+        }
         if (auto bad = file_holes(in, 1, model)) {
             return fail(model, std::move(bad), Reached::List);
         }
@@ -328,7 +344,9 @@ std::string program_left(const Inputs& in, const RunResult& result, const Files&
 Model expected_run(const Inputs& in) {
     Model model;
     model.by_tool = in.from_file && in.tool_by_tool;
-    if (fails_before_list(in, model) || fails_in_modes(in, model)) {
+    if (fails_before_list(in, model) ||
+        fails_as_other_kind(in.list, std::string(in.naming.drill_list), model, Reached::Drill) ||
+        fails_in_modes(in, model)) {
         return model;
     }
     if (in.from_file && !in.file) {
