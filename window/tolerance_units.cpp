@@ -1,0 +1,64 @@
+#include "tolerance_units.h"
+
+#include "run/defaults.h"
+#include "write/program_unit.h"
+#include "write/snippets.h"
+
+#include "common/conversion_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+QString qt_text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+std::optional<drillpath::LengthUnit> starter_unit(const QString& folder) {
+    QFile file(QDir(folder).filePath(qt_text(drillpath::StarterFile)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    try {
+        return drillpath::selected_unit(drillpath::snippet_lines(file.readAll().toStdString()));
+    } catch (const drillpath::ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+UnitText split_unit(const QString& text) {
+    const QString trimmed = text.trimmed();
+    for (const auto unit : {drillpath::LengthUnit::Millimetre, drillpath::LengthUnit::Inch}) {
+        const QString symbol = qt_text(drillpath::unit_symbol(unit));
+        if (trimmed.endsWith(symbol, Qt::CaseInsensitive)) {
+            return {trimmed.chopped(symbol.size()).trimmed(), unit};
+        }
+    }
+    return {trimmed, std::nullopt};
+}
+
+void give_unit(QLineEdit* field, std::optional<drillpath::LengthUnit> unit) {
+    const UnitText typed = split_unit(field->text());
+    if (!typed.numbers.isEmpty() && !typed.unit && unit) {
+        field->setText(with_unit(typed.numbers, unit));
+    }
+}
+
+double unit_ratio(std::optional<drillpath::LengthUnit> from,
+                  std::optional<drillpath::LengthUnit> to) {
+    if (!from || !to) {
+        return 1;
+    }
+    return drillpath::rules_of(*from).millimetres / drillpath::rules_of(*to).millimetres;
+}
+
+QString with_unit(const QString& numbers, std::optional<drillpath::LengthUnit> unit) {
+    if (!unit) {
+        return numbers;
+    }
+    return numbers + QLatin1Char(' ') + qt_text(drillpath::unit_symbol(*unit));
+}
