@@ -23,12 +23,6 @@ const auto ReportFailed = "The last run failed: see its message.";
 const auto ReadAsList = "Read as a drill list: every line that begins with X is a hole, its "
                         "digits times the factor.";
 
-/// "0.05,0.15", the defaults as the field takes them.
-QString tolerance_text(drillpath::LengthUnit unit) {
-    const drillpath::BitTolerance defaults = drillpath::default_bit_tolerance(unit);
-    return QString::number(defaults.under) + QLatin1Char(',') + QString::number(defaults.over);
-}
-
 } // namespace
 
 void Form1::build_pages() {
@@ -60,8 +54,8 @@ void Form1::build_pages() {
     BitTolerance = new QLineEdit;
     BitTolerance->setObjectName(QStringLiteral("BitTolerance"));
     BitTolerance->setAccessibleName(QStringLiteral("Bit tolerance"));
-    const QString defaults = tolerance_text(drillpath::LengthUnit::Millimetre);
-    const QString inch_defaults = tolerance_text(drillpath::LengthUnit::Inch);
+    const QString defaults = default_bit_text(drillpath::LengthUnit::Millimetre);
+    const QString inch_defaults = default_bit_text(drillpath::LengthUnit::Inch);
     BitTolerance->setToolTip(
         QStringLiteral("Bit tolerance, for tool by tool with Bits.cfg: how much smaller and how "
                        "much larger than a hole its bit may be, UNDER,OVER with its unit, mm or "

@@ -23,9 +23,7 @@ void Form1::show_tolerance_units() {
     give_unit(Tolerance, unit);
     // A program that selects no unit takes the millimetre defaults as bare numbers.
     const drillpath::LengthUnit defaults = unit.value_or(drillpath::LengthUnit::Millimetre);
-    const drillpath::BitTolerance bit = drillpath::default_bit_tolerance(defaults);
-    BitTolerance->setPlaceholderText(
-        with_unit(QString::number(bit.under) + QLatin1Char(',') + QString::number(bit.over), unit));
+    BitTolerance->setPlaceholderText(with_unit(default_bit_text(defaults), unit));
     Tolerance->setPlaceholderText(
         with_unit(QString::number(drillpath::rules_of(defaults).fit_tolerance), unit));
 }

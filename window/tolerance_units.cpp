@@ -1,5 +1,6 @@
 #include "tolerance_units.h"
 
+#include "order/bit_choice.h"
 #include "run/defaults.h"
 #include "write/program_unit.h"
 #include "write/snippets.h"
@@ -61,4 +62,9 @@ QString with_unit(const QString& numbers, std::optional<drillpath::LengthUnit> u
         return numbers;
     }
     return numbers + QLatin1Char(' ') + qt_text(drillpath::unit_symbol(*unit));
+}
+
+QString default_bit_text(drillpath::LengthUnit unit) {
+    const drillpath::BitTolerance defaults = drillpath::default_bit_tolerance(unit);
+    return QString::number(defaults.under) + QLatin1Char(',') + QString::number(defaults.over);
 }

@@ -29,5 +29,8 @@ void give_unit(QLineEdit* field, std::optional<drillpath::LengthUnit> unit);
 double unit_ratio(std::optional<drillpath::LengthUnit> from,
                   std::optional<drillpath::LengthUnit> to);
 
+/// "0.05,0.15", the default bit tolerance of `unit` as the field takes it.
+QString default_bit_text(drillpath::LengthUnit unit);
+
 /// "0.1 mm", "0.1": `numbers` with the symbol of `unit`, where there is one.
 QString with_unit(const QString& numbers, std::optional<drillpath::LengthUnit> unit);
