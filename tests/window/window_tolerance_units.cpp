@@ -200,7 +200,7 @@ class ToleranceUnitsTest : public QObject {
         QCOMPARE(taken_lengths(window_->form, "Tolerance", drillpath::LengthUnit::Inch), taken);
     }
 
-    // The defaults in the starter's unit; a list drilled without one says no "units".
+    // The defaults in the starter's unit; a list drilled and aligned without one says no "units".
     void the_defaults_show_the_starters_unit_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("bit");
@@ -216,6 +216,8 @@ class ToleranceUnitsTest : public QObject {
         QFETCH(QString, align);
         window_ = start(work_->file("list.txt"));
         window_->form.choose_snippet_folder(work_->file(folder));
+        // Aligned at the machine, so that the report names the tolerance's use too.
+        choose("Align", "3 holes");
         QCOMPARE(window_->get<QLineEdit>("BitTolerance")->placeholderText(), bit);
         QCOMPARE(window_->get<QLineEdit>("Tolerance")->placeholderText(), align);
         QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
