@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,7 +45,10 @@ UnitText split_unit(const QString& text) {
 
 void give_unit(QLineEdit* field, std::optional<drillpath::LengthUnit> unit) {
     const UnitText typed = split_unit(field->text());
-    if (!typed.numbers.isEmpty() && !typed.unit && unit) {
+    // A text that is no number is left as typed, for the run to name.
+    static const QRegularExpression numbers(
+        QRegularExpression::anchoredPattern(QStringLiteral("[-+0-9.,eE ]+")));
+    if (unit && !typed.unit && numbers.match(typed.numbers).hasMatch()) {
         field->setText(with_unit(typed.numbers, unit));
     }
 }

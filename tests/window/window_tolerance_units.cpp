@@ -111,6 +111,8 @@ class ToleranceUnitsTest : public QObject {
         row("bit, bare without a unit", "BitTolerance", "0.05,0.15", "none", "none", "0.05,0.15",
             {500, 1500});
         row("align, mm run without a unit", "Tolerance", "0.1", ".", "none", "0.1 mm", {1000});
+        // No lengths: the run refuses the text.
+        row("align, no number left as typed", "Tolerance", "a", ".", "inch", "a", {});
     }
     void a_tolerance_keeps_the_unit_it_was_typed_in() {
         QFETCH(QString, field);
@@ -127,7 +129,12 @@ class ToleranceUnitsTest : public QObject {
         type(field, typed);
         window_->form.choose_snippet_folder(work_->file(run_with));
         QCOMPARE(window_->get<QLineEdit>(qPrintable(field))->text(), shown);
-        QCOMPARE(taken_lengths(window_->form, field, unit_of(run_with)), taken);
+        if (taken.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(drillpath::ConversionError,
+                                     taken_lengths(window_->form, field, unit_of(run_with)));
+        } else {
+            QCOMPARE(taken_lengths(window_->form, field, unit_of(run_with)), taken);
+        }
     }
 
     // The 3.2 mm bit is 0.3 mm smaller than the 3.5 mm hole: 0.05 mm refuses it, 0.35 mm takes
