@@ -132,6 +132,12 @@ class Form1 : public QWidget {
     void watch_reading_choices();
     /// Greys out the choices that apply only tool by tool while it is off.
     void grey_bit_choices();
+    /// Writes the unit of the starter after a bare tolerance as soon as it is typed.
+    void watch_tolerance_units();
+    /// The unit the snippet folder's starter selects now, if any.
+    std::optional<drillpath::LengthUnit> program_unit() const;
+    /// Gives bare tolerances the starter's unit and shows the defaults in it.
+    void show_tolerance_units();
     /// The plan of a run asked for these choices, read as the multiplier says.
     drillpath::RunPlan asked_plan(bool tool_by_tool, drillpath::SlotMode slot_mode) const;
     /// What drill files just chosen are read with: "From the file" and 01 where each declares

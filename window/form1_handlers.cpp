@@ -30,6 +30,7 @@ Form1::Form1(const QStringList& drill_files, QWidget* parent)
     restore(drill_files);
     watch_focus();
     watch_reading_choices();
+    watch_tolerance_units();
     FileDrop::on(this, [this](const QStringList& files) { choose_drill_files(files); });
     connect(Run, &QPushButton::clicked, this, &Form1::Run_Click);
     connect(Exit, &QPushButton::clicked, this, &Form1::Exit_Click);
@@ -80,6 +81,8 @@ void Form1::Run_Click() {
         show_failure(factor_failure_);
         return;
     }
+    // The starter may have changed since the tolerances were typed.
+    show_tolerance_units();
     drillpath::RunRequest request;
     try {
         request.placement = placement();

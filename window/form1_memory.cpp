@@ -58,6 +58,8 @@ void Form1::restore(const QStringList& drill_files) {
         start_snippet_folder(QDir::currentPath(), settings_.value(SnippetFolderKey).toString(),
                              own_snippet_folder(), installed_snippet_folder());
     SnippetFolder->setText(QDir::toNativeSeparators(snippet_folder_));
+    // A tolerance kept bare by an earlier version was read in the starter's unit.
+    show_tolerance_units();
 
     QString folder = settings_.value(FolderKey).toString();
     QString file = settings_.value(FileKey).toString();
@@ -89,6 +91,7 @@ void Form1::restore(const QStringList& drill_files) {
 }
 
 void Form1::remember() {
+    show_tolerance_units();
     choices_->save();
     settings_.setValue(FolderKey, dir_path_);
     settings_.setValue(FileKey, InputFile->text());
@@ -104,9 +107,12 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::choose_snippet_folder(const QString& folder) {
+    // What was typed for the old starter keeps its unit.
+    show_tolerance_units();
     snippet_folder_ = folder;
     SnippetFolder->setText(QDir::toNativeSeparators(folder));
     settings_.setValue(SnippetFolderKey, folder);
+    show_tolerance_units();
 }
 
 void Form1::ask_for_snippet_folder() {

@@ -2,6 +2,7 @@
 
 #include "pane_text.h"
 #include "path_view.h"
+#include "tolerance_units.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,12 +22,6 @@ const auto RunFailed = "The last run failed: there is no path to show.";
 const auto ReportFailed = "The last run failed: see its message.";
 const auto ReadAsList = "Read as a drill list: every line that begins with X is a hole, its "
                         "digits times the factor.";
-
-/// "0.05,0.15", the defaults as the field takes them.
-QString tolerance_text(drillpath::LengthUnit unit) {
-    const drillpath::BitTolerance defaults = drillpath::default_bit_tolerance(unit);
-    return QString::number(defaults.under) + QLatin1Char(',') + QString::number(defaults.over);
-}
 
 } // namespace
 
@@ -59,18 +54,18 @@ void Form1::build_pages() {
     BitTolerance = new QLineEdit;
     BitTolerance->setObjectName(QStringLiteral("BitTolerance"));
     BitTolerance->setAccessibleName(QStringLiteral("Bit tolerance"));
-    // The millimetre defaults, without their unit where the row is narrow; the tip has both.
-    const QString defaults = tolerance_text(drillpath::LengthUnit::Millimetre);
-    BitTolerance->setPlaceholderText(defaults);
+    const QString defaults = default_bit_text(drillpath::LengthUnit::Millimetre);
+    const QString inch_defaults = default_bit_text(drillpath::LengthUnit::Inch);
     BitTolerance->setToolTip(
         QStringLiteral("Bit tolerance, for tool by tool with Bits.cfg: how much smaller and how "
-                       "much larger than a hole its bit may be, UNDER,OVER in the program's "
-                       "unit; empty for ") +
-        defaults + QStringLiteral(" mm (") + tolerance_text(drillpath::LengthUnit::Inch) +
+                       "much larger than a hole its bit may be, UNDER,OVER with its unit, mm or "
+                       "in (a bare number is in the unit of Starter.cfg when typed); a program "
+                       "in the other unit takes it converted; empty for ") +
+        defaults + QStringLiteral(" mm (") + inch_defaults +
         QStringLiteral(" in in an inch program)"));
     BitTolerance->setMinimumWidth(BitTolerance->fontMetrics().horizontalAdvance(defaults) + 14);
     BitTolerance->setMaximumWidth(
-        BitTolerance->fontMetrics().horizontalAdvance(defaults + QStringLiteral(" mm")) + 14);
+        BitTolerance->fontMetrics().horizontalAdvance(inch_defaults + QStringLiteral(" in")) + 14);
     // The row must fit the window's opening width with the defaults readable: a sign for a
     // caption, the tip and the accessible name say what the field is.
     auto* bit_caption = new QLabel(QStringLiteral("\u00b1"));
@@ -148,12 +143,14 @@ drillpath::LargeHoles Form1::large_holes() const {
 }
 
 std::optional<drillpath::BitTolerance> Form1::bit_tolerance() const {
-    const QString text = BitTolerance->text().trimmed();
-    if (text.isEmpty() || !tool_by_tool()) {
+    const UnitText typed = split_unit(BitTolerance->text());
+    if (typed.numbers.isEmpty() || !tool_by_tool()) {
         return std::nullopt;
     }
-    return drillpath::bit_tolerance_from_text(text.toStdString(),
-                                              BitTolerance->accessibleName().toStdString());
+    const drillpath::BitTolerance tolerance = drillpath::bit_tolerance_from_text(
+        typed.numbers.toStdString(), BitTolerance->accessibleName().toStdString());
+    const double ratio = unit_ratio(typed.unit, program_unit());
+    return drillpath::BitTolerance{tolerance.under * ratio, tolerance.over * ratio};
 }
 
 void Form1::show_report(const drillpath::RunResult* done) {

@@ -2,6 +2,8 @@
 // and how the status line names it.
 #include "form1.h"
 
+#include "tolerance_units.h"
+
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 
@@ -99,9 +101,9 @@ void Form1::build_placement(QBoxLayout* page) {
     Tolerance->setObjectName(QStringLiteral("Tolerance"));
     Tolerance->setAccessibleName(QStringLiteral("Tolerance"));
     Tolerance->setToolTip(QStringLiteral(
-        "The blunder check's limit, in the program's unit: a reference measured "
-        "farther off stops the run; empty for 0.1 mm (0.004 in in an inch program)"));
-    Tolerance->setPlaceholderText(QStringLiteral("0.1 mm"));
+        "The blunder check's limit with its unit, mm or in (a bare number is in the unit of "
+        "Starter.cfg when typed; a program in the other unit takes it converted): a reference "
+        "measured farther off stops the run; empty for 0.1 mm (0.004 in in an inch program)"));
     const int field_width = fontMetrics().horizontalAdvance(QStringLiteral("-000.00")) + 10;
     Tolerance->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0.1 mm")) + 12);
     Tolerance->setMaximumWidth(2 * field_width);
@@ -220,14 +222,16 @@ drillpath::Alignment Form1::alignment() const {
         return alignment;
     }
     alignment.scale = AlignScale->isChecked();
-    if (const QString text = Tolerance->text().trimmed(); !text.isEmpty()) {
+    if (const UnitText typed = split_unit(Tolerance->text()); !typed.numbers.isEmpty()) {
         const std::string place = Tolerance->accessibleName().toStdString();
-        alignment.tolerance = drillpath::number_from_text(text.toStdString(), place);
-        if (!(*alignment.tolerance > 0)) {
+        const std::string text = typed.numbers.toStdString();
+        const double tolerance = drillpath::number_from_text(text, place);
+        if (!(tolerance > 0)) {
             throw drillpath::ConversionError(drillpath::ErrorKind::InvalidArgument, place,
-                                             drillpath::quoted_excerpt(text.toStdString()) +
+                                             drillpath::quoted_excerpt(text) +
                                                  " is not above zero");
         }
+        alignment.tolerance = tolerance * unit_ratio(typed.unit, program_unit());
     }
     // Every position empty: the program takes them at the machine.
     std::vector<QLineEdit*> fields;

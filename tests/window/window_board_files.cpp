@@ -147,8 +147,9 @@ class BoardFilesTest : public QObject {
         window_->get<QLineEdit>("BitTolerance")->setText("0.1,0.2");
         window_->form.close();
         start();
-        QCOMPARE(field("BitTolerance"), QString("0.1,0.2"));
-        QCOMPARE(window_->get<QLineEdit>("BitTolerance")->placeholderText(), QString("0.05,0.15"));
+        QCOMPARE(field("BitTolerance"), QString("0.1,0.2 mm"));
+        QCOMPARE(window_->get<QLineEdit>("BitTolerance")->placeholderText(),
+                 QString("0.05,0.15 mm"));
     }
 
   private:

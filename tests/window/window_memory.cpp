@@ -83,7 +83,7 @@ class MemoryTest : public QObject {
         QCOMPARE(text_of("Mirror"), QString("Top-bottom"));
         QCOMPARE(text_of("Align"), QString("3 holes"));
         QVERIFY(window_->get<QCheckBox>("AlignScale")->isChecked());
-        QCOMPARE(window_->get<QLineEdit>("Tolerance")->text(), QString("0.07"));
+        QCOMPARE(window_->get<QLineEdit>("Tolerance")->text(), QString("0.07 mm"));
         QVERIFY(!window_->get<QToolButton>("PlacementShown")->isChecked());
         for (const char* field : {"MeasuredXR1", "MeasuredYR1", "MeasuredXR4", "MeasuredYR4"}) {
             QCOMPARE(window_->get<QLineEdit>(field)->text(), QString());
