@@ -187,6 +187,22 @@ TEST_F(Choices, AUnitThatCannotBeKnownStopsOnlyADrillFileReadByItsFormat) {
     EXPECT_FALSE(failure());
 }
 
+// A legacy list under a starter that selects no unit has numbers without one: the checks at the
+// machine name none ("0.1 units" named a unit that does not exist).
+TEST_F(Choices, ALegacyListWithoutAUnitIsAlignedInBareNumbers) {
+    write_file("Starter.cfg", "G90\r\nG0 Z5\r\n");
+    std::filesystem::copy_file(Source / "examples" / "EMC_CNC.TXT", "EMC_CNC.TXT");
+    request.drill_list = "EMC_CNC.TXT";
+    request.factor = -0.1f;
+    request.program_file = false;
+    for (const std::size_t count : {2u, 3u}) {
+        request.alignment.count = count;
+        ASSERT_FALSE(failure()) << count;
+        EXPECT_EQ(result->program.find("units"), std::string::npos) << count;
+        EXPECT_NE(result->program.find("(ABORT, R2 "), std::string::npos) << count;
+    }
+}
+
 // The example snippets are in millimetres: under G20 their heights are warned of.
 TEST_F(Choices, HeightsWrittenForTheOtherUnitAreWarnedOf) {
     request.from_file = true;

@@ -84,7 +84,8 @@ void add_reference_checks(Lines& out, std::size_t i, const Reference& ref) {
 }
 
 void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Point>& file) {
-    const std::string unit = fit.unit ? std::string(unit_symbol(*fit.unit)) : "units";
+    // A legacy list's numbers have no unit to name.
+    const std::string unit = fit.unit ? " " + std::string(unit_symbol(*fit.unit)) : "";
     const std::string tolerance = constant(fit.tolerance);
     if (fit.scale) {
         out << "o<drillpath_scale> if [ABS[#<_drillpath_scale> - 1] GT " + constant(ScaleLimit) +
@@ -104,16 +105,16 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
         out << "#<_drillpath_apart> = [SQRT[[" + m(1, 'x') + " - " + m(0, 'x') + "] ** 2 + [" +
                    m(1, 'y') + " - " + m(0, 'y') + "] ** 2] - " + in_file + "]"
             << "o<drillpath_apart> if [#<_drillpath_apart> GT " + tolerance + "]"
-            << comment_line("ABORT, R2 is #<_drillpath_apart> " + unit +
+            << comment_line("ABORT, R2 is #<_drillpath_apart>" + unit +
                             " farther from R1 than in the file's " +
-                            fixed_text(std::stod(in_file), 2) + " " + unit +
+                            fixed_text(std::stod(in_file), 2) + unit +
                             ": another hole, or a scale, --align-scale")
             << "o<drillpath_apart> endif"
             << "o<drillpath_near> if [#<_drillpath_apart> LT -" + tolerance + "]"
             << "#<_drillpath_apart> = [0 - #<_drillpath_apart>]"
-            << comment_line("ABORT, R2 is #<_drillpath_apart> " + unit +
+            << comment_line("ABORT, R2 is #<_drillpath_apart>" + unit +
                             " nearer to R1 than in the file's " +
-                            fixed_text(std::stod(in_file), 2) + " " + unit +
+                            fixed_text(std::stod(in_file), 2) + unit +
                             ": another hole, or a scale, --align-scale")
             << "o<drillpath_near> endif";
         return;
@@ -135,9 +136,9 @@ void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Poin
         const std::string n = std::to_string(i + 1);
         out << "o<drillpath_r" + n + "_off> if [[" + off(i) + " GT " + tolerance + "] AND [" +
                    off(i) + " EQ #<_drillpath_worst>]]"
-            << comment_line("ABORT, R" + n + " lies " + off(i) + " " + unit +
+            << comment_line("ABORT, R" + n + " lies " + off(i) + unit +
                             " from where the fit of the references puts it, tolerance " +
-                            fixed_text(fit.tolerance, 4) + " " + unit +
+                            fixed_text(fit.tolerance, 4) + unit +
                             ": another hole, a scale, --align-scale, or a mirrored board, --mirror")
             << "o<drillpath_r" + n + "_off> endif";
     }
