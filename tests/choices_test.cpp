@@ -74,6 +74,23 @@ TEST_F(Choices, NoMultiplierReadsAFileThatDeclaresItsFormatByIt) {
     EXPECT_EQ(refused->place(), "eagle.drl");
 }
 
+// PADS ends its header at the first tool select, with no % after it: still "From the file".
+TEST_F(Choices, NoMultiplierReadsAHeaderThatNothingClosesByItsFormat) {
+    write_file("pads.drl", "% M48 INCH,LZ\r\nT1C0.035\r\nT1\r\nX012500Y025000\r\n"
+                           "X015000Y030000\r\nM30\r\n");
+    request.drill_list = "pads.drl";
+    request.from_file_where_declared = true;
+    request.factor = -0.1f;
+    ASSERT_FALSE(failure());
+    EXPECT_TRUE(result->from_file);
+    ASSERT_EQ(result->path.holes.size(), 2u);
+    EXPECT_EQ(result->path.holes[0].x, static_cast<float>(1.25 * 25.4));
+    EXPECT_EQ(result->path.holes[1].y, static_cast<float>(3.0 * 25.4));
+    const std::string program = read_file("pads.ngc");
+    EXPECT_NE(program.find("X31.75 Y63.5\r\n"), std::string::npos) << program;
+    EXPECT_NE(program.find("X38.1 Y76.2\r\n"), std::string::npos) << program;
+}
+
 // What the window asks when a drill file is chosen.
 TEST_F(Choices, AFileThatDeclaresItsFormatIsToldApart) {
     std::filesystem::copy_file(Source / "examples" / "EMC_CNC.TXT", "EMC_CNC.TXT");

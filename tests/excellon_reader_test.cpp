@@ -291,6 +291,72 @@ TEST(ExcellonLines, EndInCrLfCrOrLfAndCountFromOne) {
     EXPECT_EQ(reading.holes[2].line, 7u);
 }
 
+// A header that no % or M95 follows, as PADS writes it, ends at its first tool select or hole.
+struct OpenHeaderCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::pair<double, double>> places;
+    std::vector<int> tools;
+    std::string number_form;
+    std::string header_end;
+};
+
+void PrintTo(const OpenHeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenHeaders : public ::testing::TestWithParam<OpenHeaderCase> {};
+
+TEST_P(OpenHeaders, EndAtTheFirstToolSelectOrHoleAndDeclareTheFormat) {
+    const auto text = file_of(GetParam().lines);
+    const ExcellonReading reading = read_excellon(text, "board.drl", In);
+    std::vector<std::pair<double, double>> places;
+    std::vector<int> tools;
+    for (const auto& hole : reading.holes) {
+        places.emplace_back(hole.x, hole.y);
+        tools.push_back(hole.tool);
+    }
+    EXPECT_EQ(places, GetParam().places);
+    EXPECT_EQ(tools, GetParam().tools);
+    EXPECT_EQ(reading.report.unit, In);
+    EXPECT_TRUE(reading.report.unit_in_header);
+    EXPECT_EQ(reading.report.number_form, GetParam().number_form);
+    EXPECT_EQ(reading.report.header_end, GetParam().header_end);
+    EXPECT_TRUE(declares_format_cleanly(text, "board.drl", Mm));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenHeaders,
+    ::testing::Values(
+        OpenHeaderCase{"one_line_start_ends_at_a_tool_select",
+                       {"% M48 INCH,LZ", "T1C0.035", "T2C0.040", "T1", "X012500Y025000", "T2",
+                        "X015000Y030000", "M30"},
+                       {{1.25, 2.5}, {1.5, 3.0}},
+                       {1, 2},
+                       "implied digits 2:4, leading zeros kept (trailing suppressed)",
+                       "the header ends at line 4, the first tool select: no % or M95 closes "
+                       "it"},
+        OpenHeaderCase{"m48_alone_ends_at_a_tool_select",
+                       {"M48", "INCH,TZ", "T1C0.035", "T1", "X12500Y25", "M30"},
+                       {{1.25, 0.0025}},
+                       {1},
+                       "implied digits 2:4, trailing zeros kept (leading suppressed)",
+                       "the header ends at line 4, the first tool select: no % or M95 closes "
+                       "it"},
+        OpenHeaderCase{"ends_at_a_hole",
+                       {"M48", "INCH,TZ", "T1C0.035", "X12500Y25000", "M30"},
+                       {{1.25, 2.5}},
+                       {0},
+                       "implied digits 2:4, trailing zeros kept (leading suppressed)",
+                       "the header ends at line 4, the first hole: no % or M95 closes it"},
+        OpenHeaderCase{"a_closed_header_before_it_leaves_it_open",
+                       {"M48", "INCH,LZ", "%", "M48", "T1C0.035", "T1", "X012500Y025000", "M30"},
+                       {{1.25, 2.5}},
+                       {1},
+                       "implied digits 2:4, leading zeros kept (trailing suppressed)",
+                       "the header ends at line 6, the first tool select: no % or M95 closes "
+                       "it"}));
+
 // Where the unit was declared, and what a switch in the body does to what follows.
 struct UnitCase {
     const char* name;
@@ -523,6 +589,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "board.drl line 3",
                     "\"X1.0Y1.0\": a hole inside the M48 header: the header ends with % or M95 "
                     "before the first hole"},
+        RefusedCase{"hole_in_a_header_that_a_later_percent_closes",
+                    {"% M48 INCH,LZ", "T1C0.035", "T1", "X012500Y025000", "%", "M30"},
+                    ErrorKind::TypeMismatch,
+                    "board.drl line 4",
+                    "\"X012500Y025000\": a hole inside the M48 header: the header ends with % or "
+                    "M95 before the first hole"},
+        RefusedCase{"hole_in_a_header_that_a_later_m95_closes",
+                    {"M48", "INCH,LZ", "X012500Y025000", "M95", "M30"},
+                    ErrorKind::TypeMismatch,
+                    "board.drl line 3",
+                    "\"X012500Y025000\": a hole inside the M48 header: the header ends with % or "
+                    "M95 before the first hole"},
         RefusedCase{"hole_after_the_end",
                     {"M48", "METRIC", "%", "X1.0Y1.0", "M30", "X2.0Y2.0"},
                     ErrorKind::InvalidArgument,

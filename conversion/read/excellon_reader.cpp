@@ -12,6 +12,7 @@
 #include "read/excellon_tools.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace drillpath {
@@ -30,12 +31,41 @@ excellon::Words words(const ReaderState& reader, std::string_view line) {
     return *found;
 }
 
+bool is_tool_code(std::string_view line) {
+    return line.front() == 'T' && line.size() > 1 && is_digit(line[1]);
+}
+
+// Where no % or M95 follows, the first tool select or hole is the body's: what it ends the
+// header by, or nothing.
+std::optional<std::string_view> open_header_end(const ReaderState& reader, std::string_view line) {
+    if (reader.modes.last_closing > reader.line.number) {
+        return std::nullopt;
+    }
+    if (line.front() == 'X' || line.front() == 'Y') {
+        return "the first hole";
+    }
+    if (is_tool_code(line) && line.find('C') == std::string_view::npos) {
+        return "the first tool select";
+    }
+    return std::nullopt;
+}
+
+void body_line(ReaderState& reader, std::string_view line);
+
 void header_line(ReaderState& reader, std::string_view line) {
     line = excellon::in_format2(reader, line);
+    if (const auto end = open_header_end(reader, line)) {
+        reader.modes.in_header = false;
+        reader.out.report.header_end = "the header ends at line " +
+                                       std::to_string(reader.line.number) + ", " +
+                                       std::string(*end) + ": no % or M95 closes it";
+        body_line(reader, line);
+        return;
+    }
     if (line == "M95") {
         reader.modes.in_header = false;
     } else if (excellon::declaration(reader, line) || excellon::zero_at_origin(line)) {
-    } else if (line.front() == 'T' && line.size() > 1 && is_digit(line[1])) {
+    } else if (is_tool_code(line)) {
         excellon::tool_line(reader, words(reader, line), false);
     } else if (line.front() == 'X' || line.front() == 'Y') {
         excellon::fail(reader, ErrorKind::TypeMismatch,
@@ -101,19 +131,42 @@ void take_one(ReaderState& reader, std::string_view line) {
     }
 }
 
+// "% M48 INCH,LZ": the start of a file on one line.
+bool several_on_one_line(std::string_view line) {
+    return (line.starts_with('%') || line.starts_with("M48")) &&
+           line.find_first_of(Blanks) != std::string_view::npos;
+}
+
 void take(ReaderState& reader, std::string_view line) {
     if (line.empty()) {
         return;
     }
-    // "% M48 INCH,LZ": the start of a file on one line.
-    if ((line.starts_with('%') || line.starts_with("M48")) &&
-        line.find_first_of(Blanks) != std::string_view::npos) {
+    if (several_on_one_line(line)) {
         for (const std::string_view word : words_of(line, Blanks)) {
             take_one(reader, word);
         }
         return;
     }
     take_one(reader, line);
+}
+
+bool closes_header(std::string_view word) {
+    return word == "%" || word == "M95";
+}
+
+std::size_t last_closing_line(std::string_view text) {
+    std::size_t last = 0;
+    TextLines lines(text);
+    while (const auto raw = lines.next()) {
+        const std::string_view line = trimmed(*raw);
+        const bool closes = several_on_one_line(line)
+                                ? std::ranges::any_of(words_of(line, Blanks), closes_header)
+                                : closes_header(line);
+        if (closes) {
+            last = lines.number();
+        }
+    }
+    return last;
 }
 
 } // namespace
@@ -126,6 +179,7 @@ ExcellonReading read_excellon(std::string_view text, const std::string& name,
     }
     ReaderState reader{.source = {text, name, program_unit, stated, slots_alone}};
     excellon::take_stated(reader);
+    reader.modes.last_closing = last_closing_line(text);
     TextLines lines(text);
     while (const auto line = lines.next()) {
         reader.line.number = lines.number();

@@ -40,6 +40,7 @@ struct ExcellonReport {
     std::string number_form;                  ///< "decimal points", "implied digits 3:3, …"
     std::string form_from;                    ///< where the number form was declared
     bool unit_in_header = false;              ///< the unit was declared inside an M48 header
+    std::string header_end; ///< where a header that no % or M95 closes ended, or empty
     /// Every unit in force in turn, with where it was declared: more than one in a file that
     /// changes its unit.
     std::vector<std::pair<LengthUnit, std::string>> unit_sections;

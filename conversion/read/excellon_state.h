@@ -55,6 +55,9 @@ struct Length {
 /// The modes that lines set and later lines are read in.
 struct ReaderModes {
     bool in_header = false;
+    /// The last line with % or M95: a header that none follows ends at its first tool select or
+    /// hole, as PADS writes it.
+    std::size_t last_closing = 0;
     bool format1 = false;     ///< FMAT,1: Format 1's codes
     std::size_t end_line = 0; ///< the line of M30 or M00, after which nothing is read
     std::string end_code;

@@ -33,6 +33,9 @@ std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit p
         lines.push_back(sections);
     }
     lines.push_back("numbers: " + report.number_form + "; from " + report.form_from);
+    if (!report.header_end.empty()) {
+        lines.push_back(report.header_end);
+    }
     for (const std::string& assumed : report.assumptions) {
         lines.push_back("assumed: " + assumed);
     }
