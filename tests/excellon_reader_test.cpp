@@ -607,6 +607,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "board.drl line 6",
                     "\"X2.0Y2.0\": a line after the end of the program (M30 on line 5): what "
                     "follows the end is not read"},
+        // The end named by its code, not by the whole line it shares with other words.
+        RefusedCase{"end_on_a_line_of_words",
+                    {"M48", "METRIC", "% X1.0Y1.0 M30 \x01"},
+                    ErrorKind::InvalidArgument,
+                    "board.drl line 3",
+                    "\"% X1.0Y1.0 M30 \\x01\": a line after the end of the program (M30 on "
+                    "line 3): what follows the end is not read"},
         RefusedCase{"form_changed_after_the_first_coordinate",
                     {"M48", "METRIC,TZ", "%", "X1000Y1000", "METRIC,LZ", "X1000Y1000"},
                     ErrorKind::InvalidArgument,

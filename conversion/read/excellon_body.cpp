@@ -1,6 +1,7 @@
 #include "read/excellon_body.h"
 
 #include "common/plain_text.h"
+#include "common/words.h"
 #include "read/drill_list_reader.h"
 #include "read/excellon_codes.h"
 #include "read/excellon_coordinates.h"
@@ -138,7 +139,12 @@ void m_line(ReaderState& reader, const Words& found) {
     case 0:
     case 30:
         reader.modes.end_line = reader.line.number;
+        // The file's own line (a Format 1 code as written), or the code alone where the line
+        // holds more words, as a header on one line does.
         reader.modes.end_code = std::string(trimmed(reader.line.raw));
+        if (reader.modes.end_code.find_first_of(Blanks) != std::string::npos) {
+            reader.modes.end_code = found.front().letter + std::string(found.front().text);
+        }
         break;
     case 15:
         plunge(reader);
