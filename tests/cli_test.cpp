@@ -162,6 +162,22 @@ TEST_F(Cli, NothingWrittenReplacesAFileTheRunReads) {
     }
 }
 
+// The README's example of a fit measured on the PC runs as it stands on the example board.
+TEST_F(Cli, TheReadmesFitOnThePcRunsAsWritten) {
+    testing::copy_here(Examples, {"board.drl"});
+    const std::string readme = read_file(std::filesystem::path(DRILLPATH_SOURCE_DIR) / "README.md");
+    const std::string command = "drillpath-convert --multiplier file --sign 01 --align 3";
+    const std::size_t at = readme.find("\n" + command + " --align-measured \"");
+    ASSERT_NE(at, std::string::npos) << "the README no longer shows the example";
+    const std::size_t from = readme.find('"', at) + 1;
+    const std::string measured = readme.substr(from, readme.find('"', from) - from);
+    const Finished done = convert({"--multiplier", "file", "--sign", "01", "--align", "3",
+                                   "--align-measured", measured, "board.drl"});
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_NE(done.out.find("fit to 3 references measured on the PC"), std::string::npos)
+        << done.out;
+}
+
 // A board's files in one program, named after the first or where --output says; with a bit
 // set and a tolerance of its own.
 TEST_F(Cli, SeveralFilesGoIntoOneProgram) {
