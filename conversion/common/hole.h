@@ -15,6 +15,9 @@ struct Hole {
     friend bool operator==(const Hole&, const Hole&) = default;
 };
 
+/// What the drill file says of a hole's copper, where it says anything.
+enum class Plating : std::uint8_t { Unknown, Plated, NonPlated };
+
 /// A hole and the line of the drill file it came from, for messages, with its tool where the
 /// file names one and the file where a run drills several.
 struct ListedHole {
@@ -22,6 +25,7 @@ struct ListedHole {
     std::size_t line = 0;
     int tool = 0;           ///< the file's own tool number; 0 for none
     std::uint32_t file = 0; ///< which of the run's drill files, from 0
+    Plating plating = Plating::Unknown;
     friend bool operator==(const ListedHole&, const ListedHole&) = default;
 };
 
