@@ -12,6 +12,9 @@
 
 namespace drillpath {
 
+/// A board laid on the bed by eye lies within this many degrees of square.
+inline constexpr double DefaultMaxTurn = 10;
+
 struct Alignment {
     /// 0 for none; else 2, 3 or 4 references, chosen unless `holes` names them.
     std::size_t count = 0;
@@ -24,6 +27,9 @@ struct Alignment {
     std::optional<std::vector<Point>> measured;
     /// The blunder check's limit, in the program's unit; nothing for 0.1 mm (0.004 in).
     std::optional<double> tolerance;
+    /// The largest turn of the board, either way, that a fit accepts, in degrees; nothing for
+    /// DefaultMaxTurn.
+    std::optional<double> max_turn;
 
     bool on() const { return count != 0 || !holes.empty(); }
 };
