@@ -30,6 +30,16 @@ std::vector<Point> measured_from_text(std::string_view text, const std::string& 
     return points;
 }
 
+double max_turn_from_text(std::string_view text, const std::string& place) {
+    const double degrees = number_from_text(text, place);
+    if (!(degrees > 0 && degrees <= 180)) {
+        throw ConversionError(ErrorKind::InvalidArgument, place,
+                              quoted_excerpt(text) +
+                                  " is no largest turn: give the degrees, above 0 and at most 180");
+    }
+    return degrees;
+}
+
 std::vector<std::string> reference_names_from_text(std::string_view text) {
     std::vector<std::string> names;
     for (const std::string_view name : words_of(text, ", \t")) {

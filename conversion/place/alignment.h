@@ -53,6 +53,10 @@ std::string reference_name(const Reference& reference);
 /// naming `place`.
 std::vector<Point> measured_from_text(std::string_view text, const std::string& place);
 
+/// A largest turn as typed: degrees above 0 and at most 180. Throws ConversionError (invalid
+/// argument) naming `place`.
+double max_turn_from_text(std::string_view text, const std::string& place);
+
 /// "12,40#2, board.drl:7": the names of --align-holes, split at commas and blanks.
 std::vector<std::string> reference_names_from_text(std::string_view text);
 
