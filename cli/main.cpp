@@ -29,6 +29,9 @@ std::string legacy_among_several(const drillpath::RunRequest& request) {
 }
 
 void show_filtered(const drillpath::RunResult& done) {
+    if (!done.fit_line.empty()) {
+        std::cerr << "drillpath-convert: " << done.fit_line << "\n";
+    }
     std::cerr << "drillpath-convert: " << drillpath::holes_summary(done.path) << "\n";
     for (const std::string& warning : done.warnings) {
         std::cerr << "drillpath-convert: warning: " << warning << "\n";
@@ -36,6 +39,9 @@ void show_filtered(const drillpath::RunResult& done) {
 }
 
 void show_written(const drillpath::RunResult& done, const drillpath::Options& options) {
+    if (!done.fit_line.empty()) {
+        std::cout << done.fit_line << "\n";
+    }
     std::cout << drillpath::holes_summary(done.path) << ", factor "
               << drillpath::scaling_text({done.from_file, done.factor}) << "\n"
               << drillpath::travel_summary(done.path) << "\n";

@@ -18,7 +18,7 @@ const char* const Usage =
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
     "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
     "                         [--align-measured \"X1,Y1 X2,Y2 ...\"] [--align-tolerance D]\n"
-    "                         [--snippets DIR] [--machine FILE] [--filter]\n"
+    "                         [--align-max-turn DEG] [--snippets DIR] [--machine FILE] [--filter]\n"
     "                         DRILL_LIST [DRILL_FILE...]\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
@@ -70,6 +70,8 @@ const char* const Usage =
     "                     unit and work offset (\"X1,Y1 X2,Y2\"); without it the program\n"
     "                     takes them at the machine (LinuxCNC, o<drillpath_ref>)\n"
     "  --align-tolerance D  the blunder check's limit (default 0.1 mm, 0.004 in)\n"
+    "  --align-max-turn DEG the largest turn of the board the fit accepts, either way\n"
+    "                     (default 10); beyond it references were likely mixed up\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  --output FILE      write the program to FILE (through a link) instead\n"
     "  --snippets DIR     read the snippet files from DIR\n"
@@ -213,11 +215,25 @@ Options parse_options(const std::vector<std::string>& args) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        constexpr std::string_view valued[] = {
-            "--unit",        "--multiplier",  "--sign",           "--order",           "--svg",
-            "--snippets",    "--output",      "--bit-tolerance",  "--origin",          "--mirror",
-            "--align",       "--align-holes", "--align-measured", "--align-tolerance", "--machine",
-            "--file-format", "--slots",       "--large-holes"};
+        constexpr std::string_view valued[] = {"--unit",
+                                               "--multiplier",
+                                               "--sign",
+                                               "--order",
+                                               "--svg",
+                                               "--snippets",
+                                               "--output",
+                                               "--bit-tolerance",
+                                               "--origin",
+                                               "--mirror",
+                                               "--align",
+                                               "--align-holes",
+                                               "--align-measured",
+                                               "--align-tolerance",
+                                               "--align-max-turn",
+                                               "--machine",
+                                               "--file-format",
+                                               "--slots",
+                                               "--large-holes"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -269,6 +285,9 @@ Options parse_options(const std::vector<std::string>& args) {
             if (!(*options.alignment.tolerance > 0)) {
                 throw UsageError{"--align-tolerance: \"" + *value + "\" is not above zero"};
             }
+        } else if (name == "--align-max-turn") {
+            options.alignment.max_turn =
+                typed([&] { return max_turn_from_text(*value, "--align-max-turn"); });
         } else if (name == "--machine") {
             options.machine = *value;
         } else {

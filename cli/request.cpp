@@ -46,8 +46,8 @@ std::string clash_words(Clash clash, const Options& options) {
     case Clash::OutputWithoutProgramFile:
         return "--output and --filter: the filter writes the program to standard output";
     case Clash::AlignmentDetailsWithoutAlignment:
-        return "--align-scale, --align-measured and --align-tolerance need --align N or "
-               "--align-holes";
+        return "--align-scale, --align-measured, --align-tolerance and --align-max-turn need "
+               "--align N or --align-holes";
     }
     return {};
 }

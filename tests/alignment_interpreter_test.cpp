@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace drillpath {
@@ -409,6 +410,114 @@ TEST_F(LyingBoard, MirrorsAndMovesToTheOriginExactly) {
         EXPECT_NE(testing::read_file("board.ngc").find("(Placement: "), std::string::npos);
     }
 }
+
+struct MixUp {
+    const char* name;
+    std::vector<std::size_t> lines;
+    std::vector<std::size_t> order; ///< the lying board's references as measured, R1's first
+    double turn;                    ///< the board turned this much more about the origin
+    std::optional<double> max_turn;
+    std::vector<Point> off; ///< added to each measurement; empty for none
+    const char* pc_says;    ///< empty where the fit passes
+    const char* machine_says;
+    friend void PrintTo(const MixUp& c, std::ostream* out) { *out << c.name; }
+};
+
+class MixedUp : public LyingBoard, public ::testing::WithParamInterface<MixUp> {};
+
+// References taken in another order, or a board turned further than the limit: refused on the
+// PC and stopped before any hole at the machine, by the same rules.
+TEST_P(MixedUp, IsRefusedOnThePcAndAtTheMachine) {
+    const MixUp& c = GetParam();
+    const double a = c.turn * std::numbers::pi / 180;
+    std::vector<Point> measured;
+    for (const std::size_t i : c.order) {
+        const Point p = Lying{}.at(file_points(c.lines)[i]);
+        measured.push_back(
+            {std::cos(a) * p.x - std::sin(a) * p.y, std::sin(a) * p.x + std::cos(a) * p.y});
+    }
+    for (std::size_t i = 0; i < c.off.size(); ++i) {
+        measured[i].x += c.off[i].x;
+        measured[i].y += c.off[i].y;
+    }
+    auto alignment = by_lines(c.lines);
+    alignment.max_turn = c.max_turn;
+    alignment.measured = measured;
+    const auto failure = testing::failure_of([&] { convert(alignment); });
+    if (*c.pc_says == '\0') {
+        EXPECT_FALSE(failure) << failure->what();
+    } else {
+        ASSERT_TRUE(failure) << c.pc_says;
+        EXPECT_NE(std::string(failure->what()).find(c.pc_says), std::string::npos)
+            << failure->what();
+    }
+    alignment.measured.reset();
+    convert(alignment);
+    const auto done = interpret(measuring(measured), true);
+    if (*c.machine_says == '\0') {
+        EXPECT_EQ(done.status, 0) << done.out << done.err;
+        EXPECT_EQ(cuts_of(done.out).size(), FileHoles.size());
+    } else {
+        EXPECT_NE(done.status, 0);
+        EXPECT_EQ(cuts_of(done.out).size(), 0u);
+        EXPECT_NE((done.out + done.err).find(c.machine_says), std::string::npos)
+            << done.out << done.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MixedUp,
+    ::testing::Values(MixUp{"stored_the_wrong_way_round",
+                            {6, 8},
+                            {1, 0},
+                            0,
+                            {},
+                            {},
+                            "the positions fit the references taken as R2, R1, turned 3.70°",
+                            "the positions fit the references taken as R2, R1, turned 3.7"},
+                      MixUp{"both_ways_round_allowed",
+                            {6, 8},
+                            {0, 1},
+                            0,
+                            180,
+                            {},
+                            "as well as in their own order",
+                            "as well as in their own order"},
+                      // The rectangle's corners, taken round from the opposite corner.
+                      MixUp{"rectangle_from_the_other_corner",
+                            {6, 7, 8, 9},
+                            {2, 3, 0, 1},
+                            0,
+                            {},
+                            {},
+                            "taken as R3, R4, R1, R2, turned 3.70°",
+                            "taken as R3, R4, R1, R2, turned 3.7"},
+                      MixUp{"turned_too_far",
+                            {6, 7, 10},
+                            {0, 1, 2},
+                            20,
+                            {},
+                            {},
+                            "the fitted turn of 23.70° is beyond ±10°",
+                            "the fitted turn of 23.700000 degrees is beyond 10 degrees either way"},
+                      MixUp{"turned_far_and_allowed", {6, 7, 10}, {0, 1, 2}, 20, 30, {}, "", ""},
+                      MixUp{"one_off_of_four",
+                            {6, 7, 8, 10},
+                            {0, 1, 2, 3},
+                            0,
+                            {},
+                            {{}, {}, {}, {0, 1}},
+                            "R4 lies 1.00 mm from where the other references put it",
+                            "R4 lies 1.000000 mm from where the other references put it"},
+                      MixUp{"two_off_of_four",
+                            {6, 7, 8, 10},
+                            {0, 1, 2, 3},
+                            0,
+                            {},
+                            {{}, {1, 0}, {}, {0, 1}},
+                            "one of R1–R4 lies up to",
+                            "one of R1 to R4 lies up to"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace drillpath

@@ -1,7 +1,9 @@
 // The place stage: which holes become references, and the fit to where they were measured.
 #include "failure_of.h"
 #include "place/board_fit.h"
+#include "place/fit_check.h"
 #include "place/reference_choice.h"
+#include "place/reference_order.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,12 @@ std::vector<ListedHole> holes_at(const std::vector<Hole>& places) {
         holes.push_back({at, holes.size() + 1, 1});
     }
     return holes;
+}
+
+// The references chosen at the default tolerance of 0.1, rigid.
+std::vector<Reference> chosen(const std::vector<ListedHole>& holes, std::size_t count,
+                              const std::string& file) {
+    return chosen_references(holes, count, file, 0.1, false).references;
 }
 
 std::vector<std::size_t> lines_of(const std::vector<Reference>& references) {
@@ -47,15 +55,74 @@ TEST(ReferenceChoice, FarApartAndTheEarlierLinesOnTies) {
     for (const Case& c : {Case{rectangle, 2, {1, 3}}, Case{rectangle, 3, {1, 2, 3}},
                           Case{rectangle, 4, {1, 2, 3, 4}}, Case{slender, 2, {1, 3}},
                           Case{reversed, 2, {1, 3}}, Case{reversed, 3, {1, 2, 3}}}) {
-        EXPECT_EQ(lines_of(chosen_references(c.holes, c.count, "board.drl")), c.lines)
+        EXPECT_EQ(lines_of(chosen(c.holes, c.count, "board.drl")), c.lines)
             << c.count << " references";
     }
-    const auto failure = testing::failure_of([&] { chosen_references(slender, 3, "board.drl"); });
+    const auto failure = testing::failure_of([&] { chosen(slender, 3, "board.drl"); });
     ASSERT_TRUE(failure);
     EXPECT_NE(std::string(failure->what()).find("near a line"), std::string::npos);
-    EXPECT_TRUE(testing::failure_of([&] {
-        chosen_references(holes_at({{1, 1}, {1, 1}}), 2, "board.drl");
-    }));
+    EXPECT_TRUE(testing::failure_of([&] { chosen(holes_at({{1, 1}, {1, 1}}), 2, "board.drl"); }));
+}
+
+std::vector<Point> points_of(const std::vector<Reference>& references) {
+    std::vector<Point> points;
+    for (const Reference& ref : references) {
+        points.push_back({ref.placed.x, ref.placed.y});
+    }
+    return points;
+}
+
+// A set that fits itself in another order hides references measured in it: the choice avoids
+// one where the holes allow, and says where they do not.
+TEST(ReferenceChoice, NoOtherOrderFitsWhereTheHolesAllow) {
+    const std::vector<Hole> square = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+    auto inside = square;
+    inside.push_back({12, 28});
+    // Nearly equilateral: the other orders fit within twice the tolerance.
+    const std::vector<Hole> triangle = {{0, 0}, {40, 0}, {20, 34.69f}};
+    struct Case {
+        std::vector<Hole> places;
+        std::size_t count;
+        bool told_apart;
+    };
+    for (const Case& c : {Case{square, 4, false}, Case{inside, 4, true}, Case{inside, 3, true},
+                          Case{triangle, 3, false}, Case{square, 2, false}}) {
+        const ReferenceChoice choice =
+            chosen_references(holes_at(c.places), c.count, "board.drl", 0.1, false);
+        EXPECT_EQ(choice.references.size(), c.count);
+        EXPECT_EQ(choice.told_apart, c.told_apart) << c.places.size() << " holes, " << c.count;
+        if (c.told_apart) {
+            EXPECT_TRUE(orders_alike(points_of(choice.references), false, 0.2).empty());
+        }
+    }
+    // The square's corners and the hole inside: one corner gives way to it.
+    const auto four = chosen(holes_at(inside), 4, "board.drl");
+    EXPECT_EQ(four.back().line, 5u);
+}
+
+TEST(ReferenceChoice, PlatedHolesFirst) {
+    // Unplated mounting holes at the corners, plated ones a little within.
+    auto holes = holes_at({{0, 0}, {100, 0}, {100, 60}, {0, 60}, {5, 6}, {95, 4}, {93, 57}});
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        holes[i].plating = i < 4 ? Plating::NonPlated : Plating::Plated;
+    }
+    auto one_plated = holes;
+    for (std::size_t i = 5; i < one_plated.size(); ++i) {
+        one_plated[i].plating = Plating::NonPlated;
+    }
+    struct Case {
+        std::vector<ListedHole> holes;
+        std::vector<std::size_t> lines;
+        ChoicePool pool;
+    };
+    for (const Case& c :
+         {Case{holes, {5, 6, 7}, ChoicePool::Plated},
+          Case{one_plated, {1, 2, 3}, ChoicePool::AllHoles},
+          Case{holes_at({{0, 0}, {100, 0}, {100, 60}}), {1, 2, 3}, ChoicePool::PlatingUnknown}}) {
+        const ReferenceChoice choice = chosen_references(c.holes, 3, "board.drl", 0.1, false);
+        EXPECT_EQ(lines_of(choice.references), c.lines);
+        EXPECT_EQ(choice.pool, c.pool);
+    }
 }
 
 // The farthest pair from the hull is the farthest of all pairs.
@@ -73,7 +140,7 @@ TEST(ReferenceChoice, FarthestPairAsEveryPairWouldFindIt) {
                 farthest = std::max(farthest, std::hypot(double(a.x) - b.x, double(a.y) - b.y));
             }
         }
-        const auto pair = chosen_references(holes_at(places), 2, "board.drl");
+        const auto pair = chosen(holes_at(places), 2, "board.drl");
         EXPECT_DOUBLE_EQ(std::hypot(double(pair[0].placed.x) - pair[1].placed.x,
                                     double(pair[0].placed.y) - pair[1].placed.y),
                          farthest)
@@ -90,11 +157,11 @@ TEST(ReferenceChoice, AWholeRingOfHoles) {
             {static_cast<float>(50 * std::cos(angle)), static_cast<float>(50 * std::sin(angle))});
     }
     const auto holes = holes_at(ring);
-    const auto pair = chosen_references(holes, 2, "ring.drl");
+    const auto pair = chosen(holes, 2, "ring.drl");
     EXPECT_NEAR(
         std::hypot(pair[0].placed.x - pair[1].placed.x, pair[0].placed.y - pair[1].placed.y), 100,
         1e-4);
-    const auto four = chosen_references(holes, 4, "ring.drl");
+    const auto four = chosen(holes, 4, "ring.drl");
     double spread = 0;
     for (const Reference& ref : four) {
         spread += ref.placed.x * ref.placed.x + ref.placed.y * ref.placed.y;
@@ -197,14 +264,28 @@ TEST(BoardFit, ErrorFigureMatchesNoisyMeasurements) {
     }
 }
 
-TEST(BoardFit, TheBlunderCheckNamesTheReference) {
+// `points` turned by `degrees` about the origin and moved by `by`.
+std::vector<Point> turned(const std::vector<Point>& points, double degrees, Point by) {
+    const double a = degrees * std::numbers::pi / 180;
+    std::vector<Point> out;
+    for (const Point& p : points) {
+        out.push_back({std::cos(a) * p.x - std::sin(a) * p.y + by.x,
+                       std::sin(a) * p.x + std::cos(a) * p.y + by.y});
+    }
+    return out;
+}
+
+TEST(BoardFit, TheChecksSayWhatWentWrong) {
     const std::vector<Point> pair = {{0, 0}, {80, 0}};
     const std::vector<Point> three = {{0, 0}, {80, 0}, {80, 50}};
+    const std::vector<Point> rectangle = {{0, 0}, {80, 0}, {80, 50}, {0, 50}};
+    const std::vector<Point> four = {{0, 0}, {80, 0}, {75, 50}, {0, 40}};
     struct Case {
         std::vector<Point> file;
         std::vector<Point> measured;
         bool scale;
         const char* says; ///< empty where the fit passes
+        double max_turn = DefaultMaxTurn;
     };
     for (const Case& c : {
              Case{pair,
@@ -216,12 +297,39 @@ TEST(BoardFit, TheBlunderCheckNamesTheReference) {
              Case{pair, {{5, 5}, {85.05, 5}}, false, ""},
              Case{pair, {{5, 5}, {85.6, 5}}, true, ""},
              Case{pair, {{5, 5}, {86, 5}}, true, "the fitted scale 1.01250 is beyond the ±1 %"},
-             Case{three, {{0, 0}, {80, 0}, {80, 50.6}}, false, "R3 lies 0."},
+             // Stored the wrong way round: half a turn in their order, none in the other.
+             Case{pair,
+                  {{85, 5}, {5, 5}},
+                  false,
+                  "the positions fit the references taken as R2, R1, turned 0.00°: measure each "
+                  "reference over its own hole, R1 first"},
+             Case{pair,
+                  {{85, 5}, {5, 5}},
+                  false,
+                  "as well as in their own order: these references are alike by their distances "
+                  "and the turn limit of ±180° cannot tell which is which",
+                  180},
+             Case{three,
+                  {{0, 0}, {80, 0}, {80, 50.6}},
+                  false,
+                  "R3 lies 0.60 mm from where the other references put it (tolerance 0.10 mm)"},
+             Case{three, {{0.6, 0}, {80, 0}, {80, 50}}, false, "R1 lies 0.60 mm"},
+             Case{three, {{80, 0}, {0, 0}, {0, 50}}, false, "one of R1–R3 lies up to 51.44 mm"},
              Case{three, {{80, 0}, {0, 0}, {0, 50}}, false, "or a mirrored board (--mirror)"},
+             Case{four, turned(four, 3, {10, 20}), false, ""},
+             Case{four, turned(four, 15, {10, 20}), false,
+                  "the fitted turn of 15.00° is beyond ±10°: the references taken in another "
+                  "order, or a board turned further on the bed (--align-max-turn)"},
+             Case{four, turned(four, 15, {10, 20}), false, "", 20},
+             Case{four, turned(four, -15, {10, 20}), true, "the fitted turn of -15.00°"},
+             // A rectangle's corners taken round from the other corner: every residual nil.
+             Case{rectangle, turned(rectangle, 180, {90, 60}), false,
+                  "taken as R3, R4, R1, R2, turned 0.00°"},
          }) {
         const auto fit = fit_board(c.file, c.measured, c.scale);
-        const auto failure = testing::failure_of(
-            [&] { check_fit(fit, c.file, c.measured, c.scale, 0.1, LengthUnit::Millimetre); });
+        const auto failure = testing::failure_of([&] {
+            check_fit(fit, c.file, c.measured, {c.scale, 0.1, c.max_turn}, LengthUnit::Millimetre);
+        });
         if (*c.says == '\0') {
             EXPECT_FALSE(failure) << failure->what();
         } else {

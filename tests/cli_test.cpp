@@ -297,9 +297,19 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
                   "drillpath-convert: --align-tolerance: \"near\" is not a number\n"},
              Case{{"--align", "2", "--align-tolerance", "0", "EMC_CNC.TXT"},
                   "drillpath-convert: --align-tolerance: \"0\" is not above zero\n"},
+             Case{{"--align", "3", "--align-max-turn", "0", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-max-turn: \"0\" is no largest turn: give the "
+                  "degrees, above 0 and at most 180\n"},
+             Case{{"--align", "3", "--align-max-turn=181", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-max-turn: \"181\" is no largest turn"},
+             Case{{"--align", "3", "--align-max-turn", "ten", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-max-turn: \"ten\" is not a number\n"},
              Case{{"--align-scale", "EMC_CNC.TXT"},
-                  "drillpath-convert: --align-scale, --align-measured and --align-tolerance "
-                  "need --align N or --align-holes\n"},
+                  "drillpath-convert: --align-scale, --align-measured, --align-tolerance and "
+                  "--align-max-turn need --align N or --align-holes\n"},
+             Case{{"--align-max-turn", "20", "EMC_CNC.TXT"},
+                  "drillpath-convert: --align-scale, --align-measured, --align-tolerance and "
+                  "--align-max-turn need --align N or --align-holes\n"},
          }) {
         const Finished done = convert(c.args);
         EXPECT_EQ(done.status, 2) << c.message;

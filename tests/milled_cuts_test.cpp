@@ -181,6 +181,7 @@ TEST_P(MilledBoard, SweepsEachOutlineWholeAndNothingBeyondAfterTheDrills) {
             measured.push_back(mapped(placing.map, p));
         }
         request.alignment.measured = measured;
+        request.alignment.max_turn = 45; // a turn no arc's direction hides
     }
     const auto failure = run();
     ASSERT_FALSE(failure) << failure->what();

@@ -1,8 +1,5 @@
 #include "place/board_fit.h"
 
-#include "common/conversion_error.h"
-#include "common/number_text.h"
-
 #include <cmath>
 #include <numbers>
 
@@ -12,10 +9,6 @@ namespace {
 
 double length(double dx, double dy) {
     return std::sqrt(dx * dx + dy * dy);
-}
-
-std::string distance_text(double value, LengthUnit unit) {
-    return length_text(value, rules_of(unit).check_decimals, unit);
 }
 
 } // namespace
@@ -72,47 +65,6 @@ Point fitted(const BoardFit& fit, Point p) {
 
 std::string reference_label(std::size_t index, const Reference& reference) {
     return "R" + std::to_string(index + 1) + " (line " + reference_name(reference) + ")";
-}
-
-void check_fit(const BoardFit& fit, const std::vector<Point>& file,
-               const std::vector<Point>& measured, bool with_scale, double tolerance,
-               LengthUnit unit) {
-    const std::string place = "--align-measured";
-    if (with_scale && std::abs(fit.scale - 1) > ScaleLimit) {
-        throw ConversionError(ErrorKind::InvalidArgument, place,
-                              "the fitted scale " + fixed_text(fit.scale, 5) +
-                                  " is beyond the ±1 % that toner or film shrink explains: "
-                                  "another hole, or the wrong board");
-    }
-    if (file.size() == 2) {
-        if (with_scale) {
-            return; // the scale takes up any difference in distance: only its limit checks
-        }
-        const double in_file = length(file[1].x - file[0].x, file[1].y - file[0].y);
-        const double found = length(measured[1].x - measured[0].x, measured[1].y - measured[0].y);
-        if (std::abs(found - in_file) > tolerance) {
-            throw ConversionError(ErrorKind::InvalidArgument, place,
-                                  "R2 is " + distance_text(std::abs(found - in_file), unit) +
-                                      (found > in_file ? " farther from" : " nearer to") +
-                                      " R1 than in the file's " + distance_text(in_file, unit) +
-                                      ": another hole, or a scale (--align-scale)");
-        }
-        return;
-    }
-    std::size_t worst = 0;
-    for (std::size_t i = 1; i < fit.residuals.size(); ++i) {
-        if (fit.residuals[i] > fit.residuals[worst]) {
-            worst = i;
-        }
-    }
-    if (fit.residuals[worst] > tolerance) {
-        throw ConversionError(
-            ErrorKind::InvalidArgument, place,
-            "R" + std::to_string(worst + 1) + " lies " + distance_text(fit.residuals[worst], unit) +
-                " from where the fit of the references puts it (tolerance " +
-                distance_text(tolerance, unit) +
-                "): another hole, a scale (--align-scale), or a mirrored board (--mirror)");
-    }
 }
 
 double error_at(const std::vector<Point>& references, double r, double sigma, bool with_scale) {

@@ -35,13 +35,6 @@ Point fitted(const BoardFit& fit, Point p);
 /// The largest scale error --align-scale accepts, as a fraction.
 inline constexpr double ScaleLimit = 0.01;
 
-/// The blunder check: with 2 references the measured distance against the file's, with more
-/// every residual, against `tolerance`; and a fitted scale within ±1 %. Throws
-/// ConversionError (invalid argument) naming the reference and the distances.
-void check_fit(const BoardFit& fit, const std::vector<Point>& file,
-               const std::vector<Point>& measured, bool with_scale, double tolerance,
-               LengthUnit unit);
-
 /// The RMS error the fit leaves at a hole `r` from the references' centre, for an error of
 /// `sigma` per axis in finding each of them.
 double error_at(const std::vector<Point>& references, double r, double sigma, bool with_scale);

@@ -19,8 +19,14 @@ struct PlacedBoard {
     double tolerance = 0; ///< of the blunder check, in the program's unit
     /// What was applied and, with an alignment, the references, the fit and its figures.
     std::vector<std::string> report;
-    /// The same in short, as comment lines of the program after the starter lines.
+    /// The same in short, as comment lines of the program after the starter lines, the fit's
+    /// first.
     std::vector<std::string> comments;
+    /// What the alignment cannot check, for the summary and the report.
+    std::vector<std::string> warnings;
+    /// The fit in one line, the summary's first: the turn and the move; empty without one.
+    std::string fit_line;
+    double max_turn = DefaultMaxTurn; ///< of the fit, in degrees either way
 };
 
 /// Places `holes` (mirror, origin), chooses or finds the references and, with measured

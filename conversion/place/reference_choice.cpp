@@ -2,6 +2,7 @@
 
 #include "common/conversion_error.h"
 #include "common/number_text.h"
+#include "place/reference_order.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,16 +35,9 @@ double distance2(const Candidate& a, const Candidate& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
-// The corners of the convex hull, counter-clockwise, one hole a place (the earliest);
-// `by_line` lists the holes' indices by line.
-std::vector<Candidate> convex_hull(const std::vector<ListedHole>& holes,
-                                   const std::vector<std::size_t>& by_line) {
-    std::vector<Candidate> points;
-    points.reserve(holes.size());
-    for (std::size_t rank = 0; rank < by_line.size(); ++rank) {
-        const Hole at = holes[by_line[rank]].at;
-        points.push_back({rank, at.x, at.y});
-    }
+// The corners of the convex hull of `points`, counter-clockwise, one hole a place (the
+// earliest).
+std::vector<Candidate> convex_hull(std::vector<Candidate> points) {
     std::sort(points.begin(), points.end(), [](const Candidate& a, const Candidate& b) {
         return std::tie(a.x, a.y, a.rank) < std::tie(b.x, b.y, b.rank);
     });
@@ -71,6 +65,19 @@ std::vector<Candidate> convex_hull(const std::vector<ListedHole>& holes,
     }
     hull.resize(k - 1);
     return hull;
+}
+
+// The hull of the points that lie at none of `outer`'s places.
+std::vector<Candidate> inner_hull(const std::vector<Candidate>& points,
+                                  const std::vector<Candidate>& outer) {
+    std::vector<Candidate> inside;
+    for (const Candidate& p : points) {
+        if (std::none_of(outer.begin(), outer.end(),
+                         [&p](const Candidate& q) { return p.x == q.x && p.y == q.y; })) {
+            inside.push_back(p);
+        }
+    }
+    return convex_hull(std::move(inside));
 }
 
 // Of two sets of equal merit, the one of the earlier lines.
@@ -134,13 +141,14 @@ bool stout(const Candidate& a, const Candidate& b, const Candidate& c) {
     return std::abs(cross(a, b, c)) >= 0.1 * longest;
 }
 
-std::vector<Candidate> candidates_of(const std::vector<Candidate>& hull) {
-    if (hull.size() <= MostCandidates) {
+std::vector<Candidate> candidates_of(const std::vector<Candidate>& hull, std::size_t most) {
+    if (hull.size() <= most) {
         return hull;
     }
     std::vector<std::size_t> picked;
-    for (std::size_t d = 0; d < MostCandidates; ++d) {
-        const double angle = 2 * std::numbers::pi * static_cast<double>(d) / MostCandidates;
+    for (std::size_t d = 0; d < most; ++d) {
+        const double angle =
+            2 * std::numbers::pi * static_cast<double>(d) / static_cast<double>(most);
         const double ux = std::cos(angle);
         const double uy = std::sin(angle);
         std::size_t extreme = 0;
@@ -174,25 +182,21 @@ void for_each_set(std::size_t n, std::size_t count, std::vector<std::size_t>& se
     }
 }
 
-std::vector<std::size_t> spread_set(const std::vector<Candidate>& hull, std::size_t count) {
-    const std::vector<Candidate> candidates = candidates_of(hull);
+// The ranks of the set of `count` candidates farthest spread about its centre, stout and
+// `accepted`; empty where none is.
+template <typename Accept>
+std::vector<std::size_t> spread_set(const std::vector<Candidate>& candidates, std::size_t count,
+                                    Accept accepted) {
     std::vector<std::size_t> best;
     double best_merit = -1;
     std::vector<std::size_t> set;
+    std::vector<Candidate> points;
     for_each_set(candidates.size(), count, set, [&](const std::vector<std::size_t>& picked) {
-        for (std::size_t a = 0; a < picked.size(); ++a) {
-            for (std::size_t b = a + 1; b < picked.size(); ++b) {
-                for (std::size_t c = b + 1; c < picked.size(); ++c) {
-                    if (!stout(candidates[picked[a]], candidates[picked[b]],
-                               candidates[picked[c]])) {
-                        return;
-                    }
-                }
-            }
-        }
+        points.clear();
         double cx = 0;
         double cy = 0;
         for (const std::size_t i : picked) {
+            points.push_back(candidates[i]);
             cx += candidates[i].x;
             cy += candidates[i].y;
         }
@@ -200,16 +204,73 @@ std::vector<std::size_t> spread_set(const std::vector<Candidate>& hull, std::siz
         cy /= static_cast<double>(count);
         double merit = 0;
         std::vector<std::size_t> holes;
-        for (const std::size_t i : picked) {
-            merit += distance2(candidates[i], {0, cx, cy});
-            holes.push_back(candidates[i].rank);
+        for (const Candidate& p : points) {
+            merit += distance2(p, {0, cx, cy});
+            holes.push_back(p.rank);
         }
-        if (best.empty() || better(merit, holes, best_merit, best)) {
+        if (!best.empty() && !better(merit, holes, best_merit, best)) {
+            return;
+        }
+        for (std::size_t a = 0; a < count; ++a) {
+            for (std::size_t b = a + 1; b < count; ++b) {
+                for (std::size_t c = b + 1; c < count; ++c) {
+                    if (!stout(points[a], points[b], points[c])) {
+                        return;
+                    }
+                }
+            }
+        }
+        if (accepted(points)) {
             best = holes;
             best_merit = merit;
         }
     });
     return best;
+}
+
+// How many of an inner hull's holes join the outer's as candidates.
+constexpr std::size_t MostInnerCandidates = 16;
+
+struct Pick {
+    std::vector<std::size_t> ranks;
+    bool told_apart = false;
+};
+
+// The references among `points`; nothing where they allow no set (or lie at fewer than
+// `count` places of their hull).
+std::optional<Pick> pick_among(const std::vector<Candidate>& points, std::size_t count,
+                               double tolerance, bool scale) {
+    const std::vector<Candidate> hull = convex_hull(points);
+    if (hull.size() < count) {
+        return std::nullopt;
+    }
+    if (count == 2) {
+        return Pick{farthest_pair(hull), false};
+    }
+    const auto told_apart = [&](const std::vector<Candidate>& set) {
+        std::vector<Point> file;
+        for (const Candidate& c : set) {
+            file.push_back({c.x, c.y});
+        }
+        return orders_alike(file, scale, 2 * tolerance).empty();
+    };
+    std::vector<Candidate> candidates = candidates_of(hull, MostCandidates);
+    if (auto set = spread_set(candidates, count, told_apart); !set.empty()) {
+        return Pick{std::move(set), true};
+    }
+    // A symmetric outline (a rectangle's corners): a hole within it breaks the symmetry.
+    const std::vector<Candidate> inner =
+        candidates_of(inner_hull(points, hull), MostInnerCandidates);
+    std::vector<Candidate> wider = candidates;
+    wider.insert(wider.end(), inner.begin(), inner.end());
+    if (auto set = spread_set(wider, count, told_apart); !set.empty()) {
+        return Pick{std::move(set), true};
+    }
+    auto set = spread_set(candidates, count, [](const auto&) { return true; });
+    if (set.empty()) {
+        return std::nullopt;
+    }
+    return Pick{std::move(set), false};
 }
 
 // The indices of the holes that `line` of drill file `file` places, in the file's order.
@@ -283,33 +344,57 @@ std::string files_text(const std::vector<std::string>& files) {
 
 } // namespace
 
-std::vector<Reference> chosen_references(const std::vector<ListedHole>& holes, std::size_t count,
-                                         const std::string& file) {
+ReferenceChoice chosen_references(const std::vector<ListedHole>& holes, std::size_t count,
+                                  const std::string& file, double tolerance, bool scale) {
     std::vector<std::size_t> by_line(holes.size());
     std::iota(by_line.begin(), by_line.end(), std::size_t{0});
     std::stable_sort(by_line.begin(), by_line.end(), [&holes](std::size_t a, std::size_t b) {
         return std::tie(holes[a].file, holes[a].line) < std::tie(holes[b].file, holes[b].line);
     });
-    const std::vector<Candidate> hull = convex_hull(holes, by_line);
-    if (hull.size() < count) {
+    std::vector<Candidate> all;
+    std::vector<Candidate> plated;
+    bool plating_known = false;
+    for (std::size_t rank = 0; rank < by_line.size(); ++rank) {
+        const ListedHole& hole = holes[by_line[rank]];
+        all.push_back({rank, hole.at.x, hole.at.y});
+        if (hole.plating == Plating::Plated) {
+            plated.push_back(all.back());
+        }
+        plating_known = plating_known || hole.plating != Plating::Unknown;
+    }
+    if (convex_hull(all).size() < count) {
         throw ConversionError(ErrorKind::InvalidArgument, file,
                               "the holes lie at fewer than " + std::to_string(count) +
                                   " corners of their outline: too few for " +
                                   std::to_string(count) + " references");
     }
-    std::vector<std::size_t> picked = count == 2 ? farthest_pair(hull) : spread_set(hull, count);
-    std::sort(picked.begin(), picked.end());
-    if (picked.empty()) {
+    const auto among_plated =
+        plated.empty() ? std::nullopt : pick_among(plated, count, tolerance, scale);
+    std::optional<Pick> among_all;
+    if (!among_plated || !among_plated->told_apart) {
+        among_all = pick_among(all, count, tolerance, scale);
+    }
+    // Told apart first, then plated: a mix-up that shows matters more than a pad to jog to.
+    const bool plated_wins =
+        among_plated && (among_plated->told_apart || !among_all || !among_all->told_apart);
+    const std::optional<Pick>& pick = plated_wins ? among_plated : among_all;
+    if (!pick) {
         throw ConversionError(ErrorKind::InvalidArgument, file,
                               "no " + std::to_string(count) +
                                   " holes of the outline are spread well enough to align by "
                                   "(they lie near a line): choose 2 references");
     }
-    std::vector<Reference> references;
-    for (const std::size_t rank : picked) {
-        references.push_back(reference_of(holes, by_line[rank]));
+    std::vector<std::size_t> ranks = pick->ranks;
+    std::sort(ranks.begin(), ranks.end());
+    ReferenceChoice choice;
+    for (const std::size_t rank : ranks) {
+        choice.references.push_back(reference_of(holes, by_line[rank]));
     }
-    return references;
+    choice.told_apart = pick->told_apart;
+    choice.pool = plated_wins     ? ChoicePool::Plated
+                  : plating_known ? ChoicePool::AllHoles
+                                  : ChoicePool::PlatingUnknown;
+    return choice;
 }
 
 std::vector<Reference> named_references(const std::vector<ListedHole>& holes,

@@ -68,6 +68,7 @@ class Run {
         place_slots(board.slots, board.holes, request_.placement);
         PlacedBoard placed =
             place_board(board.holes, request_.placement, request_.alignment, unit_, board.names);
+        warnings_.insert(warnings_.end(), placed.warnings.begin(), placed.warnings.end());
         DrillPath path = ordered_path(board, placed, bytes);
         report_progress(90);
         RunResult result;
@@ -85,6 +86,7 @@ class Run {
         report_progress(100);
         result.run_time = run_time;
         result.references = std::move(placed.references);
+        result.fit_line = std::move(placed.fit_line);
         result.hint = from_file() ? std::string() : format_hint(bytes, request_.drill_list, unit_);
         finish(result, std::move(path), program_name);
         return result;
@@ -315,15 +317,16 @@ class Run {
         if (plan_.fit != FitAt::TheMachine) {
             return std::nullopt;
         }
-        return MachineFit{placed.references, request_.alignment.scale, placed.tolerance, unit_};
+        return MachineFit{placed.references, request_.alignment.scale, placed.tolerance,
+                          placed.max_turn, unit_};
     }
 
     void write_program(const BoardHoles& board, const PlacedBoard& placed, const DrillPath& path,
                        const std::string& program_name) {
-        add_one_drill_note(board);
         if (!placed.comments.empty()) {
             add_comments(text_, placed.comments);
         }
+        add_one_drill_note(board);
         if (!board.comments.empty()) {
             add_comments(text_, board.comments);
         }

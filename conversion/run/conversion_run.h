@@ -47,6 +47,8 @@ struct RunResult {
     std::vector<std::string> warnings;
     /// Of an alignment: R1 first, each with its line and where it is drilled.
     std::vector<Reference> references;
+    /// Of an alignment: the fit's turn and move in a line, the summary's first.
+    std::string fit_line;
 };
 
 /// A run that failed; no file has changed. Carries how far the run came, for the panes.

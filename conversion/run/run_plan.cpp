@@ -49,7 +49,7 @@ RunPlan plan_run(const RunRequest& request, Reading reading) {
     if (align.on()) {
         plan.fit = align.measured ? FitAt::ThePc : FitAt::TheMachine;
     }
-    clash_if(!align.on() && (align.scale || align.measured || align.tolerance),
+    clash_if(!align.on() && (align.scale || align.measured || align.tolerance || align.max_turn),
              Clash::AlignmentDetailsWithoutAlignment);
     plan.run_time_shown = !request.machine.empty();
     return plan;

@@ -18,7 +18,8 @@ namespace drillpath {
 struct MachineFit {
     std::vector<Reference> references;
     bool scale = false;
-    double tolerance = 0; ///< in the program's unit
+    double tolerance = 0;             ///< in the program's unit
+    double max_turn = DefaultMaxTurn; ///< in degrees either way
     std::optional<LengthUnit> unit;
 };
 

@@ -197,7 +197,7 @@ class PlacementTest : public QObject {
         QTest::addColumn<double>("turn");
         QTest::newRow("2 at the machine") << 2 << 0.0;
         QTest::newRow("4 at the machine") << 4 << 0.0;
-        QTest::newRow("3 measured, turned") << 3 << 20.0;
+        QTest::newRow("3 measured, turned") << 3 << 8.0;
     }
     void rings_and_names_the_references_where_they_are_drilled() {
         QFETCH(int, count);
