@@ -51,12 +51,16 @@ TEST(ReferenceChoice, FarApartAndTheEarlierLinesOnTies) {
         const std::vector<ListedHole>& holes;
         std::size_t count;
         std::vector<std::size_t> lines;
+        bool told_apart; ///< no other order of them fits
     };
-    for (const Case& c : {Case{rectangle, 2, {1, 3}}, Case{rectangle, 3, {1, 2, 3}},
-                          Case{rectangle, 4, {1, 2, 3, 4}}, Case{slender, 2, {1, 3}},
-                          Case{reversed, 2, {1, 3}}, Case{reversed, 3, {1, 2, 3}}}) {
-        EXPECT_EQ(lines_of(chosen(c.holes, c.count, "board.drl")), c.lines)
-            << c.count << " references";
+    // The rectangle's corners fit themselves half a turn round, and its hole inside makes no
+    // stout set with three of them: they stay, told apart by the turn limit alone.
+    for (const Case& c : {Case{rectangle, 2, {1, 3}, false}, Case{rectangle, 3, {1, 2, 3}, true},
+                          Case{rectangle, 4, {1, 2, 3, 4}, false}, Case{slender, 2, {1, 3}, false},
+                          Case{reversed, 2, {1, 3}, false}, Case{reversed, 3, {1, 2, 3}, true}}) {
+        const ReferenceChoice choice = chosen_references(c.holes, c.count, "board.drl", 0.1, false);
+        EXPECT_EQ(lines_of(choice.references), c.lines) << c.count << " references";
+        EXPECT_EQ(choice.told_apart, c.told_apart) << c.count << " references";
     }
     const auto failure = testing::failure_of([&] { chosen(slender, 3, "board.drl"); });
     ASSERT_TRUE(failure);
