@@ -14,6 +14,7 @@
 #include "read/scale_factor.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace drillpath {
 
@@ -74,6 +75,15 @@ std::map<int, double> tool_diameters(const ExcellonReading& reading) {
     return diameters;
 }
 
+// What the file says of the copper of each tool's holes; a hole with no tool has the file's.
+std::unordered_map<int, Plating> tool_platings(const ExcellonReading& reading) {
+    std::unordered_map<int, Plating> platings{{0, reading.report.plating}};
+    for (const DrillTool& tool : reading.report.tools) {
+        platings[tool.number] = tool.plating;
+    }
+    return platings;
+}
+
 // Each straight slot's plunges as holes after the file's own, in their order: the slot's drill
 // loaded on both sides at every plunge but the two ends.
 void drill_slots(ExcellonReading& reading, const std::map<int, double>& diameters,
@@ -125,6 +135,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
     }
+    const auto platings = tool_platings(reading);
     ReadHoles read;
     read.holes.reserve(reading.holes.size());
     for (const DrillHole& hole : reading.holes) {
@@ -136,7 +147,11 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
         }
         check_written(hole.x * sign, *x, hole.x_step, program, 'X', line_place(name, hole.line));
         check_written(hole.y * sign, *y, hole.y_step, program, 'Y', line_place(name, hole.line));
-        read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
+        read.holes.push_back({{*x, *y},
+                              static_cast<std::uint32_t>(hole.line),
+                              hole.tool,
+                              0,
+                              platings.at(hole.tool)});
     }
     read.diameters = diameters;
     // The slots drilled or milled are not left out: the report says how they are made.
