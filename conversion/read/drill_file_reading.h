@@ -54,7 +54,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
 struct FormatDeclaration {
     bool clean = false; ///< as declares_format_cleanly says
     /// Where its header's unit line declares the zero rule too ("INCH,LZ") but the reading fails
-    /// on a line: that failure, which names the line. A legacy reading would not.
+    /// on a line: that failure, which names the line, as a legacy reading of it would not.
     std::optional<ConversionError> defect;
 };
 FormatDeclaration format_declaration(std::string_view bytes, const std::string& name,
