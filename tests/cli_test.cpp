@@ -471,6 +471,53 @@ TEST_F(Cli, DefaultsReadADeclaredFileByItsFormat) {
     EXPECT_NE(refused.err.find("--file-format INCH or METRIC"), std::string::npos) << refused.err;
 }
 
+// With no multiplier chosen, a file whose header declares its unit and zero rule is read by its
+// format even where one of its lines is damaged: read as a legacy list it was refused for its
+// span, or drilled, without the line. A unit alone declares too little to tell.
+TEST_F(Cli, ADeclaredFilesDamagedLineIsNamed) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"a number with two points, once drilled at Y 444.5",
+         {"M48", "INCH,LZ", "T1C0.0394", "%", "T1", "X005000Y005000", "X010000Y-44..45", "M30"},
+         1,
+         "drillpath-convert: board.drl line 7: type mismatch: \"X010000Y-44..45\": Y "
+         "\"-44..45\" is not a number\n"},
+        {"a damaged word, once refused for the span",
+         {"% M48 METRIC,TZ", "T1C0.800", "%", "T1", "X100000Y2000", "X15Q00Y2000", "X300000Y2000",
+          "M30"},
+         1,
+         "drillpath-convert: board.drl line 6: type mismatch: \"X15Q00Y2000\": a command not "
+         "understood; it might place holes, so the file is not read\n"},
+        {"a code not understood, once left out",
+         {"M48", "METRIC,TZ", "T1C0.800", "%", "T1", "X1000Y2000", "G99X3000", "M30"},
+         1,
+         "drillpath-convert: board.drl line 7: type mismatch: \"G99X3000\": a command not "
+         "understood; it might place holes, so the file is not read\n"},
+        {"a unit alone: still a legacy list",
+         {"M48", "M72", "T1C0.0394", "%", "T1", "X005000Y005000", "X010000Y-44..45", "M30"},
+         0,
+         ""},
+        {"a failure that names no line: still a legacy list",
+         {"M48", "INCH,LZ", "T1C0.0394", "%", "M30"},
+         1,
+         "drillpath-convert: board.drl: subscript out of range: no holes: no line of the drill "
+         "list begins with X\n"},
+    };
+    for (const Case& c : cases) {
+        testing::write_file("board.drl", testing::crlf_lines(c.lines));
+        std::filesystem::remove("board.ngc");
+        const Finished done = convert({"board.drl"});
+        EXPECT_EQ(done.status, c.status) << c.name;
+        EXPECT_EQ(done.err, c.err) << c.name;
+        EXPECT_EQ(std::filesystem::exists("board.ngc"), c.status == 0) << c.name;
+    }
+}
+
 // A program filter's standard error carries the hint and the warnings too.
 TEST_F(Cli, FilterTellsTheHintAndTheWarnings) {
     std::filesystem::copy_file(Examples / "board.drl", "board.drl");

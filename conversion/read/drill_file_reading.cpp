@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "common/plain_text.h"
 #include "common/text_lines.h"
+#include "common/words.h"
 #include "cut/drilled_slot.h"
 #include "cut/tool_path.h"
 #include "read/drill_list_reader.h"
@@ -14,32 +15,48 @@
 #include "read/scale_factor.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace drillpath {
 
 namespace {
 
-// Whether an M48 header names a unit, as the reader reads its lines: a quick look, so that a
-// legacy list costs no second reading.
-bool header_names_unit(std::string_view bytes) {
+// The line by which an M48 header names its unit, as the reader reads its lines: a quick look,
+// so that a legacy list costs no second reading.
+std::optional<std::string_view> header_unit_line(std::string_view bytes) {
     TextLines lines(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
     bool in_header = false;
     while (const auto raw = lines.next()) {
         const std::string_view line = trimmed(*raw);
         if (line == "M48" || line.starts_with("M48 ") || line.starts_with("% M48")) {
-            if (line != "M48" && excellon::names_unit(trimmed(line.substr(line.find("M48") + 3)))) {
-                return true;
+            const std::string_view rest = trimmed(line.substr(line.find("M48") + 3));
+            if (line != "M48" && excellon::names_unit(rest)) {
+                return rest;
             }
             in_header = true;
         } else if (in_header && (line == "%" || line == "M95")) {
-            return false;
+            return std::nullopt;
         } else if (in_header && excellon::names_unit(line)) {
-            return true;
+            return line;
         } else if (!line.empty() && (line.front() == 'X' || line.front() == 'Y')) {
-            return false;
+            return std::nullopt;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool header_names_unit(std::string_view bytes) {
+    return header_unit_line(bytes).has_value();
+}
+
+// Whether a unit line declares the zero rule beside the unit ("INCH,LZ"; M72 alone does not).
+bool declares_zero_rule(std::string_view line) {
+    try {
+        const auto declared = excellon::unit_line(line.substr(0, line.find_first_of(Blanks)));
+        return declared && declared->zeros;
+    } catch (const ConversionError&) {
+        return false;
+    }
 }
 
 void check_written(double read, float value, double step, LengthUnit program, char letter,
@@ -72,6 +89,15 @@ std::map<int, double> tool_diameters(const ExcellonReading& reading) {
         diameters[tool.number] = tool.diameter;
     }
     return diameters;
+}
+
+// What the file says of the copper of each tool's holes; a hole with no tool has the file's.
+std::unordered_map<int, Plating> tool_platings(const ExcellonReading& reading) {
+    std::unordered_map<int, Plating> platings{{0, reading.report.plating}};
+    for (const DrillTool& tool : reading.report.tools) {
+        platings[tool.number] = tool.plating;
+    }
+    return platings;
 }
 
 // Each straight slot's plunges as holes after the file's own, in their order: the slot's drill
@@ -125,6 +151,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
     }
+    const auto platings = tool_platings(reading);
     ReadHoles read;
     read.holes.reserve(reading.holes.size());
     for (const DrillHole& hole : reading.holes) {
@@ -136,7 +163,11 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
         }
         check_written(hole.x * sign, *x, hole.x_step, program, 'X', line_place(name, hole.line));
         check_written(hole.y * sign, *y, hole.y_step, program, 'Y', line_place(name, hole.line));
-        read.holes.push_back({{*x, *y}, static_cast<std::uint32_t>(hole.line), hole.tool});
+        read.holes.push_back({{*x, *y},
+                              static_cast<std::uint32_t>(hole.line),
+                              hole.tool,
+                              0,
+                              platings.at(hole.tool)});
     }
     read.diameters = diameters;
     // The slots drilled or milled are not left out: the report says how they are made.
@@ -168,17 +199,27 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     return read;
 }
 
-bool declares_format_cleanly(std::string_view bytes, const std::string& name, LengthUnit program) {
-    if (!header_names_unit(bytes)) {
-        return false;
+FormatDeclaration format_declaration(std::string_view bytes, const std::string& name,
+                                     LengthUnit program) {
+    const auto unit_line = header_unit_line(bytes);
+    if (!unit_line) {
+        return {};
     }
     try {
         // A file of routes alone declares its format as cleanly as one of holes.
         const ExcellonReport report = read_excellon(bytes, name, program, {}, true).report;
-        return report.unit_in_header && report.form_declared && report.assumptions.empty();
-    } catch (const ConversionError&) {
-        return false;
+        return {report.unit_in_header && report.form_declared && report.assumptions.empty(),
+                std::nullopt};
+    } catch (const ConversionError& error) {
+        if (declares_zero_rule(*unit_line) && error.place().starts_with(name + " line ")) {
+            return {false, error};
+        }
+        return {};
     }
+}
+
+bool declares_format_cleanly(std::string_view bytes, const std::string& name, LengthUnit program) {
+    return format_declaration(bytes, name, program).clean;
 }
 
 namespace {

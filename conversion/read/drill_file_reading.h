@@ -50,6 +50,16 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
                           float sign, const excellon::StatedFormat& stated = {},
                           SlotMode slot_mode = SlotMode::Leave, double slot_drill_under = 0);
 
+/// How a file declares its format, from one reading by it with nothing stated.
+struct FormatDeclaration {
+    bool clean = false; ///< as declares_format_cleanly says
+    /// Where its header's unit line declares the zero rule too ("INCH,LZ") but the reading fails
+    /// on a line: that failure, which names the line, as a legacy reading of it would not.
+    std::optional<ConversionError> defect;
+};
+FormatDeclaration format_declaration(std::string_view bytes, const std::string& name,
+                                     LengthUnit program);
+
 /// Whether the file declares its format cleanly: it reads by a unit declared in its header
 /// and a number form of its own (decimal points, a zero rule or digits), with nothing assumed
 /// and nothing stated. Such a file is read "From the file" when no multiplier is chosen.

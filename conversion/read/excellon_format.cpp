@@ -164,6 +164,9 @@ std::optional<CommentTool> comment_tool(std::string_view comment) {
     }
     tool.size = found[equals + 1];
     for (std::size_t i = equals + 2; i < found.size(); ++i) {
+        if (found[i] == "PLATED" || found[i] == "NON_PLATED") {
+            tool.plating = found[i] == "PLATED" ? Plating::Plated : Plating::NonPlated;
+        }
         if (found[i] == "MILS" || found[i] == "MIL") {
             tool.mils = true;
             return tool;
@@ -177,6 +180,25 @@ std::optional<CommentTool> comment_tool(std::string_view comment) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<PlatingComment> plating_comment(std::string_view comment) {
+    std::string_view text = trimmed(comment);
+    constexpr std::string_view Attribute = "#@!";
+    if (!text.starts_with(Attribute)) {
+        return std::nullopt;
+    }
+    text = trimmed(text.substr(Attribute.size()));
+    const std::string_view function = take(text, ',');
+    if (function != "TF.FileFunction" && function != "TA.AperFunction") {
+        return std::nullopt;
+    }
+    const std::string_view copper = take(text, ',');
+    if (copper != "Plated" && copper != "NonPlated") {
+        return std::nullopt;
+    }
+    return PlatingComment{function == "TF.FileFunction",
+                          copper == "Plated" ? Plating::Plated : Plating::NonPlated};
 }
 
 std::optional<UnitLine> unit_line(std::string_view line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/hole.h"
 #include "read/excellon_number.h"
 
 #include <optional>
@@ -51,9 +52,19 @@ struct CommentTool {
     int number = 0;
     std::string_view size; ///< the number as written
     LengthUnit unit = LengthUnit::Inch;
-    bool mils = false; ///< the size is in thousandths of an inch
+    bool mils = false;                  ///< the size is in thousandths of an inch
+    Plating plating = Plating::Unknown; ///< PLATED or NON_PLATED before the unit
 };
 std::optional<CommentTool> comment_tool(std::string_view comment);
+
+/// What KiCad's attribute comments say of plating: "#@! TF.FileFunction,Plated,1,2,PTH" of
+/// the whole file, "#@! TA.AperFunction,NonPlated,NPTH,ComponentDrill" of the tool defined on
+/// the next line. Nothing for any other comment, nor for MixedPlating.
+struct PlatingComment {
+    bool of_file = false;
+    Plating plating = Plating::Unknown;
+};
+std::optional<PlatingComment> plating_comment(std::string_view comment);
 
 /// What an editor's comment says about the number form.
 struct FormatComment {

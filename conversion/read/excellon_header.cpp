@@ -108,7 +108,11 @@ bool declaration(ReaderState& reader, std::string_view line) {
 
 void comment(ReaderState& reader, std::string_view text) {
     if (const auto tool = comment_tool(text)) {
-        comment_size(reader, *tool);
+        commented_tool(reader, *tool);
+        return;
+    }
+    if (const auto plating = plating_comment(text)) {
+        attributed_plating(reader, *plating);
         return;
     }
     if (reader.form.form) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/hole.h"
 #include "common/length_unit.h"
 #include "common/tool_path.h"
 #include "read/excellon_format.h"
@@ -19,6 +20,8 @@ struct DrillTool {
     std::size_t line = 0;  ///< where it was defined (or first selected)
     std::size_t holes = 0; ///< holes read with it
     std::size_t slots = 0; ///< slots and routes read with it
+    /// What the file says of its holes' copper: of this tool, else of the whole file.
+    Plating plating = Plating::Unknown;
     friend bool operator==(const DrillTool&, const DrillTool&) = default;
 };
 
@@ -51,6 +54,7 @@ struct ExcellonReport {
     std::vector<std::string> assumptions; ///< what was assumed where the file says nothing
     std::vector<DrillTool> tools;         ///< in the order of definition / first selection
     std::vector<std::size_t> slot_lines;  ///< the first line of every slot left out
+    Plating plating = Plating::Unknown;   ///< of the whole file, as its file function says
 };
 
 /// A slot (G85) or a route (M15 … M16) that the holes leave out: the centre line of its tool.

@@ -82,6 +82,11 @@ void finish(ReaderState& reader) {
         if (tool.diameter == 0 && size != reader.tools.comment_sizes.end()) {
             tool.diameter = size->second;
         }
+        if (tool.plating == Plating::Unknown) {
+            const auto plating = reader.tools.comment_platings.find(tool.number);
+            tool.plating =
+                plating == reader.tools.comment_platings.end() ? report.plating : plating->second;
+        }
     }
 }
 

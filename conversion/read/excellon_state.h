@@ -100,6 +100,10 @@ struct ToolsInForce {
     /// Diameters given before the file names its unit, by the tool's index.
     std::unordered_map<std::size_t, std::string_view> pending_diameters;
     std::unordered_map<int, double> comment_sizes; ///< by the file's tool number
+    std::unordered_map<int, Plating> comment_platings;
+    /// An aperture attribute's plating, for the tool defined on the line after it.
+    Plating aperture = Plating::Unknown;
+    std::size_t aperture_line = 0;
 };
 
 /// Everything a reading keeps from line to line; the pieces of the reader share it. Given only

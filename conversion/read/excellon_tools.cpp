@@ -56,6 +56,13 @@ void define(ReaderState& reader, std::size_t index, std::string_view size) {
     tool.diameter = value;
 }
 
+// KiCad writes a tool's aperture attribute on the line before its definition.
+void take_aperture(ReaderState& reader, DrillTool& tool) {
+    if (reader.tools.aperture_line != 0 && reader.tools.aperture_line + 1 == reader.line.number) {
+        tool.plating = reader.tools.aperture;
+    }
+}
+
 } // namespace
 
 void tool_line(ReaderState& reader, const Words& found, bool selects) {
@@ -85,6 +92,7 @@ void tool_line(ReaderState& reader, const Words& found, bool selects) {
     const std::size_t index = tool_index(reader, *number);
     if (size) {
         define(reader, index, *size);
+        take_aperture(reader, reader.out.report.tools[index]);
     }
     if (selects) {
         reader.tools.selected = *number;
@@ -92,15 +100,27 @@ void tool_line(ReaderState& reader, const Words& found, bool selects) {
     }
 }
 
-void comment_size(ReaderState& reader, const CommentTool& tool) {
+void commented_tool(ReaderState& reader, const CommentTool& tool) {
     if (tool.number == 0 || tool.number > MaxToolNumber) {
         return;
+    }
+    if (tool.plating != Plating::Unknown) {
+        reader.tools.comment_platings.try_emplace(tool.number, tool.plating);
     }
     try {
         double size = read_decimal_length(tool.size, 'T', tool.unit, reader.source.program);
         reader.tools.comment_sizes.try_emplace(tool.number, tool.mils ? size / 1000 : size);
     } catch (const ConversionError&) {
         // A comment that gives no size in a form the reader knows gives none.
+    }
+}
+
+void attributed_plating(ReaderState& reader, const PlatingComment& plating) {
+    if (plating.of_file) {
+        reader.out.report.plating = plating.plating;
+    } else {
+        reader.tools.aperture = plating.plating;
+        reader.tools.aperture_line = reader.line.number;
     }
 }
 

@@ -144,8 +144,12 @@ class Run {
         refuse_other_kinds(bytes, name);
         report_progress(10);
         if (plan_.reading == Reading::WhereDeclared) {
-            const bool declared =
-                declares_format_cleanly(bytes, name, unit_.value_or(LengthUnit::Millimetre));
+            const FormatDeclaration declaration =
+                format_declaration(bytes, name, unit_.value_or(LengthUnit::Millimetre));
+            if (declaration.defect) {
+                throw *declaration.defect;
+            }
+            const bool declared = declaration.clean;
             const RunPlan found =
                 plan_run(request_, declared ? Reading::OwnFormat : Reading::Legacy);
             if (found.clashes_with(Clash::SeveralLegacyLists)) {
