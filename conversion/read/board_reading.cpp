@@ -1,9 +1,11 @@
 #include "read/board_reading.h"
 
 #include "common/comment_text.h"
+#include "common/conversion_error.h"
 #include "common/number_text.h"
 #include "read/drill_list_reader.h"
 #include "read/excellon_report.h"
+#include "read/file_kind.h"
 
 #include <optional>
 
@@ -38,6 +40,29 @@ void add_file(BoardHoles& board, ReadHoles& read, std::uint32_t file) {
 
 } // namespace
 
+namespace {
+
+// Each file by its reader: the kind shows in its first lines.
+ReadHoles read_by_kind(const std::string& bytes, const std::string& name,
+                       const BoardReading& reading, const excellon::StatedFormat& stated) {
+    switch (drill_file_kind(bytes)) {
+    case DrillFileKind::GerberDrill:
+        throw ConversionError(ErrorKind::TypeMismatch, name,
+                              "a Gerber drill file: its reader is not there yet; export the "
+                              "drill file as Excellon");
+    case DrillFileKind::KicadBoard:
+        throw ConversionError(ErrorKind::TypeMismatch, name,
+                              "a KiCad board file: its reader is not there yet; export the "
+                              "drill files as Excellon");
+    case DrillFileKind::Text:
+        break;
+    }
+    return read_own_format(bytes, name, reading.unit, reading.sign, stated, reading.slots,
+                           reading.slot_drill_under);
+}
+
+} // namespace
+
 BoardHoles read_board(const std::vector<std::string>& names,
                       const std::function<std::string(std::size_t)>& bytes_of,
                       const BoardReading& reading) {
@@ -47,9 +72,8 @@ BoardHoles read_board(const std::vector<std::string>& names,
     std::optional<std::pair<std::string, std::vector<std::size_t>>> first_left_out;
     for (std::size_t file = 0; file < names.size(); ++file) {
         // A stated format is the drill list's: the board's other files declare their own.
-        ReadHoles read = read_own_format(bytes_of(file), names[file], reading.unit, reading.sign,
-                                         file == 0 ? reading.stated : excellon::StatedFormat{},
-                                         reading.slots, reading.slot_drill_under);
+        ReadHoles read = read_by_kind(bytes_of(file), names[file], reading,
+                                      file == 0 ? reading.stated : excellon::StatedFormat{});
         if (!first_left_out && !read.left_slot_lines.empty()) {
             first_left_out.emplace(names[file], std::move(read.left_slot_lines));
         }

@@ -53,7 +53,38 @@ bool binary(std::string_view bytes) {
                        [&](std::string_view start) { return bytes.starts_with(start); });
 }
 
+bool kicad_board(std::string_view bytes) {
+    return trimmed(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes)
+        .starts_with("(kicad_pcb");
+}
+
+// Gerber's signs and its drill file function, in one look over the lines.
+struct GerberSigns {
+    bool gerber = false;
+    bool drill_function = false;
+};
+
+GerberSigns gerber_signs(std::string_view bytes) {
+    GerberSigns signs;
+    TextLines lines(bytes);
+    while (const auto raw = lines.next()) {
+        const std::string_view line = trimmed(*raw);
+        signs.gerber = signs.gerber || gerber_line(line);
+        signs.drill_function = signs.drill_function ||
+                               line.starts_with("%TF.FileFunction,Plated") ||
+                               line.starts_with("%TF.FileFunction,NonPlated");
+    }
+    return signs;
+}
+
 } // namespace
+
+DrillFileKind drill_file_kind(std::string_view bytes) {
+    if (kicad_board(bytes)) {
+        return DrillFileKind::KicadBoard;
+    }
+    return gerber_signs(bytes).drill_function ? DrillFileKind::GerberDrill : DrillFileKind::Text;
+}
 
 void refuse_other_kinds(std::string_view bytes, const std::string& name) {
     if (binary(bytes)) {
@@ -61,21 +92,18 @@ void refuse_other_kinds(std::string_view bytes, const std::string& name) {
                               "not a drill file but a binary file (a PDF, an archive or a "
                               "picture): export the drill file");
     }
-    bool gerber = false;
-    bool drill_function = false;
-    TextLines lines(bytes);
-    while (const auto raw = lines.next()) {
-        const std::string_view line = trimmed(*raw);
-        gerber = gerber || gerber_line(line);
-        drill_function = drill_function || line.starts_with("%TF.FileFunction,Plated") ||
-                         line.starts_with("%TF.FileFunction,NonPlated");
+    if (kicad_board(bytes)) {
+        throw ConversionError(ErrorKind::TypeMismatch, name,
+                              "a KiCad board file: its reader is not there yet; export the "
+                              "drill files as Excellon");
     }
-    if (drill_function) {
+    const GerberSigns signs = gerber_signs(bytes);
+    if (signs.drill_function) {
         throw ConversionError(ErrorKind::TypeMismatch, name,
                               "a Gerber drill file: its reader is not there yet; export the "
                               "drill file as Excellon");
     }
-    if (gerber) {
+    if (signs.gerber) {
         throw ConversionError(ErrorKind::TypeMismatch, name,
                               "a Gerber image, not a drill file: export the drill file");
     }

@@ -144,12 +144,9 @@ class Run {
         refuse_other_kinds(bytes, name);
         report_progress(10);
         if (plan_.reading == Reading::WhereDeclared) {
-            const FormatDeclaration declaration =
-                format_declaration(bytes, name, unit_.value_or(LengthUnit::Millimetre));
-            if (declaration.defect) {
-                throw *declaration.defect;
-            }
-            const bool declared = declaration.clean;
+            // A board file or a Gerber drill file states all it holds.
+            const bool declared =
+                drill_file_kind(bytes) != DrillFileKind::Text || declares_cleanly(bytes, name);
             const RunPlan found =
                 plan_run(request_, declared ? Reading::OwnFormat : Reading::Legacy);
             if (found.clashes_with(Clash::SeveralLegacyLists)) {
@@ -165,6 +162,15 @@ class Run {
             refuse_found_clashes(plan_, plan_, name);
         }
         return bytes;
+    }
+
+    bool declares_cleanly(const std::string& bytes, const std::string& name) const {
+        const FormatDeclaration declaration =
+            format_declaration(bytes, name, unit_.value_or(LengthUnit::Millimetre));
+        if (declaration.defect) {
+            throw *declaration.defect;
+        }
+        return declaration.clean;
     }
 
     void read_bits() {
