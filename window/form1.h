@@ -108,6 +108,9 @@ class Form1 : public QWidget {
     /// Shows the placement choices unfolded or folded into a line that names them, and the
     /// measured positions of as many references as Align asks for.
     void show_placement();
+    /// 3 references where the user switches Align on without ever having chosen a count: two
+    /// fit even where one is found off to the side.
+    void propose_align_count(int index);
     /// Lists the folders with `start` chosen, and its drill files.
     void build_lists(const QString& start);
     /// Names each control for assistive tools and says in its tip what it does.
@@ -200,6 +203,8 @@ class Form1 : public QWidget {
     /// The sign changed by the user since the start.
     bool sign_chosen_ = false;
     QString startup_sign_;
+    /// A count of references chosen since the start, or kept from a start that had one.
+    bool align_count_chosen_ = false;
     /// The run time of the last run, for the Preview's summary: only once a machine is chosen.
     QString last_run_time_;
 
@@ -228,6 +233,7 @@ class Form1 : public QWidget {
     QComboBox* Align = nullptr;
     QCheckBox* AlignScale = nullptr;
     QLineEdit* Tolerance = nullptr;
+    QLineEdit* MaxTurn = nullptr;
     QToolButton* PlacementShown = nullptr;
     QLabel* PlacementSummary = nullptr;
     /// The rows of alignment below Origin and Mirror.

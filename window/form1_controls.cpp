@@ -188,9 +188,10 @@ void Form1::build_controls() {
     lay_out_controls();
 
     // Generated, the Preview's choices and Report are on three pages: Tab meets those in view.
-    std::vector<QWidget*> tab_order = {
-        InputFile,      File,           Dir,    Generated, Order, ToolByTool, BitTolerance, Slots,
-        MillLargeHoles, PlacementShown, Origin, Mirror,    Align, AlignScale, Tolerance};
+    std::vector<QWidget*> tab_order = {InputFile,      File,           Dir,          Generated,
+                                       Order,          ToolByTool,     BitTolerance, Slots,
+                                       MillLargeHoles, PlacementShown, Origin,       Mirror,
+                                       Align,          AlignScale,     Tolerance,    MaxTurn};
     for (std::size_t i = 0; i < MeasuredX.size(); ++i) {
         tab_order.push_back(MeasuredX[i]);
         tab_order.push_back(MeasuredY[i]);

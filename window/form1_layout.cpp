@@ -97,7 +97,7 @@ void Form1::lay_out_controls() {
     results->addLayout(figures);
     results->addWidget(Pages, 1);
     // Room for the drawing below the Preview's choices.
-    Pages->setMinimumHeight(23 * line);
+    Pages->setMinimumHeight(24 * line);
     auto* lower = new QHBoxLayout;
     // Received keeps the width it was drawn with while there is room; the Preview takes the rest.
     lower->addLayout(read, 0);

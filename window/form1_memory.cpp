@@ -23,6 +23,7 @@ const auto SnippetFolderKey = QStringLiteral("snippet_folder");
 const auto GeometryKey = QStringLiteral("window/geometry");
 const auto PageKey = QStringLiteral("window/page");
 const auto PlacementShownKey = QStringLiteral("window/placement_shown");
+const auto AlignCountChosenKey = QStringLiteral("window/align_count_chosen");
 
 } // namespace
 
@@ -44,8 +45,11 @@ void Form1::restore(const QStringList& drill_files) {
     choices_->add(QStringLiteral("align"), Align);
     choices_->add(QStringLiteral("align_scale"), AlignScale);
     choices_->add(QStringLiteral("align_tolerance"), Tolerance);
+    choices_->add(QStringLiteral("align_max_turn"), MaxTurn);
     choices_->add(QStringLiteral("machine"), Machine);
     choices_->restore();
+    align_count_chosen_ =
+        settings_.value(AlignCountChosenKey, false).toBool() || Align->currentData().toInt() != 0;
     // Kept choices that no longer make a factor give way to the defaults, without a word.
     if (!compose_factor()) {
         Invert->setCurrentText(pane_text(drillpath::DefaultSign));
@@ -98,6 +102,7 @@ void Form1::remember() {
     settings_.setValue(GeometryKey, saveGeometry());
     settings_.setValue(PageKey, Pages->currentIndex());
     settings_.setValue(PlacementShownKey, PlacementShown->isChecked());
+    settings_.setValue(AlignCountChosenKey, align_count_chosen_);
     settings_.sync();
 }
 

@@ -4,6 +4,8 @@
 
 #include "tolerance_units.h"
 
+#include "place/alignment.h"
+
 #include "common/conversion_error.h"
 #include "common/number_text.h"
 
@@ -35,6 +37,17 @@ QLabel* caption(const QString& text, QWidget* control) {
 
 QString reference(std::size_t index) {
     return QStringLiteral("R%1").arg(index + 1);
+}
+
+/// "15", "15°", "15 deg": the number of degrees as typed.
+QString degrees(const QString& text) {
+    QString number = text.trimmed();
+    for (const QString& sign : {QStringLiteral("°"), QStringLiteral("deg")}) {
+        if (number.endsWith(sign, Qt::CaseInsensitive)) {
+            return number.chopped(sign.size()).trimmed();
+        }
+    }
+    return number;
 }
 
 } // namespace
@@ -107,19 +120,35 @@ void Form1::build_placement(QBoxLayout* page) {
     const int field_width = fontMetrics().horizontalAdvance(QStringLiteral("-000.00")) + 10;
     Tolerance->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0.1 mm")) + 12);
     Tolerance->setMaximumWidth(2 * field_width);
+    const QString default_turn = QString::number(drillpath::DefaultMaxTurn) + QStringLiteral("°");
+    MaxTurn = new QLineEdit;
+    MaxTurn->setObjectName(QStringLiteral("MaxTurn"));
+    MaxTurn->setAccessibleName(QStringLiteral("MaxTurn"));
+    MaxTurn->setToolTip(
+        QStringLiteral("The largest turn of the board on the bed, either way, that the fit "
+                       "accepts, in degrees (° or deg may follow): a larger one is refused as a "
+                       "likely mix-up of the references' order; empty for %1")
+            .arg(default_turn));
+    MaxTurn->setPlaceholderText(default_turn);
+    MaxTurn->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("180°")) + 12);
+    MaxTurn->setMaximumWidth(field_width);
 
     Placing = new QWidget;
     Placing->setObjectName(QStringLiteral("Placing"));
     auto* rows = new QVBoxLayout(Placing);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
-    auto* aligned = new QHBoxLayout;
-    aligned->addWidget(caption(QStringLiteral("&Align"), Align));
-    aligned->addWidget(Align);
-    aligned->addWidget(AlignScale);
-    aligned->addWidget(caption(QStringLiteral("To&lerance"), Tolerance));
-    aligned->addWidget(Tolerance);
-    aligned->addStretch(1);
+    // The fit's choices above the blunder check's limits: one row would widen the least window.
+    auto* aligned = new QGridLayout;
+    aligned->setVerticalSpacing(2);
+    aligned->addWidget(caption(QStringLiteral("&Align"), Align), 0, 0);
+    aligned->addWidget(Align, 0, 1);
+    aligned->addWidget(AlignScale, 0, 2, 1, 2);
+    aligned->addWidget(caption(QStringLiteral("To&lerance"), Tolerance), 1, 0);
+    aligned->addWidget(Tolerance, 1, 1);
+    aligned->addWidget(caption(QStringLiteral("Max t&urn"), MaxTurn), 1, 2);
+    aligned->addWidget(MaxTurn, 1, 3);
+    aligned->setColumnStretch(4, 1);
     rows->addLayout(aligned);
 
     // Two references a row, each with its name before its X and Y.
@@ -164,6 +193,7 @@ void Form1::build_placement(QBoxLayout* page) {
     unfolded_ = {unfolded_row, Placing};
     connect(PlacementShown, &QToolButton::toggled, this, &Form1::show_placement);
     connect(Align, &QComboBox::currentIndexChanged, this, &Form1::show_placement);
+    connect(Align, &QComboBox::activated, this, &Form1::propose_align_count);
     for (QComboBox* box : {Origin, Mirror}) {
         connect(box, &QComboBox::currentIndexChanged, this, &Form1::show_placement);
     }
@@ -187,6 +217,7 @@ void Form1::show_placement() {
     Measured->setVisible(count != 0);
     AlignScale->setEnabled(count != 0);
     Tolerance->setEnabled(count != 0);
+    MaxTurn->setEnabled(count != 0);
     auto* grid = static_cast<QGridLayout*>(Measured->layout());
     for (std::size_t i = 0; i < MeasuredX.size(); ++i) {
         const int row = static_cast<int>(i) / 2;
@@ -208,6 +239,18 @@ void Form1::show_placement() {
     const QString words = placement_words(placement(), chosen);
     PlacementSummary->setText(words.isEmpty() ? QStringLiteral("Placed as in the file.") : words);
     PlacementSummary->setToolTip(PlacementSummary->text());
+}
+
+void Form1::propose_align_count(int index) {
+    const int count = Align->itemData(index).toInt();
+    if (count == 0 || align_count_chosen_) {
+        return;
+    }
+    align_count_chosen_ = true;
+    // More than 3 asked for is kept.
+    if (count < 3) {
+        Align->setCurrentIndex(Align->findData(3));
+    }
 }
 
 drillpath::Placement Form1::placement() const {
@@ -232,6 +275,10 @@ drillpath::Alignment Form1::alignment() const {
                                                  " is not above zero");
         }
         alignment.tolerance = tolerance * unit_ratio(typed.unit, program_unit());
+    }
+    if (const QString typed = degrees(MaxTurn->text()); !typed.isEmpty()) {
+        alignment.max_turn = drillpath::max_turn_from_text(typed.toStdString(),
+                                                           MaxTurn->accessibleName().toStdString());
     }
     // Every position empty: the program takes them at the machine.
     std::vector<QLineEdit*> fields;

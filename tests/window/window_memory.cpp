@@ -71,6 +71,7 @@ class MemoryTest : public QObject {
         choose("Align", "3 holes");
         window_->get<QCheckBox>("AlignScale")->setChecked(true);
         window_->get<QLineEdit>("Tolerance")->setText("0.07");
+        window_->get<QLineEdit>("MaxTurn")->setText("15°");
         window_->get<QToolButton>("PlacementShown")->setChecked(false);
         for (const char* field : {"MeasuredXR1", "MeasuredYR1", "MeasuredXR2", "MeasuredYR2",
                                   "MeasuredXR3", "MeasuredYR3", "MeasuredXR4", "MeasuredYR4"}) {
@@ -84,6 +85,7 @@ class MemoryTest : public QObject {
         QCOMPARE(text_of("Align"), QString("3 holes"));
         QVERIFY(window_->get<QCheckBox>("AlignScale")->isChecked());
         QCOMPARE(window_->get<QLineEdit>("Tolerance")->text(), QString("0.07 mm"));
+        QCOMPARE(window_->get<QLineEdit>("MaxTurn")->text(), QString("15°"));
         QVERIFY(!window_->get<QToolButton>("PlacementShown")->isChecked());
         for (const char* field : {"MeasuredXR1", "MeasuredYR1", "MeasuredXR4", "MeasuredYR4"}) {
             QCOMPARE(window_->get<QLineEdit>(field)->text(), QString());
@@ -93,6 +95,48 @@ class MemoryTest : public QObject {
         const QByteArray settings = kept.readAll();
         QVERIFY(settings.contains("0.07"));
         QVERIFY2(!settings.contains("123.4567"), settings.constData());
+    }
+
+    // Two references fit even where one is found off to the side.
+    void switching_align_on_proposes_three_references_until_a_count_is_chosen_data() {
+        QTest::addColumn<QString>("kept");       // as an earlier version left Align; empty for none
+        QTest::addColumn<QList<int>>("earlier"); // keys on Align at the start before; none for none
+        QTest::addColumn<QList<int>>("keys");    // at this start
+        QTest::addColumn<QString>("shown");
+        const int down = Qt::Key_Down;
+        const int up = Qt::Key_Up;
+        const int off = Qt::Key_Home;
+        const int last = Qt::Key_End;
+        const auto row = [](const char* tag, const char* kept, QList<int> earlier, QList<int> keys,
+                            const char* shown) {
+            QTest::newRow(tag) << QString(kept) << earlier << keys << QString(shown);
+        };
+        row("the first start: the step from Off lands on 3", "", {}, {down}, "3 holes");
+        row("4 asked for is kept", "", {}, {last}, "4 holes");
+        row("Off kept is no count chosen", "Off", {}, {down}, "3 holes");
+        row("2 chosen after the proposal stays 2", "", {}, {down, up, off, down}, "2 holes");
+        row("2 kept stays 2", "", {down, up}, {}, "2 holes");
+        row("2 chosen at an earlier start, Off since", "", {down, up, off}, {down}, "2 holes");
+        row("2 kept by an earlier version", "2 holes", {}, {off, down}, "2 holes");
+    }
+    void switching_align_on_proposes_three_references_until_a_count_is_chosen() {
+        QFETCH(QString, kept);
+        QFETCH(QList<int>, earlier);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, shown);
+        if (!kept.isEmpty()) {
+            window_.reset();
+            QSettings(QStringLiteral("drillpath"), QStringLiteral("drillpath"))
+                .setValue(QStringLiteral("choices/align"), kept);
+            window_ = start();
+        }
+        if (!earlier.isEmpty()) {
+            press(earlier);
+            window_->form.close();
+            window_ = start();
+        }
+        press(keys);
+        QCOMPARE(text_of("Align"), shown);
     }
 
     void from_the_file_and_its_sign_are_kept() {
@@ -159,6 +203,12 @@ class MemoryTest : public QObject {
             combo->setCurrentText(text);
         } else {
             combo->setCurrentIndex(combo->findText(text));
+        }
+    }
+    /// As a user steps through Align's list from the keyboard.
+    void press(const QList<int>& keys) {
+        for (const int key : keys) {
+            QTest::keyClick(window_->get<QComboBox>("Align"), static_cast<Qt::Key>(key));
         }
     }
     QString text_of(const char* name) { return window_->get<QComboBox>(name)->currentText(); }

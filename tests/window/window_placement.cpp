@@ -209,6 +209,8 @@ class PlacementTest : public QObject {
         const auto core =
             drillpath::run_conversion(cli_request(work_->file("board.drl"), {}, alignment));
         if (turn != 0) {
+            // Beyond the default largest turn.
+            window_->get<QLineEdit>("MaxTurn")->setText("30°");
             const auto measured = askew(core.references, turn, 5, 5);
             for (std::size_t i = 0; i < measured.size(); ++i) {
                 measure(i, QString::number(measured[i].x, 'g', 17),
@@ -281,6 +283,9 @@ class PlacementTest : public QObject {
         text_row("one left empty", "MeasuredYR3", "", "R3 measured Y: invalid argument: empty");
         text_row("a tolerance of zero", "Tolerance", "0", "Tolerance: invalid argument: \"0\"");
         text_row("a tolerance that is no number", "Tolerance", "a", "Tolerance: type mismatch");
+        text_row("a largest turn of zero", "MaxTurn", "0", "MaxTurn: invalid argument: \"0\"");
+        text_row("beyond half a turn", "MaxTurn", "181°", "MaxTurn: invalid argument: \"181\"");
+        text_row("a largest turn that is no number", "MaxTurn", "x", "MaxTurn: type mismatch");
     }
     void a_measured_text_that_is_no_number_runs_nothing() {
         QFETCH(QString, field);
@@ -301,6 +306,25 @@ class PlacementTest : public QObject {
         QCOMPARE(window_->get<QPlainTextEdit>("Generated")->toPlainText(), generated);
     }
 
+    void the_largest_turn_reaches_the_run_as_typed_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("degrees"); // 0 for the default
+        QTest::newRow("empty for the default") << QString() << 0.0;
+        QTest::newRow("a bare number") << QString("15") << 15.0;
+        QTest::newRow("with the degree sign") << QString(" 15° ") << 15.0;
+        QTest::newRow("with deg, spaced") << QString("12.5 DEG") << 12.5;
+        QTest::newRow("half a turn") << QString("180") << 180.0;
+    }
+    void the_largest_turn_reaches_the_run_as_typed() {
+        QFETCH(QString, text);
+        QFETCH(double, degrees);
+        choose("Align", "3 holes");
+        window_->get<QLineEdit>("MaxTurn")->setText(text);
+        const std::optional<double> asked = window_->form.alignment().max_turn;
+        QCOMPARE(asked.has_value(), degrees != 0);
+        QCOMPARE(asked.value_or(0), degrees);
+    }
+
     void shows_the_measured_fields_of_the_references_aligned_to() {
         for (int count : {0, 2, 3, 4}) {
             choose("Align", count == 0 ? QString("Off") : QString("%1 holes").arg(count));
@@ -312,6 +336,7 @@ class PlacementTest : public QObject {
             }
             QCOMPARE(window_->get<QCheckBox>("AlignScale")->isEnabled(), count != 0);
             QCOMPARE(window_->get<QLineEdit>("Tolerance")->isEnabled(), count != 0);
+            QCOMPARE(window_->get<QLineEdit>("MaxTurn")->isEnabled(), count != 0);
         }
     }
 
@@ -321,7 +346,8 @@ class PlacementTest : public QObject {
         QVERIFY(fold->isChecked());
         QVERIFY(!summary->isVisible());
         fold->click();
-        for (const char* hidden : {"Origin", "Mirror", "Align", "AlignScale", "Tolerance"}) {
+        for (const char* hidden :
+             {"Origin", "Mirror", "Align", "AlignScale", "Tolerance", "MaxTurn"}) {
             QVERIFY2(!window_->get<QWidget>(hidden)->isVisible(), hidden);
         }
         QVERIFY(summary->isVisible());
