@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cctype>
+
 Form1::Form1(const QStringList& drill_files, QWidget* parent)
     : QWidget(parent, Qt::Window),
       settings_(QStringLiteral("drillpath"), QStringLiteral("drillpath")) {
@@ -232,6 +234,10 @@ void Form1::show_status(const drillpath::RunResult& done) {
         said += ", " + drillpath::count_of(done.path.groups.size(), "size", "sizes");
     }
     said += ".";
+    if (std::string fit = done.fit_line; !fit.empty()) {
+        fit.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(fit.front())));
+        said += " " + sentence(fit);
+    }
     if (!placement_words_.isEmpty()) {
         said += " " + placement_words_.toStdString();
     }

@@ -197,7 +197,7 @@ class PlacementTest : public QObject {
         QTest::addColumn<double>("turn");
         QTest::newRow("2 at the machine") << 2 << 0.0;
         QTest::newRow("4 at the machine") << 4 << 0.0;
-        QTest::newRow("3 measured, turned") << 3 << 8.0;
+        QTest::newRow("3 measured, turned") << 3 << 20.0;
     }
     void rings_and_names_the_references_where_they_are_drilled() {
         QFETCH(int, count);
@@ -219,6 +219,11 @@ class PlacementTest : public QObject {
         }
         run();
         QVERIFY2(window_->failures.isEmpty(), qPrintable(window_->failures.join('\n')));
+        // The fit's turn and move come first after what was written.
+        const QString said = window_->get<QLabel>("Status")->text();
+        QVERIFY2(said.contains(turn != 0 ? "holes. Fitted to the board: turned 20.0000°, moved"
+                                         : "holes. Fitted to the board at the machine"),
+                 qPrintable(said));
         auto* path = window_->get<PathView>("Path");
         QTRY_VERIFY(path->isVisible() && path->height() > 100);
         const auto& drawn = path->path()->references;
