@@ -15,6 +15,13 @@
 
 namespace drillpath {
 
+/// Of a board file's holes (KiCad's .kicad_pcb): which are drilled.
+enum class BoardPlating { Both, PlatedOnly, NonPlatedOnly };
+
+/// Where a board file's holes are measured from: KiCad's page origin, as its drill files write
+/// them by default, or the drill/place origin set on the board.
+enum class BoardOrigin { Page, DrillPlace };
+
 /// What a run is asked to do.
 struct RunRequest {
     std::string drill_list; ///< its path, as given
@@ -50,6 +57,11 @@ struct RunRequest {
     SlotMode slot_mode = SlotMode::Leave;
     /// Tool by tool with Bits.cfg: holes that no drill reaches refused, or milled.
     LargeHoles large_holes = LargeHoles::Refuse;
+    /// A board file: which of its holes, from which origin, and whether its blind and buried
+    /// vias (which no through drill makes) are left out, each named, instead of refused.
+    BoardPlating board_plating = BoardPlating::Both;
+    BoardOrigin board_origin = BoardOrigin::Page;
+    bool leave_blind_vias = false;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
     /// Where the snippet files are; empty for the working directory.
     std::string snippet_folder;
