@@ -6,6 +6,7 @@
 #include "read/scale_factor.h"
 #include "request.h"
 #include "run/conversion_run.h"
+#include "snippet_choice.h"
 
 #include <iostream>
 
@@ -38,7 +39,8 @@ void show_filtered(const drillpath::RunResult& done) {
     }
 }
 
-void show_written(const drillpath::RunResult& done, const drillpath::Options& options) {
+void show_written(const drillpath::RunResult& done, const drillpath::Options& options,
+                  const drillpath::SnippetChoice& snippets) {
     if (!done.fit_line.empty()) {
         std::cout << done.fit_line << "\n";
     }
@@ -49,6 +51,10 @@ void show_written(const drillpath::RunResult& done, const drillpath::Options& op
         std::cout << done.run_time_line << "\n";
     }
     std::cout << "wrote " << done.program_name << "\n";
+    if (snippets.windows) {
+        std::cout << "snippet files from " << snippets.folder
+                  << ", the window's: the working directory holds none\n";
+    }
     // The run time, the report's last line, only where a machine was named.
     for (auto line = done.report.begin(); line + 1 < done.report.end(); ++line) {
         std::cout << *line << "\n";
@@ -58,8 +64,10 @@ void show_written(const drillpath::RunResult& done, const drillpath::Options& op
     }
 }
 
-int convert(const drillpath::RunRequest& request, const drillpath::Options& options) {
+int convert(drillpath::RunRequest request, const drillpath::Options& options) {
     try {
+        const drillpath::SnippetChoice snippets = drillpath::snippet_choice(options);
+        request.snippet_folder = snippets.folder;
         const drillpath::RunResult done = drillpath::run_conversion(request);
         if (options.filter) {
             std::cout << done.program << std::flush;
@@ -69,7 +77,7 @@ int convert(const drillpath::RunRequest& request, const drillpath::Options& opti
             }
             show_filtered(done);
         } else {
-            show_written(done, options);
+            show_written(done, options, snippets);
         }
         if (!done.hint.empty()) {
             std::cerr << "drillpath-convert: hint: " << done.hint << " (--multiplier file)\n";

@@ -368,8 +368,9 @@ TEST_F(Cli, FailedConversionExitsOneWithTheCause) {
     std::filesystem::remove("Drill.cfg");
     const Finished done = convert({"EMC_CNC.TXT"});
     EXPECT_EQ(done.status, 1);
-    EXPECT_EQ(done.err, "drillpath-convert: Drill.cfg: file not found: no such file in " +
-                            folder.path().string() + "\n");
+    EXPECT_EQ(done.err, "drillpath-convert: Drill.cfg: file not found: the working directory "
+                        "holds other snippet files but not this: copy it here, or name the "
+                        "folder of all of them (--snippets)\n");
     EXPECT_EQ(done.out, "");
     EXPECT_FALSE(std::filesystem::exists("EMC_CNC.ngc"));
 }
@@ -409,6 +410,48 @@ TEST_F(Cli, AMachineGetsTheRunTimeIntoSummaryPictureAndProgram) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.starts_with("drillpath-convert: none.ini: file not found"))
         << missing.err;
+}
+
+// With no snippet file here and none named, the window's own folder, where it holds them.
+TEST_F(Cli, FindsTheWindowsSnippetsWhereNoneAreHere) {
+    std::filesystem::create_directories("config/drillpath");
+    std::filesystem::create_directory("elsewhere");
+    for (const char* file : {"Starter.cfg", "Drill.cfg", "Finisher.cfg"}) {
+        std::filesystem::rename(file, std::string("config/drillpath/") + file);
+    }
+    std::filesystem::rename("EMC_CNC.TXT", "elsewhere/EMC_CNC.TXT");
+    std::filesystem::current_path("elsewhere");
+    const std::string config = "XDG_CONFIG_HOME=" + (folder.path() / "config").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says; ///< on standard output for 0, else on standard error
+    };
+    for (const Case& c : {
+             Case{{},
+                  0,
+                  "snippet files from " + (folder.path() / "config/drillpath").string() +
+                      ", the window's: the working directory holds none\n"},
+             Case{{"--filter"}, 1, "Starter.cfg: file not found: no such file in"},
+             Case{{"--snippets", "missing"},
+                  1,
+                  "drillpath-convert: missing: file not found: no such folder (--snippets)\n"},
+         }) {
+        std::vector<std::string> words = {"env", config, DRILLPATH_CONVERT};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        words.push_back("EMC_CNC.TXT");
+        const Finished done = run_program(words);
+        EXPECT_EQ(done.status, c.status) << done.err;
+        EXPECT_NE((c.status == 0 ? done.out : done.err).find(c.says), std::string::npos)
+            << done.out << done.err;
+    }
+    // Without every file the window's folder is not taken.
+    std::filesystem::remove(folder.path() / "config/drillpath/Finisher.cfg");
+    const Finished partial = run_program({"env", config, DRILLPATH_CONVERT, "EMC_CNC.TXT"});
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_NE(partial.err.find("Starter.cfg: file not found: no such file in"), std::string::npos)
+        << partial.err;
+    std::filesystem::current_path(folder.path());
 }
 
 TEST_F(Cli, SnippetsComeFromTheFolderGiven) {
