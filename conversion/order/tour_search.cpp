@@ -496,7 +496,7 @@ class Search {
     // The edges the moves since the last kick removed and added.
     double removed_ = 0;
     double added_ = 0;
-    TourView view_{cycle_};
+    TourView<Links> view_{cycle_};
     std::vector<std::array<int, 4>> chain_;
     ChainEdges chain_removed_;
     ChainEdges chain_added_;
