@@ -73,6 +73,12 @@ void BM_Clustered(benchmark::State& state) {
 }
 BENCHMARK(BM_Clustered)->Unit(benchmark::kMillisecond);
 
+void BM_Patches(benchmark::State& state) {
+    const auto seed = static_cast<unsigned>(state.range(0));
+    report(state, "patches " + std::to_string(seed), drillpath::bench::patches_board(seed));
+}
+BENCHMARK(BM_Patches)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // Proven optima of the open tours from the last frame corner.
 void BM_PublishedBoard(benchmark::State& state, const char* file, double optimum) {
     const auto board = drillpath::bench::board_holes(drillpath::bench::published_boards() / file);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace drillpath::bench {
 
@@ -124,6 +125,37 @@ Board clustered_board(unsigned seed) {
         const double x = random.below(Width);
         board.holes.push_back({micrometres(x), micrometres(random.below(Height))});
     }
+    board.start = frame_corner(board.holes);
+    return board;
+}
+
+Board patches_board(unsigned seed) {
+    constexpr double Side = 300;
+    Uniform random(seed);
+    Board board;
+    for (int patch = 0; patch < 14; ++patch) {
+        const double x0 = random.below(Side);
+        const double y0 = random.below(Side);
+        const int columns = 4 + static_cast<int>(random.below(14));
+        const int rows = 4 + static_cast<int>(random.below(14));
+        const double pitch = 0.4 + random.below(0.8);
+        for (int i = 0; i < columns; ++i) {
+            for (int j = 0; j < rows; ++j) {
+                if (random.below(1) < 0.7) {
+                    board.holes.push_back(
+                        {micrometres(x0 + i * pitch), micrometres(y0 + j * pitch)});
+                }
+            }
+        }
+    }
+    for (int lone = 0; lone < 60; ++lone) {
+        const double x = random.below(Side);
+        board.holes.push_back({micrometres(x), micrometres(random.below(Side))});
+    }
+    // Patches may overlap: a place drilled twice would be one hole to the order anyway.
+    std::sort(board.holes.begin(), board.holes.end(),
+              [](Hole a, Hole b) { return std::pair(a.x, a.y) < std::pair(b.x, b.y); });
+    board.holes.erase(std::unique(board.holes.begin(), board.holes.end()), board.holes.end());
     board.start = frame_corner(board.holes);
     return board;
 }

@@ -35,4 +35,9 @@ Board uniform_board(int count, unsigned seed);
 /// 2000 holes, the same for the same seed.
 Board clustered_board(unsigned seed);
 
+/// 14 patches of up to 17 × 17 holes at 0.4 to 1.2 mm, about seven in ten of a patch's places
+/// drilled, and 60 lone holes, all over 300 × 300 mm: which patch follows which sets most of the
+/// travel. The same for the same seed; in order of X, then Y, each place once.
+Board patches_board(unsigned seed);
+
 } // namespace drillpath::bench

@@ -73,7 +73,7 @@ TEST_F(Cli, ShortestOrderTravelsLessAndDrawsThePath) {
     ASSERT_EQ(done.status, 0) << done.err;
     // The longer axis is what the order shortens; the straight travel is that of the tour the
     // search settles on among the equally short ones.
-    EXPECT_NE(done.out.find("travel 356.702 straight, 341.700 by the longer axis\n"),
+    EXPECT_NE(done.out.find("travel 357.702 straight, 341.700 by the longer axis\n"),
               std::string::npos)
         << done.out;
     const std::string svg = read_file("path.svg");

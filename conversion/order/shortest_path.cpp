@@ -16,10 +16,10 @@ double move_cost(Hole from, Hole to) {
 
 namespace {
 
-// Nine kicks for four points: small boards get some hundreds, which their time allows; large
+// Nineteen kicks for ten points: small boards get some hundreds, which their time allows; large
 // ones gain from them as much, up to ten thousand points (some tenths of a second).
 int kick_budget(std::size_t points) {
-    return static_cast<int>(std::clamp<std::size_t>(points * 9 / 4, 550, 22500));
+    return static_cast<int>(std::clamp<std::size_t>(points * 19 / 10, 550, 19000));
 }
 
 // The share of the kicks that each end gets before the shorter of the two is chosen: enough for

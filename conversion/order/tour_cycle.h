@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -60,9 +61,10 @@ class TourCycle {
     std::vector<int> place_;
 };
 
-/// The cycle as some 2-opt moves would leave it, while the cycle itself stays: each move is a
-/// reflection of a stretch of places, so that a look-up costs a step per move, not a reversal.
-class TourView {
+/// The cycle as up to `Moves` 2-opt moves would leave it, while the cycle itself stays: each move
+/// is a reflection of a stretch of places, so that a look-up costs a step per move, not a
+/// reversal.
+template <std::size_t Moves> class TourView {
   public:
     explicit TourView(const TourCycle& cycle) : cycle_(cycle) {}
 
@@ -70,8 +72,8 @@ class TourView {
         const int n = cycle_.size();
         int i = place(node) + dir;
         i = i == n ? 0 : i < 0 ? n - 1 : i;
-        for (auto r = reflections_.rbegin(); r != reflections_.rend(); ++r) {
-            i = reflected(i, *r);
+        for (std::size_t k = count_; k > 0; --k) {
+            i = reflected(i, reflections_[k - 1]);
         }
         return cycle_.at(i);
     }
@@ -82,10 +84,10 @@ class TourView {
         const bool forward = next(a, 1) == b;
         const int from = forward ? place(b) : place(a);
         const int to = forward ? place(c) : place(d);
-        reflections_.push_back({from, (to - from + n) % n + 1});
+        reflections_[count_++] = {from, (to - from + n) % n + 1};
     }
-    void take_back() { reflections_.pop_back(); }
-    void clear() { reflections_.clear(); }
+    void take_back() { --count_; }
+    void clear() { count_ = 0; }
 
   private:
     struct Reflection {
@@ -95,8 +97,8 @@ class TourView {
 
     int place(int node) const {
         int i = cycle_.place(node);
-        for (const Reflection& r : reflections_) {
-            i = reflected(i, r);
+        for (std::size_t k = 0; k < count_; ++k) {
+            i = reflected(i, reflections_[k]);
         }
         return i;
     }
@@ -112,7 +114,8 @@ class TourView {
     }
 
     const TourCycle& cycle_;
-    std::vector<Reflection> reflections_;
+    std::array<Reflection, Moves> reflections_{};
+    std::size_t count_ = 0;
 };
 
 } // namespace drillpath

@@ -27,6 +27,11 @@ constexpr int OrSegment = 3;
 // The longest of the three segments a kick moves.
 constexpr int KickSegment = 30;
 constexpr std::uint64_t KickSeed = 38;
+// Every LongKick-th kick bridges four edges anywhere in the tour, each the longest of
+// LongKickDraws drawn: a tour that crosses the board once too often has such edges, and local
+// kicks never reach far enough to take them out.
+constexpr int LongKick = 8;
+constexpr int LongKickDraws = 8;
 
 // A change must gain more than rounding noise, relative to the edges it removes, or changes
 // could undo each other for ever; on boards of any size, in any unit.
@@ -147,11 +152,21 @@ class Search {
             journal_.clear();
             removed_ = 0;
             added_ = 0;
-            if (!double_bridge(k)) {
+            // A long kick's moves reverse long stretches: the tour copied before it is put back
+            // faster than the moves are taken back one by one.
+            const bool long_kick = k % LongKick == LongKick - 1;
+            if (long_kick) {
+                saved_ = cycle_;
+            }
+            if (!(long_kick ? long_double_bridge() : double_bridge(k))) {
                 continue;
             }
             descend();
             if (gains(removed_, added_)) {
+                if (long_kick) {
+                    cycle_ = saved_;
+                    journal_.clear();
+                }
                 while (!journal_.empty()) {
                     undo();
                 }
@@ -433,8 +448,8 @@ class Search {
         return true;
     }
 
-    // a B C D e becomes a D C B e, for three short segments after the node that the k-th step
-    // of a golden-ratio sweep picks: kicks spread evenly over the tour.
+    // Three short segments after the node that the k-th step of a golden-ratio sweep picks:
+    // kicks spread evenly over the tour.
     bool double_bridge(int k) {
         const int n = cycle_.size();
         // A tenth of the tour at most: on a small board longer segments cost repairs and find
@@ -447,16 +462,50 @@ class Search {
         const int first = std::min(static_cast<int>(turn * n), n - 1);
         const int lengths[] = {1 + generator_.below(longest), 1 + generator_.below(longest),
                                1 + generator_.below(longest)};
-        auto node = [&](int offset) { return cycle_.at((first + offset) % n); };
-        const int a = node(0);
-        const int b1 = node(1);
-        const int b2 = node(lengths[0]);
-        const int c1 = node(lengths[0] + 1);
-        const int c2 = node(lengths[0] + lengths[1]);
-        const int d1 = node(lengths[0] + lengths[1] + 1);
-        const int d2 = node(lengths[0] + lengths[1] + lengths[2]);
-        const int e = node(lengths[0] + lengths[1] + lengths[2] + 1);
-        if (fixed(a, b1) || fixed(b2, c1) || fixed(c2, d1) || fixed(d2, e)) {
+        const int b = first + lengths[0];
+        const int c = b + lengths[1];
+        return bridge({first, b % n, c % n, (c + lengths[2]) % n});
+    }
+
+    // Four edges, each the longest of some drawn at random.
+    bool long_double_bridge() {
+        const int n = cycle_.size();
+        std::array<int, 4> places{};
+        for (int& place : places) {
+            place = generator_.below(n);
+            for (int draw = 1; draw < LongKickDraws; ++draw) {
+                const int other = generator_.below(n);
+                if (edge_cost(other) > edge_cost(place)) {
+                    place = other;
+                }
+            }
+        }
+        std::sort(places.begin(), places.end());
+        return bridge(places);
+    }
+    double edge_cost(int place) const {
+        return cost(cycle_.at(place), cycle_.at(place + 1 == cycle_.size() ? 0 : place + 1));
+    }
+
+    // a B C D e becomes a D C B e, where the edges after the places `at` (in tour order, each
+    // segment at least one node long) end B, C and D.
+    bool bridge(std::array<int, 4> at) {
+        const int n = cycle_.size();
+        auto after = [&](int place) { return cycle_.at(place + 1 == n ? 0 : place + 1); };
+        for (int i = 0; i < 4; ++i) {
+            if (at[i] == at[(i + 1) % 4]) {
+                return false;
+            }
+        }
+        const int a = cycle_.at(at[0]);
+        const int b1 = after(at[0]);
+        const int b2 = cycle_.at(at[1]);
+        const int c1 = after(at[1]);
+        const int c2 = cycle_.at(at[2]);
+        const int d1 = after(at[2]);
+        const int d2 = cycle_.at(at[3]);
+        const int e = after(at[3]);
+        if (e == a || fixed(a, b1) || fixed(b2, c1) || fixed(c2, d1) || fixed(d2, e)) {
             return false;
         }
         removed_ += cost(a, b1) + cost(b2, c1) + cost(c2, d1) + cost(d2, e);
@@ -471,14 +520,14 @@ class Search {
         return true;
     }
 
+    bool free_end_;
+    int start_;
+    int end_;
     struct Place {
         double x;
         double y;
     };
 
-    bool free_end_;
-    int start_;
-    int end_;
     std::vector<Place> places_;
     // The near nodes of node v, nearest first: near_[near_begin_[v]] up to near_begin_[v + 1],
     // and what the edges to them cost.
@@ -486,6 +535,7 @@ class Search {
     std::vector<int> near_begin_;
     std::vector<double> near_cost_;
     TourCycle cycle_;
+    TourCycle saved_{{}};
     std::deque<int> queue_;
     std::vector<char> queued_;
     // The 2-opt moves made since the last kick, to take back where it did not pay.
@@ -496,7 +546,7 @@ class Search {
     // The edges the moves since the last kick removed and added.
     double removed_ = 0;
     double added_ = 0;
-    TourView view_{cycle_};
+    TourView<Links> view_{cycle_};
     std::vector<std::array<int, 4>> chain_;
     ChainEdges chain_removed_;
     ChainEdges chain_added_;

@@ -12,8 +12,9 @@ enum class PathEnd { Free, Fixed };
 
 /// Shortens the open tour `order` (indices into `points`, distinct places) from `start` in
 /// move_cost: Lin–Kernighan and Or-opt moves on lists of near points until none gains, then on
-/// request local double bridges, each followed by the same moves and kept only where the tour
-/// got shorter. The same input and kicks give the same tour on every machine.
+/// request double bridges, local ones and now and then one of long edges anywhere, each followed
+/// by the same moves and kept only where the tour got shorter. The same input and kicks give the
+/// same tour on every machine.
 class TourSearch {
   public:
     TourSearch(const std::vector<Hole>& points, Hole start, const std::vector<int>& order,
