@@ -1,8 +1,7 @@
 // A board's Gerber drill files drilled by a run as its Excellon files are, with no multiplier
 // chosen, as LinuxCNC's interpreter runs both programs.
-#include "process.h"
+#include "interpreter_plunges.h"
 #include "run_fixture.h"
-#include "swept_area.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +21,8 @@ const std::filesystem::path Board =
     std::filesystem::path(DRILLPATH_SOURCE_DIR) / "tests/data/kicad/StickHub";
 
 // Every place the program plunges below zero, as the interpreter runs it, in order of place.
-std::vector<Point> plunges_of(const std::string& program) {
-    write_file("run.ngc", program);
-    const auto done = testing::run_program({"rs274", "-g", "run.ngc"});
-    EXPECT_EQ(done.status, 0) << done.out << done.err;
-    std::vector<Point> at;
-    for (const testing::Stroke& s : testing::strokes_below_zero(done.out)) {
-        at.push_back(s.to);
-    }
+std::vector<Point> places_plunged(const std::string& program) {
+    std::vector<Point> at = testing::plunges_of(program);
     std::sort(at.begin(), at.end(),
               [](Point a, Point b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
     return at;
@@ -62,8 +55,8 @@ class GerberDrillRun : public RunTest {
 };
 
 TEST_F(GerberDrillRun, PlungesWhereTheExcellonFilesProgramPlunges) {
-    const auto want = plunges_of(program_of("StickHub-PTH.drl", "StickHub-NPTH.drl"));
-    const auto got = plunges_of(program_of("StickHub-PTH-drl.gbr", "StickHub-NPTH-drl.gbr"));
+    const auto want = places_plunged(program_of("StickHub-PTH.drl", "StickHub-NPTH.drl"));
+    const auto got = places_plunged(program_of("StickHub-PTH-drl.gbr", "StickHub-NPTH-drl.gbr"));
     ASSERT_FALSE(want.empty());
     ASSERT_EQ(got.size(), want.size());
     // Excellon's three decimals against Gerber's six, as the interpreter prints four.
