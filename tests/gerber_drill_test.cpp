@@ -300,6 +300,7 @@ TEST(GerberDrill, RefusesWhatADrillFileDoesNotHoldNamingTheLine) {
          {round, "D10*", "X0Y0D03*", "M02*", "D10*"},
          8,
          "a command after the end of the file (M02 on line 7)"},
+        {"an empty extended command", {"%%"}, 4, "an extended command with no block"},
         {"an extended command left open",
          {"%ADD10C,0.3*"},
          4,

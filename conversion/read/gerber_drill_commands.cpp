@@ -38,6 +38,10 @@ std::vector<Command> commands_of(std::string_view bytes, const std::string& name
             if (!block.empty()) {
                 left_open(name, block_line, "a block with no closing *");
             }
+            if (extended && extended->blocks.empty()) {
+                throw ConversionError(ErrorKind::InvalidArgument, line_place(name, extended->line),
+                                      "an extended command with no block between its % and %");
+            }
             if (extended) {
                 commands.push_back(std::move(*extended));
                 extended.reset();
