@@ -318,20 +318,34 @@ TEST(GerberDrill, RefusesWhatADrillFileDoesNotHoldNamingTheLine) {
     }
 }
 
-// A file that ends too soon, or holds nothing to drill.
-TEST(GerberDrill, RefusesAFileCutShortOrWithNothingToDrill) {
+// A file whose head is not a drill file's, that ends too soon, or holds nothing to drill.
+TEST(GerberDrill, RefusesAFileByItsHeadOrEnd) {
     struct Case {
         const char* name;
         std::string text;
         const char* place;
         const char* reason;
     };
-    const std::string head = "%TF.FileFunction,Plated,1,2,PTH*%\n%FSLAX46Y46*%\n%MOMM*%\n";
+    const std::string function = "%TF.FileFunction,Plated,1,2,PTH*%\n";
+    const std::string head = function + "%FSLAX46Y46*%\n%MOMM*%\n";
+    const std::string flash = "%ADD10C,0.3*%\nD10*\nX0Y0D03*\n";
     const Case cases[] = {
         {"no end", head + "%ADD10C,0.3*%\nD10*\nX0Y0D03*\n", "f.gbr", "no M02 at the end"},
         {"a block left open", head + "%ADD10C,0.3*%\nD10*\nX0Y0D03", "f.gbr line 6",
          "a block with no closing *"},
         {"no hole", head + "M02*\n", "f.gbr", "no hole and no slot: nothing to drill"},
+        {"trailing zeros omitted", function + "%FSTAX46Y46*%\n", "f.gbr line 2",
+         "trailing zeros omitted (%FST…)"},
+        {"incremental coordinates", function + "%FSLIX46Y46*%\n", "f.gbr line 2",
+         "incremental coordinates (%FS…I…)"},
+        {"a format of no digits", function + "%FSLAX06Y46*%\n", "f.gbr line 2",
+         "a number format (%FS) that is not"},
+        {"another unit", function + "%FSLAX46Y46*%\n%MOCM*%\n", "f.gbr line 3",
+         "a unit (%MO) that is neither MM nor IN"},
+        {"an aperture before the unit", function + "%FSLAX46Y46*%\n" + flash + "%MOMM*%\nM02*\n",
+         "f.gbr line 3", "an aperture before the unit (%MO)"},
+        {"a position before the format", function + "%MOMM*%\n" + flash + "M02*\n", "f.gbr line 5",
+         "a position before the number format (%FS)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

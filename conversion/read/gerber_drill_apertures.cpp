@@ -2,6 +2,7 @@
 
 #include "common/conversion_error.h"
 #include "read/excellon_number.h"
+#include "read/gerber_drill_codes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +10,6 @@
 namespace drillpath::gerber {
 
 namespace {
-
-[[noreturn]] void refuse(const std::string& reason) {
-    throw ConversionError(ErrorKind::TypeMismatch, "", reason);
-}
 
 // A line of width $1 from ($2, $3) to ($4, $5) and a circle at each end: an oval hole.
 const std::vector<std::string> RoundedLine = {"20,1,$1,$2,$3,$4,$5,0", "1,1,$1,$2,$3",
