@@ -62,20 +62,23 @@ class Reader {
     // What the report says first: the file, its unit, its plating and its numbers.
     std::vector<std::string> described() const {
         std::vector<std::string> lines = {
-            "read as a Gerber drill file in " + std::string(unit_name(unit_.value_or(program_))) +
-            " (line " + std::to_string(unit_line_) + ": %MO" +
-            (unit_ == LengthUnit::Inch ? "IN" : "MM") + "); the program runs in " +
-            std::string(unit_name(program_))};
+            "read as a Gerber drill file in " + std::string(unit_name(*unit_)) + " (line " +
+            std::to_string(unit_line_) + ": %MO" + (unit_ == LengthUnit::Inch ? "IN" : "MM") +
+            "); the program runs in " + std::string(unit_name(program_))};
         if (plating_ != Plating::Unknown) {
             lines.push_back(std::string(plating_ == Plating::Plated ? "plated" : "non-plated") +
                             " holes, as its file function says (line " +
                             std::to_string(function_line_) + ")");
         }
         if (format_) {
-            lines.push_back("numbers: " + std::to_string(format_->x.integer_digits) + ":" +
-                            std::to_string(format_->x.fraction_digits) +
-                            " digits, leading zeros "
-                            "omitted, absolute; from line " +
+            const auto digits = [](const excellon::NumberForm& form) {
+                return std::to_string(form.integer_digits) + ":" +
+                       std::to_string(form.fraction_digits);
+            };
+            const std::string x = digits(format_->x);
+            const std::string y = digits(format_->y);
+            lines.push_back("numbers: " + (x == y ? x : "X " + x + ", Y " + y) +
+                            " digits, leading zeros omitted, absolute; from line " +
                             std::to_string(format_->line) + ": %FS");
         }
         return lines;
