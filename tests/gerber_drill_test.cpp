@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace drillpath {
@@ -21,8 +23,8 @@ constexpr auto In = LengthUnit::Inch;
 
 const std::filesystem::path Fixtures = std::filesystem::path(DRILLPATH_SOURCE_DIR) / "tests/data";
 
-// What a drill file's reading comes to, to compare across formats: holes and slots in file
-// order within a tool, each with its diameter.
+// What a drill file's reading comes to, to compare across formats: each hole and slot with
+// its diameter.
 struct Drilled {
     struct Hole {
         Point at;
@@ -51,15 +53,25 @@ Drilled drilled(const ReadHoles& read) {
         }
         out.slots.push_back({a, b, read.diameters.at(slot.tool)});
     }
-    const auto by_place = [](const auto& p, const auto& q) {
-        return std::tie(p.at.x, p.at.y) < std::tie(q.at.x, q.at.y);
-    };
-    std::sort(out.holes.begin(), out.holes.end(), by_place);
-    std::sort(out.slots.begin(), out.slots.end(),
-              [](const Drilled::Slot& p, const Drilled::Slot& q) {
-                  return std::tie(p.a.x, p.a.y) < std::tie(q.a.x, q.a.y);
-              });
     return out;
+}
+
+// Each of `want` the same as one of `got`, one for one, whatever their order.
+template <typename T, typename Same>
+void expect_one_for_one(const std::vector<T>& got, const std::vector<T>& want, Same same,
+                        const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    std::vector<bool> taken(got.size(), false);
+    for (std::size_t w = 0; w < want.size(); ++w) {
+        std::size_t g = 0;
+        while (g < got.size() && (taken[g] || !same(got[g], want[w]))) {
+            ++g;
+        }
+        EXPECT_LT(g, got.size()) << what << " " << w << " of the Excellon file is not matched";
+        if (g < got.size()) {
+            taken[g] = true;
+        }
+    }
 }
 
 // Excellon's diameters carry three decimals of a millimetre.
@@ -109,22 +121,23 @@ TEST(GerberDrill, HoldsTheHolesAndSlotsOfTheExcellonFilesOfTheSameBoard) {
                 const Drilled want = drilled(*from_excellon);
                 const Drilled got = drilled(*from_gerber);
                 const double micron = unit == In ? 0.001 / 25.4 : 0.001;
-                ASSERT_EQ(got.holes.size(), want.holes.size());
-                for (std::size_t i = 0; i < got.holes.size(); ++i) {
-                    EXPECT_TRUE(near(got.holes[i].at, want.holes[i].at, micron)) << "hole " << i;
-                    EXPECT_EQ(in_file_digits(got.holes[i].diameter, unit),
-                              in_file_digits(want.holes[i].diameter, unit))
-                        << "hole " << i;
-                    EXPECT_EQ(got.holes[i].plating, want.holes[i].plating) << "hole " << i;
-                }
-                ASSERT_EQ(got.slots.size(), want.slots.size());
-                for (std::size_t i = 0; i < got.slots.size(); ++i) {
-                    EXPECT_TRUE(near(got.slots[i].a, want.slots[i].a, micron)) << "slot " << i;
-                    EXPECT_TRUE(near(got.slots[i].b, want.slots[i].b, micron)) << "slot " << i;
-                    EXPECT_EQ(in_file_digits(got.slots[i].width, unit),
-                              in_file_digits(want.slots[i].width, unit))
-                        << "slot " << i;
-                }
+                const auto same_size = [unit](double a, double b) {
+                    return in_file_digits(a, unit) == in_file_digits(b, unit);
+                };
+                expect_one_for_one(
+                    got.holes, want.holes,
+                    [&](const Drilled::Hole& g, const Drilled::Hole& w) {
+                        return near(g.at, w.at, micron) && same_size(g.diameter, w.diameter) &&
+                               g.plating == w.plating;
+                    },
+                    "hole");
+                expect_one_for_one(
+                    got.slots, want.slots,
+                    [&](const Drilled::Slot& g, const Drilled::Slot& w) {
+                        return near(g.a, w.a, micron) && near(g.b, w.b, micron) &&
+                               same_size(g.width, w.width);
+                    },
+                    "slot");
             }
         }
     }
