@@ -2,10 +2,9 @@
 // the program: each slot's plunges together, ends first, then halfway, on the board as placed.
 #include "common/number_text.h"
 #include "cut/drilled_slot.h"
-#include "process.h"
+#include "interpreter_plunges.h"
 #include "published_boards.h"
 #include "run_fixture.h"
-#include "swept_area.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +14,12 @@ namespace drillpath {
 namespace {
 
 using testing::crlf_lines;
+using testing::plunges_of;
 using testing::RunTest;
 using testing::write_file;
 
 bool have_interpreter() {
     return std::system("command -v rs274 >/dev/null 2>&1") == 0;
-}
-
-// Where the program plunges, as the interpreter reports it.
-std::vector<Point> plunges_of(const std::string& program) {
-    write_file("run.ngc", program);
-    const auto done = testing::run_program({"rs274", "-g", "run.ngc"});
-    EXPECT_EQ(done.status, 0) << done.out << done.err;
-    std::vector<Point> at;
-    for (const testing::Stroke& s : testing::strokes_below_zero(done.out)) {
-        at.push_back(s.to);
-    }
-    return at;
 }
 
 // Whether `part` lies in `whole` as one run, each point to the interpreter's four decimals.

@@ -60,7 +60,6 @@ TEST_F(FileKind, GerberAndBinaryFilesAreNoDrillFiles) {
         const char* reason;
     };
     const std::string gerber_image = "a Gerber image, not a drill file: export the drill file";
-    const std::string gerber_drill = "a Gerber drill file: its reader is not there yet";
     const Case cases[] = {
         {"a copper layer",
          "%FSLAX46Y46*%\r\n%MOMM*%\r\n%TF.FileFunction,Copper,L1,Top*%\r\n%ADD10C,1.000*%\r\n"
@@ -70,13 +69,6 @@ TEST_F(FileKind, GerberAndBinaryFilesAreNoDrillFiles) {
          gerber_image.c_str()},
         {"flashes alone", "D10*\r\nX1000Y2000D03*\r\nX1500Y2000D03*\r\n", gerber_image.c_str()},
         {"a unit alone", "G04 silk*\r\n%MOIN*%\r\nX1000Y2000D02*\r\n", gerber_image.c_str()},
-        {"a plated drill file",
-         "%TF.FileFunction,Plated,1,2,PTH*%\r\n%FSLAX46Y46*%\r\n%MOMM*%\r\n%ADD10C,0.300*%\r\n"
-         "D10*\r\nX10000000Y20000000D03*\r\nM30*\r\n",
-         gerber_drill.c_str()},
-        {"a non-plated drill file",
-         "%TF.FileFunction,NonPlated,1,2,NPTH*%\r\n%FSLAX46Y46*%\r\nX1000Y2000D03*\r\nM30*\r\n",
-         gerber_drill.c_str()},
         {"a PDF", "%PDF-1.4\r\n%\xE2\xE3\xCF\xD3\r\nX100Y200\r\n\0\x9C\xFF"s,
          "not a drill file but a binary file"},
         {"a ZIP", "PK\x03\x04\x14\0\0\0X100Y200\r\n"s, "not a drill file but a binary file"},
@@ -86,6 +78,23 @@ TEST_F(FileKind, GerberAndBinaryFilesAreNoDrillFiles) {
             SCOPED_TRACE(std::string(c.name) + " with " + reading.name);
             reading.choose(request);
             expect_refused(c.bytes, ErrorKind::TypeMismatch, c.reason);
+        }
+    }
+}
+
+// A Gerber file with a drill file function is a drill file, read by its own reader with no
+// multiplier chosen or From the file.
+TEST_F(FileKind, AGerberDrillFileIsReadByItsOwnReader) {
+    for (const char* function : {"Plated,1,2,PTH", "NonPlated,1,2,NPTH"}) {
+        for (const Reading& reading : {Readings[1], Readings[2]}) {
+            SCOPED_TRACE(std::string(function) + " with " + reading.name);
+            reading.choose(request);
+            write_file("board.txt", "%TF.FileFunction,"s + function +
+                                        "*%\r\n%FSLAX46Y46*%\r\n%MOMM*%\r\n%ADD10C,0.300*%\r\n"
+                                        "D10*\r\nX10000000Y20000000D03*\r\nM02*\r\n");
+            const auto failure = run();
+            ASSERT_FALSE(failure.has_value()) << failure->what();
+            EXPECT_NE(output().find("X10 Y20"), std::string::npos) << output();
         }
     }
 }

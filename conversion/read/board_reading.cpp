@@ -6,6 +6,7 @@
 #include "read/drill_list_reader.h"
 #include "read/excellon_report.h"
 #include "read/file_kind.h"
+#include "read/gerber_drill.h"
 
 #include <optional>
 
@@ -47,9 +48,8 @@ ReadHoles read_by_kind(const std::string& bytes, const std::string& name,
                        const BoardReading& reading, const excellon::StatedFormat& stated) {
     switch (drill_file_kind(bytes)) {
     case DrillFileKind::GerberDrill:
-        throw ConversionError(ErrorKind::TypeMismatch, name,
-                              "a Gerber drill file: its reader is not there yet; export the "
-                              "drill file as Excellon");
+        return read_gerber_drill(bytes, name, reading.unit, reading.sign, reading.slots,
+                                 reading.slot_drill_under);
     case DrillFileKind::KicadBoard:
         throw ConversionError(ErrorKind::TypeMismatch, name,
                               "a KiCad board file: its reader is not there yet; export the "

@@ -11,6 +11,7 @@
 #include "read/drill_list_reader.h"
 #include "read/excellon_format.h"
 #include "read/excellon_reader.h"
+#include "read/file_kind.h"
 #include "read/reading_report.h"
 #include "read/scale_factor.h"
 
@@ -140,10 +141,9 @@ std::vector<DrillSlot> milled_slots(const ExcellonReading& reading,
 
 } // namespace
 
-ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode,
-                          double slot_drill_under) {
-    ExcellonReading reading = read_excellon(bytes, name, program, stated, true);
+ReadHoles holes_of(ExcellonReading reading, const std::string& name, LengthUnit program, float sign,
+                   SlotMode slot_mode, double slot_drill_under,
+                   const std::function<std::vector<std::string>(const ExcellonReport&)>& describe) {
     const std::map<int, double> diameters = tool_diameters(reading);
     if (slot_mode == SlotMode::Drill) {
         drill_slots(reading, diameters, name, slot_drill_under);
@@ -179,7 +179,7 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     if (slot_mode == SlotMode::Mill) {
         read.slots = milled_slots(reading, diameters, name, sign);
     }
-    read.report = report_lines(reading.report, program);
+    read.report = describe(reading.report);
     read.comments = slot_comments(reading.report);
     read.left_slot_lines = std::move(reading.report.slot_lines);
     if (!made.empty()) {
@@ -199,8 +199,21 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
     return read;
 }
 
+ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
+                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode,
+                          double slot_drill_under) {
+    return holes_of(read_excellon(bytes, name, program, stated, true), name, program, sign,
+                    slot_mode, slot_drill_under, [program](const ExcellonReport& report) {
+                        return report_lines(report, program);
+                    });
+}
+
 FormatDeclaration format_declaration(std::string_view bytes, const std::string& name,
                                      LengthUnit program) {
+    if (drill_file_kind(bytes) == DrillFileKind::GerberDrill) {
+        // Its number format and unit are Gerber's own: the reader refuses a file without them.
+        return {true, std::nullopt};
+    }
     const auto unit_line = header_unit_line(bytes);
     if (!unit_line) {
         return {};

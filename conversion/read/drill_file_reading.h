@@ -7,6 +7,7 @@
 #include "read/excellon_format.h"
 #include "read/excellon_reader.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,13 @@ struct ReadHoles {
 ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
                           float sign, const excellon::StatedFormat& stated = {},
                           SlotMode slot_mode = SlotMode::Leave, double slot_drill_under = 0);
+
+/// What a drill file's reader gave made into holes as read_own_format makes them: the slots as
+/// `slot_mode` says, each coordinate times `sign`. `describe` gives the report's lines of what
+/// was read, from the report once the slots made are no longer among those left out.
+ReadHoles holes_of(ExcellonReading reading, const std::string& name, LengthUnit program, float sign,
+                   SlotMode slot_mode, double slot_drill_under,
+                   const std::function<std::vector<std::string>(const ExcellonReport&)>& describe);
 
 /// How a file declares its format, from one reading by it with nothing stated.
 struct FormatDeclaration {

@@ -98,12 +98,7 @@ void refuse_other_kinds(std::string_view bytes, const std::string& name) {
                               "drill files as Excellon");
     }
     const GerberSigns signs = gerber_signs(bytes);
-    if (signs.drill_function) {
-        throw ConversionError(ErrorKind::TypeMismatch, name,
-                              "a Gerber drill file: its reader is not there yet; export the "
-                              "drill file as Excellon");
-    }
-    if (signs.gerber) {
+    if (signs.gerber && !signs.drill_function) {
         throw ConversionError(ErrorKind::TypeMismatch, name,
                               "a Gerber image, not a drill file: export the drill file");
     }

@@ -19,6 +19,26 @@ std::string line_list(const std::vector<std::size_t>& lines, std::size_t shown) 
     return text;
 }
 
+void append_tool_lines(std::vector<std::string>& lines, const ExcellonReport& report,
+                       LengthUnit program,
+                       const std::function<std::string(const DrillTool&)>& named) {
+    for (const DrillTool& tool : report.tools) {
+        std::string line = named(tool) + ": ";
+        line += tool.diameter > 0 ? float_text(static_cast<float>(tool.diameter)) + " " +
+                                        std::string(unit_symbol(program))
+                                  : "no diameter given";
+        line += ", " + count_of(tool.holes, "hole", "holes");
+        if (tool.slots > 0) {
+            line += ", " + count_of(tool.slots, "slot", "slots");
+        }
+        lines.push_back(line);
+    }
+    if (!report.slot_lines.empty()) {
+        lines.push_back(count_of(report.slot_lines.size(), "slot", "slots") +
+                        " left out, not drilled: " + line_list(report.slot_lines, 1000));
+    }
+}
+
 std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit program) {
     std::vector<std::string> lines;
     lines.push_back("read as an Excellon drill file in " + std::string(unit_name(report.unit)) +
@@ -39,21 +59,8 @@ std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit p
     for (const std::string& assumed : report.assumptions) {
         lines.push_back("assumed: " + assumed);
     }
-    for (const DrillTool& tool : report.tools) {
-        std::string line = "tool T" + std::to_string(tool.number) + ": ";
-        line += tool.diameter > 0 ? float_text(static_cast<float>(tool.diameter)) + " " +
-                                        std::string(unit_symbol(program))
-                                  : "no diameter given";
-        line += ", " + count_of(tool.holes, "hole", "holes");
-        if (tool.slots > 0) {
-            line += ", " + count_of(tool.slots, "slot", "slots");
-        }
-        lines.push_back(line);
-    }
-    if (!report.slot_lines.empty()) {
-        lines.push_back(count_of(report.slot_lines.size(), "slot", "slots") +
-                        " left out, not drilled: " + line_list(report.slot_lines, 1000));
-    }
+    append_tool_lines(lines, report, program,
+                      [](const DrillTool& tool) { return "tool T" + std::to_string(tool.number); });
     return lines;
 }
 

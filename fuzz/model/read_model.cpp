@@ -293,7 +293,9 @@ std::size_t check_files_report(const std::vector<std::string>& report, const Inp
 }
 
 void check_raw_file_report(const std::vector<std::string>& report, LengthUnit program) {
-    REQUIRE(report[0].starts_with("read as an Excellon drill file in "));
+    // A raw file may be Excellon or, with a drill file function, Gerber.
+    REQUIRE(report[0].starts_with("read as an Excellon drill file in ") ||
+            report[0].starts_with("read as a Gerber drill file in "));
     REQUIRE(report[0].ends_with("; the program runs in " + unit_words(program)));
 }
 
