@@ -39,6 +39,13 @@ std::vector<std::string> report_lines(const ExcellonReport& report, LengthUnit p
     for (const std::string& assumed : report.assumptions) {
         lines.push_back("assumed: " + assumed);
     }
+    const auto tools = tool_lines(report, program);
+    lines.insert(lines.end(), tools.begin(), tools.end());
+    return lines;
+}
+
+std::vector<std::string> tool_lines(const ExcellonReport& report, LengthUnit program) {
+    std::vector<std::string> lines;
     for (const DrillTool& tool : report.tools) {
         std::string line = "tool T" + std::to_string(tool.number) + ": ";
         line += tool.diameter > 0 ? float_text(static_cast<float>(tool.diameter)) + " " +
