@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"no_number",
                     board_with("20211014", "    (pad \"2\" thru_hole circle (at 1 x) (size 1 1) "
                                            "(drill 1) (layers *.Cu))\n  )\n)\n"),
-                    4, "type mismatch"},
+                    4, "\"x\" is not a number"},
         RefusalCase{"closed_too_often", board_with("20211014", "  )\n)\n)\n"), 6,
                     "more after the board's list has ended"}),
     [](const auto& info) { return std::string(info.param.name); });
