@@ -142,6 +142,9 @@ class Run {
     std::string read_drill_list_bytes() {
         const std::string& name = request_.drill_list;
         std::string bytes = read_file(name, name);
+        if (plan_.reading == Reading::Legacy) {
+            refuse_legacy_reading(bytes, name);
+        }
         refuse_other_kinds(bytes, name);
         report_progress(10);
         if (plan_.reading == Reading::WhereDeclared) {
@@ -160,9 +163,6 @@ class Run {
                 require_unit();
             }
         } else {
-            if (plan_.reading == Reading::Legacy) {
-                refuse_legacy_reading(bytes, name);
-            }
             refuse_found_clashes(plan_, plan_, name);
         }
         return bytes;
