@@ -75,40 +75,49 @@ INSTANTIATE_TEST_SUITE_P(Choices, KicadPlating,
                                                                                    : "non_plated";
                          });
 
-// A multiplier scales a legacy list's digits; a file that states its own format is refused
-// with one, naming it, rather than misread.
-struct LegacyCase {
+// A board file states its whole format: a multiplier (which scales a legacy list's digits) or a
+// stated format is refused, naming the file, rather than let it misread the board.
+struct FormatChoiceCase {
     const char* name;
-    const char* file;
-    std::string text;
-    const char* kind;
+    void (*choose)(RunRequest&);
+    const char* reason;
 };
 
-class StatedFormatFiles : public KicadRun, public ::testing::WithParamInterface<LegacyCase> {};
+void PrintTo(const FormatChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-TEST_P(StatedFormatFiles, AreRefusedWithAMultiplier) {
-    const LegacyCase& c = GetParam();
-    write_file(c.file, c.text);
-    request.drill_list = c.file;
-    request.from_file_where_declared = false;
-    request.factor = 0.1f;
+class KicadFormatChoices : public KicadRun,
+                           public ::testing::WithParamInterface<FormatChoiceCase> {};
+
+TEST_P(KicadFormatChoices, AreRefused) {
+    GetParam().choose(request);
     const auto failure = run();
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->place(), c.file);
-    EXPECT_EQ(failure->reason(),
-              std::string(c.kind) +
-                  ", which states its own unit and format: a multiplier (or a unit conversion) "
-                  "does not apply to it; choose the multiplier \"From the file\" or none");
+    EXPECT_EQ(failure->place(), "tricky.kicad_pcb");
+    EXPECT_EQ(failure->reason(), GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, StatedFormatFiles,
-    ::testing::Values(LegacyCase{"kicad_board", "board.kicad_pcb",
-                                 testing::kicad_board_bytes("tricky_pads"), "a KiCad board file"},
-                      LegacyCase{"gerber_drill", "board-PTH-drl.gbr",
-                                 "%TF.FileFunction,Plated,1,2,PTH*%\n%FSLAX46Y46*%\n%MOMM*%\n"
-                                 "%ADD10C,0.800000*%\nD10*\nX1000000Y1000000D03*\nM02*\n",
-                                 "a Gerber drill file"}),
+    Choices, KicadFormatChoices,
+    ::testing::Values(
+        FormatChoiceCase{"multiplier",
+                         [](RunRequest& r) {
+                             r.from_file_where_declared = false;
+                             r.factor = 0.1f;
+                         },
+                         "a KiCad board file, which states its own unit and format: a "
+                         "multiplier (or a unit conversion) does not apply to it; choose the "
+                         "multiplier \"From the file\" or none"},
+        FormatChoiceCase{"stated_format",
+                         [](RunRequest& r) {
+                             r.from_file_where_declared = false;
+                             r.from_file = true;
+                             r.factor = 1.0f;
+                             r.file_format = excellon::stated_format("INCH,LZ");
+                         },
+                         "a KiCad board file states its whole format: a stated file format "
+                         "does not apply to it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KicadRun, TakesTheBoardBesideADrillFile) {

@@ -142,10 +142,10 @@ class Run {
     std::string read_drill_list_bytes() {
         const std::string& name = request_.drill_list;
         std::string bytes = read_file(name, name);
+        refuse_other_kinds(bytes, name);
         if (plan_.reading == Reading::Legacy) {
             refuse_legacy_reading(bytes, name);
         }
-        refuse_other_kinds(bytes, name);
         report_progress(10);
         if (plan_.reading == Reading::WhereDeclared) {
             // A board file or a Gerber drill file states all it holds.
