@@ -195,6 +195,9 @@ class BoardReader {
             return;
         }
         const double diameter = number(required(via, "drill"), 1);
+        if (diameter <= 0) {
+            return;
+        }
         board_.holes.push_back({point(required(via, "at"), 1),
                                 {diameter, diameter},
                                 0,
