@@ -144,12 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KicadBoardHoles,
                                            BoardCase{"interf_u", BoardOrigin::DrillPlace},
                                            BoardCase{"tricky_pads", BoardOrigin::DrillPlace}),
                          [](const auto& info) {
-                             std::string name =
-                                 std::string(info.param.board) +
-                                 (info.param.origin == BoardOrigin::DrillPlace ? "_drill_place"
-                                                                               : "");
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+                             return testing::test_name(std::string(info.param.board) +
+                                                       (info.param.origin == BoardOrigin::DrillPlace
+                                                            ? "_drill_place"
+                                                            : ""));
                          });
 
 } // namespace

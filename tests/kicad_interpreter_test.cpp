@@ -73,11 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KicadProgram,
                          ::testing::Values("pic_programmer", "StickHub", "interf_u", "ecc83-pp",
                                            "custom_pads_test", "test_pads_inside_pads",
                                            "tricky_pads"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         [](const auto& info) { return testing::test_name(info.param); });
 
 } // namespace
 } // namespace drillpath

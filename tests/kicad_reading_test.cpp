@@ -98,19 +98,28 @@ INSTANTIATE_TEST_SUITE_P(Boards, KicadOutline,
                                            OutlineCase{"interf_u", 115.57, 108.204},
                                            OutlineCase{"custom_pads_test", 118, 90},
                                            OutlineCase{"tricky_pads", 80, 60}),
-                         [](const auto& info) {
-                             std::string name = info.param.board;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         [](const auto& info) { return testing::test_name(info.param.board); });
 
 // A pad of a footprint turned a quarter, as each release writes it: KiCad 8 names the
 // footprint by a property, quotes its words and writes yes and no.
 struct FormatCase {
     const char* release;
-    const char* text;
+    std::string text;
     std::size_t via_line;
 };
+
+// As KiCad 8 and 9 write a board.
+std::string quoted_words_board(const std::string& version, const std::string& generator) {
+    return "(kicad_pcb (version " + version + ") (generator \"pcbnew\") (generator_version \"" +
+           generator +
+           "\")\n"
+           "  (footprint \"R\" (layer \"F.Cu\") (uuid \"a\") (at 100 50 90)\n"
+           "    (pad \"1\" thru_hole circle (at 2 0 90) (size 1.6 1.6) (drill 0.8) (layers "
+           "\"*.Cu\" \"*.Mask\") (remove_unused_layers no) (net 1 \"GND\") (uuid \"b\"))\n"
+           "    (property \"Reference\" \"R1\" (at 0 0 90) (layer \"F.SilkS\") (uuid \"c\")))\n"
+           "  (via (at 90 40) (size 0.6) (drill 0.3) (layers \"F.Cu\" \"B.Cu\") (net 1) "
+           "(uuid \"d\")))\n";
+}
 
 class KicadFormats : public ::testing::TestWithParam<FormatCase> {};
 
@@ -153,30 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "  (via (at 90 40) (size 0.6) (drill 0.3) (layers \"F.Cu\" "
                    "\"B.Cu\") (net 1) (tstamp 2)))\n",
                    5},
-        FormatCase{"KiCad 8",
-                   "(kicad_pcb (version 20240108) (generator \"pcbnew\") "
-                   "(generator_version \"8.0\")\n"
-                   "  (footprint \"R\" (layer \"F.Cu\") (uuid \"a\") (at 100 50 90)\n"
-                   "    (pad \"1\" thru_hole circle (at 2 0 90) (size 1.6 1.6) "
-                   "(drill 0.8) (layers \"*.Cu\" \"*.Mask\") (remove_unused_layers "
-                   "no) (net 1 \"GND\") (uuid \"b\"))\n"
-                   "    (property \"Reference\" \"R1\" (at 0 0 90) (layer "
-                   "\"F.SilkS\") (uuid \"c\")))\n"
-                   "  (via (at 90 40) (size 0.6) (drill 0.3) (layers \"F.Cu\" "
-                   "\"B.Cu\") (net 1) (uuid \"d\")))\n",
-                   5},
-        FormatCase{"KiCad 9",
-                   "(kicad_pcb (version 20241229) (generator \"pcbnew\") "
-                   "(generator_version \"9.0\")\n"
-                   "  (footprint \"R\" (layer \"F.Cu\") (uuid \"a\") (at 100 50 90)\n"
-                   "    (pad \"1\" thru_hole circle (at 2 0 90) (size 1.6 1.6) "
-                   "(drill 0.8) (layers \"*.Cu\" \"*.Mask\") (remove_unused_layers "
-                   "no) (net 1 \"GND\") (uuid \"b\"))\n"
-                   "    (property \"Reference\" \"R1\" (at 0 0 90) (layer "
-                   "\"F.SilkS\") (uuid \"c\")))\n"
-                   "  (via (at 90 40) (size 0.6) (drill 0.3) (layers \"F.Cu\" "
-                   "\"B.Cu\") (net 1) (uuid \"d\")))\n",
-                   5}),
+        FormatCase{"KiCad 8", quoted_words_board("20240108", "8.0"), 5},
+        FormatCase{"KiCad 9", quoted_words_board("20241229", "9.0"), 5}),
     [](const auto& info) { return "KiCad_" + std::string(info.param.release).substr(6); });
 
 // A board with a pad on line 3 and whatever `rest` adds from line 4.
