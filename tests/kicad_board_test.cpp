@@ -31,20 +31,21 @@ std::ostream& operator<<(std::ostream& os, const Drilled& d) {
               << d.diameter << " plating " << static_cast<int>(d.plating) << " line " << d.line;
 }
 
-// KiCad's Excellon files write sizes with three decimals.
-double rounded(double diameter) {
-    return std::round(diameter * 1000) / 1000;
-}
-
-std::vector<Drilled> drilled(const ReadHoles& read) {
+// Compared in millimetres, where KiCad's Excellon files write sizes with three decimals.
+std::vector<Drilled> drilled(const ReadHoles& read, LengthUnit unit) {
+    const double mm = unit == LengthUnit::Inch ? 25.4 : 1.0;
+    const auto in_mm = [mm](Point p) { return Point{p.x * mm, p.y * mm}; };
+    const auto size = [&](int tool) {
+        return std::round(read.diameters.at(tool) * mm * 1000) / 1000;
+    };
     std::vector<Drilled> all;
     for (const ListedHole& hole : read.holes) {
-        const Point at{hole.at.x, hole.at.y};
-        all.push_back({at, at, rounded(read.diameters.at(hole.tool)), hole.plating, hole.line});
+        const Point at = in_mm({hole.at.x, hole.at.y});
+        all.push_back({at, at, size(hole.tool), hole.plating, hole.line});
     }
     for (const DrillSlot& slot : read.slots) {
-        all.push_back({slot.path.start, slot.path.moves.back().to,
-                       rounded(read.diameters.at(slot.tool)), Plating::Unknown, slot.line});
+        all.push_back({in_mm(slot.path.start), in_mm(slot.path.moves.back().to), size(slot.tool),
+                       Plating::Unknown, slot.line});
     }
     return all;
 }
@@ -58,11 +59,9 @@ bool same(const Drilled& d, const Drilled& e) {
     return ends && d.diameter == e.diameter && d.plating == e.plating;
 }
 
-constexpr HoleMaking Milled{LengthUnit::Millimetre, 1.0f, SlotMode::Mill, 0};
-
 // The holes of KiCad's drill files of the board, each slot with the plating of its file.
-std::vector<Drilled> from_drill_files(const std::filesystem::path& folder,
-                                      const std::string& board) {
+std::vector<Drilled> from_drill_files(const std::filesystem::path& folder, const std::string& board,
+                                      LengthUnit unit) {
     std::vector<Drilled> all;
     for (const auto& [file, plating] :
          {std::pair{"-PTH.drl", Plating::Plated}, std::pair{"-NPTH.drl", Plating::NonPlated}}) {
@@ -70,9 +69,8 @@ std::vector<Drilled> from_drill_files(const std::filesystem::path& folder,
         if (bytes.find("\nX") == std::string::npos && bytes.find("\nG00") == std::string::npos) {
             continue; // KiCad writes the file of a board without such holes all the same
         }
-        const ReadHoles read =
-            read_own_format(bytes, board + file, LengthUnit::Millimetre, 1.0f, {}, SlotMode::Mill);
-        for (Drilled d : drilled(read)) {
+        const ReadHoles read = read_own_format(bytes, board + file, unit, 1.0f, {}, SlotMode::Mill);
+        for (Drilled d : drilled(read, unit)) {
             d.plating = plating;
             all.push_back(d);
         }
@@ -81,20 +79,20 @@ std::vector<Drilled> from_drill_files(const std::filesystem::path& folder,
 }
 
 // Read once for each plating, so that each slot has its own too.
-std::vector<Drilled> from_board(const std::string& board, BoardOrigin origin) {
+std::vector<Drilled> from_board(const std::string& board, BoardOrigin origin, LengthUnit unit) {
     std::vector<Drilled> all;
     for (const auto& [choice, plating] :
          {std::pair{BoardPlating::PlatedOnly, Plating::Plated},
           std::pair{BoardPlating::NonPlatedOnly, Plating::NonPlated}}) {
         ReadHoles read;
         try {
-            read = read_kicad_holes(testing::kicad_board_bytes(board), board, Milled,
-                                    {choice, origin, true});
+            read = read_kicad_holes(testing::kicad_board_bytes(board), board,
+                                    {unit, 1.0f, SlotMode::Mill, 0}, {choice, origin, true});
         } catch (const ConversionError& none) {
             EXPECT_EQ(none.place(), board) << none.what();
             continue;
         }
-        for (Drilled d : drilled(read)) {
+        for (Drilled d : drilled(read, unit)) {
             EXPECT_TRUE(d.plating == plating || d.a != d.b) << d;
             d.plating = plating;
             all.push_back(d);
@@ -118,17 +116,21 @@ TEST_P(KicadBoardHoles, AreThoseOfKicadsDrillFiles) {
     const BoardCase& c = GetParam();
     const auto folder = c.origin == BoardOrigin::Page ? kicad_folder(c.board)
                                                       : kicad_folder(c.board) / "aux-origin";
-    std::vector<Drilled> expected = from_drill_files(folder, c.board);
-    const std::vector<Drilled> read = from_board(c.board, c.origin);
-    ASSERT_FALSE(read.empty());
-    for (const Drilled& d : read) {
-        const auto match = std::find_if(expected.begin(), expected.end(),
-                                        [&](const Drilled& e) { return same(d, e); });
-        ASSERT_NE(match, expected.end()) << "not in KiCad's drill files: " << d;
-        expected.erase(match);
-    }
-    for (const Drilled& e : expected) {
-        ADD_FAILURE() << "not read from the board: " << e;
+    // A program in inches takes the same holes, each divided once.
+    for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Inch}) {
+        SCOPED_TRACE(unit_name(unit));
+        std::vector<Drilled> expected = from_drill_files(folder, c.board, unit);
+        const std::vector<Drilled> read = from_board(c.board, c.origin, unit);
+        ASSERT_FALSE(read.empty());
+        for (const Drilled& d : read) {
+            const auto match = std::find_if(expected.begin(), expected.end(),
+                                            [&](const Drilled& e) { return same(d, e); });
+            ASSERT_NE(match, expected.end()) << "not in KiCad's drill files: " << d;
+            expected.erase(match);
+        }
+        for (const Drilled& e : expected) {
+            ADD_FAILURE() << "not read from the board: " << e;
+        }
     }
 }
 
