@@ -34,6 +34,7 @@ struct PadCase {
     Point size;
     const char* net;
     bool back;
+    const char* layer = "*.Cu"; ///< the first
 };
 
 void PrintTo(const PadCase& c, std::ostream* os) {
@@ -55,7 +56,7 @@ TEST_P(KicadCopper, IsWherePcbnewPutsIt) {
     EXPECT_TRUE(near(pad->size, c.size));
     EXPECT_EQ(pad->net, c.net);
     EXPECT_EQ(pad->back, c.back);
-    EXPECT_EQ(pad->layers.front(), "*.Cu");
+    EXPECT_EQ(pad->layers.front(), c.layer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,9 +70,23 @@ INSTANTIATE_TEST_SUITE_P(
             "tricky_pads", "U4", "2", {118.062528, 102.361736}, 225, "oval", {2.5, 1.7}, "", true},
         PadCase{
             "tricky_pads", "U5", "2", {141.937472, 102.361736}, 315, "oval", {2.5, 1.7}, "", false},
-        PadCase{"interf_u", "C5", "2", {86.995, 128.03}, 270, "oval", {2, 2}, "GND", false}),
+        PadCase{"interf_u", "C5", "2", {86.995, 128.03}, 270, "oval", {2, 2}, "GND", false},
+        // A surface pad of a footprint on the back, and a mounting hole's copper.
+        PadCase{"StickHub",
+                "C36",
+                "1",
+                {150.915596, 88.82019},
+                45,
+                "roundrect",
+                {0.55, 0.8},
+                "+5V",
+                true,
+                "B.Cu"},
+        PadCase{"tricky_pads", "U1", "", {117, 80}, 0, "circle", {2.1, 2.1}, "", false, "F&B.Cu"}),
     [](const auto& info) {
-        return std::string(info.param.footprint) + "_" + std::string(info.param.board);
+        return std::string(info.param.footprint) + "_" +
+               (*info.param.number ? info.param.number : "hole") + "_" +
+               testing::test_name(info.param.board);
     });
 
 // The outline's box, as pcbnew gives it less the width of its lines: KiCad's outline is the

@@ -103,6 +103,16 @@ class BoardReader {
         }
     }
 
+    // "*.Cu", "F&B.Cu", "In1.Cu": a mounting hole's pad may have copper or none.
+    static bool has_copper(const Sexpr& layers) {
+        for (std::size_t i = 1; i < layers.items.size(); ++i) {
+            if (layers.atom_at(i).ends_with(".Cu")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // KiCad 6 and 7 write it as text, KiCad 8 and 9 as a property.
     static std::string reference_of(const Sexpr& footprint) {
         for (const Sexpr& item : footprint.items) {
@@ -131,7 +141,7 @@ class BoardReader {
             add_pad_hole(pad, drill, hole, angle, type == "thru_hole");
         }
         const Sexpr* layers = pad.find("layers");
-        if (type == "np_thru_hole" || !layers) {
+        if (!layers || !has_copper(*layers)) {
             return;
         }
         KicadPad copper{reference,

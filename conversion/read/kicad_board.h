@@ -61,7 +61,7 @@ struct KicadBoard {
     long version = 0;
     std::optional<Point> drill_place_origin; ///< (aux_axis_origin …), where it is set
     std::vector<KicadHole> holes;            ///< in file order
-    std::vector<KicadPad> pads;              ///< every pad with copper, in file order
+    std::vector<KicadPad> pads;              ///< every pad on a copper layer, in file order
     std::vector<BlindVia> blind_vias;
     std::optional<OutlineBox> outline; ///< of the Edge.Cuts drawings, where there are any
 };

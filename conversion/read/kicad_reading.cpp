@@ -140,10 +140,10 @@ class HoleMaker {
             return "the board sets no drill/place origin: measured from the page's corner, Y "
                    "upwards";
         }
-        return "measured from the drill/place origin, at X " +
+        return "measured from the drill/place origin (X " +
                float_text(static_cast<float>(origin_.x * scale_)) + " Y " +
                float_text(static_cast<float>(origin_.y * scale_)) + " " +
-               std::string(unit_symbol(program)) + " of the page (Y downwards), Y upwards";
+               std::string(unit_symbol(program)) + " on KiCad's page), Y upwards";
     }
 
     std::string outline_line(LengthUnit program) const {
