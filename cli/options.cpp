@@ -13,6 +13,8 @@ const char* const Usage =
     "                         [--file-format WORDS] [--order serpentine|shortest]\n"
     "                         [--tools] [--bit-tolerance UNDER,OVER]\n"
     "                         [--slots leave|drill|mill] [--large-holes refuse|mill]\n"
+    "                         [--plating both|plated|non-plated]\n"
+    "                         [--board-origin page|drill-place] [--leave-blind-vias]\n"
     "                         [--svg FILE]\n"
     "                         [--output FILE]\n"
     "                         [--origin file|lower-left] [--mirror left-right|top-bottom]\n"
@@ -25,7 +27,9 @@ const char* const Usage =
     "\".ngc\" in place of its last four characters. Starter.cfg, Drill.cfg and Finisher.cfg\n"
     "(and ToolChange.cfg, Bits.cfg, Mill.cfg) are read from the current directory or from\n"
     "--snippets DIR. Several drill files of one board, each read by its own format,\n"
-    "are drilled in one program, named after the first.\n"
+    "are drilled in one program, named after the first. A KiCad board file (.kicad_pcb,\n"
+    "KiCad 6 to 9) is read itself, hole for hole as KiCad's drill files have them; its\n"
+    "program is named NAME.ngc.\n"
     "\n"
     "  --unit TEXT        Unchanged (default), \"Metric to Imperial\", \"Imperial to Metric\";\n"
     "                     also unchanged, metric-to-imperial, imperial-to-metric\n"
@@ -58,6 +62,13 @@ const char* const Usage =
     "  --large-holes WHAT with --tools and Bits.cfg, a hole no drill reaches: refuse\n"
     "                     (default): the conversion fails, naming it; mill: milled with\n"
     "                     the largest mill no wider than it, through Mill.cfg\n"
+    "  --plating WHICH    a board file's holes: both (default), plated or non-plated\n"
+    "  --board-origin WHERE\n"
+    "                     a board file's zero: page (default): KiCad's page corner, as its\n"
+    "                     drill files by default; drill-place: the board's drill/place\n"
+    "                     origin\n"
+    "  --leave-blind-vias a board file's blind and buried vias left out, each named;\n"
+    "                     else the board is refused\n"
     "  --origin WHERE     file (default): the file's own coordinates; lower-left: the\n"
     "                     lower-left corner of the holes at X0 Y0 (after sign and mirror)\n"
     "  --mirror AXIS      left-right (every X negated) or top-bottom (every Y negated),\n"
@@ -149,6 +160,19 @@ LargeHoles large_holes_of(const std::string& given) {
                                {{"refuse", LargeHoles::Refuse}, {"mill", LargeHoles::Mill}});
 }
 
+BoardPlating plating_of(const std::string& given) {
+    return word_of<BoardPlating>("--plating", given,
+                                 {{"both", BoardPlating::Both},
+                                  {"plated", BoardPlating::PlatedOnly},
+                                  {"non-plated", BoardPlating::NonPlatedOnly}});
+}
+
+BoardOrigin board_origin_of(const std::string& given) {
+    return word_of<BoardOrigin>(
+        "--board-origin", given,
+        {{"page", BoardOrigin::Page}, {"drill-place", BoardOrigin::DrillPlace}});
+}
+
 Origin origin_of(const std::string& given) {
     return word_of<Origin>("--origin", given,
                            {{"file", Origin::File}, {"lower-left", Origin::LowerLeft}});
@@ -207,6 +231,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.filter = true;
             continue;
         }
+        if (arg == "--leave-blind-vias") {
+            options.leave_blind_vias = true;
+            continue;
+        }
         if (arg == "--align-scale") {
             options.alignment.scale = true;
             continue;
@@ -235,7 +263,9 @@ Options parse_options(const std::vector<std::string>& args) {
                                                "--machine",
                                                "--file-format",
                                                "--slots",
-                                               "--large-holes"};
+                                               "--large-holes",
+                                               "--plating",
+                                               "--board-origin"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -267,6 +297,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.slot_mode = slots_of(*value);
         } else if (name == "--large-holes") {
             options.large_holes = large_holes_of(*value);
+        } else if (name == "--plating") {
+            options.board_plating = plating_of(*value);
+        } else if (name == "--board-origin") {
+            options.board_origin = board_origin_of(*value);
         } else if (name == "--origin") {
             options.placement.origin = origin_of(*value);
         } else if (name == "--mirror") {

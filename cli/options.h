@@ -5,6 +5,7 @@
 #include "place/alignment.h"
 #include "place/placement.h"
 #include "read/drill_file_reading.h"
+#include "read/kicad_choices.h"
 #include "run/defaults.h"
 
 #include <optional>
@@ -28,6 +29,9 @@ struct Options {
     bool tools = false;
     SlotMode slot_mode = SlotMode::Leave;
     LargeHoles large_holes = LargeHoles::Refuse;
+    BoardPlating board_plating = BoardPlating::Both;
+    BoardOrigin board_origin = BoardOrigin::Page;
+    bool leave_blind_vias = false;
     bool filter = false;  ///< the program to standard output, for LinuxCNC's program filters
     std::string snippets; ///< the folder of the snippet files; empty for the current one
     std::string machine;  ///< the LinuxCNC INI file to estimate the run time for, if any

@@ -67,6 +67,9 @@ RunRequest request_of(const Options& options) {
     request.tool_by_tool = options.tools;
     request.slot_mode = options.slot_mode;
     request.large_holes = options.large_holes;
+    request.board_plating = options.board_plating;
+    request.board_origin = options.board_origin;
+    request.leave_blind_vias = options.leave_blind_vias;
     request.picture = options.svg;
     request.snippet_folder = options.snippets;
     request.machine = options.machine;

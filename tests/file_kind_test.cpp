@@ -96,6 +96,16 @@ TEST_F(FileKind, AGerberDrillFileIsReadByItsOwnReader) {
             ASSERT_FALSE(failure.has_value()) << failure->what();
             EXPECT_NE(output().find("X10 Y20"), std::string::npos) << output();
         }
+        // A multiplier says how a legacy list's digits count: it cannot apply to this file.
+        Readings[0].choose(request);
+        const auto failure = run();
+        ASSERT_TRUE(failure.has_value()) << function;
+        EXPECT_EQ(failure->kind(), ErrorKind::InvalidArgument);
+        EXPECT_NE(failure->reason().find("a Gerber drill file, which states its own unit and "
+                                         "format: a multiplier (or a unit conversion) does not "
+                                         "apply to it"),
+                  std::string::npos)
+            << failure->what();
     }
 }
 

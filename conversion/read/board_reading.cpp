@@ -7,6 +7,7 @@
 #include "read/excellon_report.h"
 #include "read/file_kind.h"
 #include "read/gerber_drill.h"
+#include "read/kicad_reading.h"
 
 #include <optional>
 
@@ -51,9 +52,14 @@ ReadHoles read_by_kind(const std::string& bytes, const std::string& name,
         return read_gerber_drill(bytes, name, reading.unit, reading.sign, reading.slots,
                                  reading.slot_drill_under);
     case DrillFileKind::KicadBoard:
-        throw ConversionError(ErrorKind::TypeMismatch, name,
-                              "a KiCad board file: its reader is not there yet; export the "
-                              "drill files as Excellon");
+        if (!stated.empty()) {
+            throw ConversionError(ErrorKind::InvalidArgument, name,
+                                  "a KiCad board file states its whole format: a stated file "
+                                  "format does not apply to it");
+        }
+        return read_kicad_holes(
+            bytes, name, {reading.unit, reading.sign, reading.slots, reading.slot_drill_under},
+            reading.board);
     case DrillFileKind::Text:
         break;
     }

@@ -7,6 +7,7 @@
 #include "read/drill_file_reading.h"
 #include "read/drill_list_reader.h"
 #include "read/excellon_format.h"
+#include "read/kicad_choices.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,7 @@ struct BoardReading {
     SlotMode slots = SlotMode::Leave;
     /// Drilled slots are spaced for a drill this much smaller than their own.
     double slot_drill_under = 0;
+    BoardChoices board; ///< of a KiCad board file's holes
 };
 
 /// The files `names` read by their own format as one board; `bytes_of(i)` gives the bytes of file

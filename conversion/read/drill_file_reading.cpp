@@ -141,12 +141,23 @@ std::vector<DrillSlot> milled_slots(const ExcellonReading& reading,
 
 } // namespace
 
-ReadHoles holes_of(ExcellonReading reading, const std::string& name, LengthUnit program, float sign,
-                   SlotMode slot_mode, double slot_drill_under,
-                   const std::function<std::vector<std::string>(const ExcellonReport&)>& describe) {
+ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
+                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode,
+                          double slot_drill_under) {
+    return holes_of_reading(
+        read_excellon(bytes, name, program, stated, true), name,
+        {program, sign, slot_mode, slot_drill_under},
+        [program](const ExcellonReport& report) { return report_lines(report, program); });
+}
+
+ReadHoles holes_of_reading(ExcellonReading reading, const std::string& name,
+                           const HoleMaking& making, const ReadingWords& words) {
+    const LengthUnit program = making.program;
+    const float sign = making.sign;
+    const SlotMode slot_mode = making.slot_mode;
     const std::map<int, double> diameters = tool_diameters(reading);
     if (slot_mode == SlotMode::Drill) {
-        drill_slots(reading, diameters, name, slot_drill_under);
+        drill_slots(reading, diameters, name, making.slot_drill_under);
     }
     if (reading.holes.size() > MaxHoles) {
         throw too_many_holes(line_place(name, reading.holes[MaxHoles].line));
@@ -179,7 +190,7 @@ ReadHoles holes_of(ExcellonReading reading, const std::string& name, LengthUnit 
     if (slot_mode == SlotMode::Mill) {
         read.slots = milled_slots(reading, diameters, name, sign);
     }
-    read.report = describe(reading.report);
+    read.report = words(reading.report);
     read.comments = slot_comments(reading.report);
     read.left_slot_lines = std::move(reading.report.slot_lines);
     if (!made.empty()) {
@@ -197,15 +208,6 @@ ReadHoles holes_of(ExcellonReading reading, const std::string& name, LengthUnit 
         read.drilled_slot_lines = std::move(made);
     }
     return read;
-}
-
-ReadHoles read_own_format(std::string_view bytes, const std::string& name, LengthUnit program,
-                          float sign, const excellon::StatedFormat& stated, SlotMode slot_mode,
-                          double slot_drill_under) {
-    return holes_of(read_excellon(bytes, name, program, stated, true), name, program, sign,
-                    slot_mode, slot_drill_under, [program](const ExcellonReport& report) {
-                        return report_lines(report, program);
-                    });
 }
 
 FormatDeclaration format_declaration(std::string_view bytes, const std::string& name,

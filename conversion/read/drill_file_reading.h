@@ -51,12 +51,23 @@ ReadHoles read_own_format(std::string_view bytes, const std::string& name, Lengt
                           float sign, const excellon::StatedFormat& stated = {},
                           SlotMode slot_mode = SlotMode::Leave, double slot_drill_under = 0);
 
-/// What a drill file's reader gave made into holes as read_own_format makes them: the slots as
-/// `slot_mode` says, each coordinate times `sign`. `describe` gives the report's lines of what
-/// was read, from the report once the slots made are no longer among those left out.
-ReadHoles holes_of(ExcellonReading reading, const std::string& name, LengthUnit program, float sign,
-                   SlotMode slot_mode, double slot_drill_under,
-                   const std::function<std::vector<std::string>(const ExcellonReport&)>& describe);
+/// How a reading's holes are made: in the program's unit, each coordinate times the sign, the
+/// slots as read_own_format makes them.
+struct HoleMaking {
+    LengthUnit program = LengthUnit::Millimetre;
+    float sign = 1.0f;
+    SlotMode slot_mode = SlotMode::Leave;
+    double slot_drill_under = 0;
+};
+
+/// The report's lines of how a file was read, its tools and the slots left out.
+using ReadingWords = std::function<std::vector<std::string>(const ExcellonReport&)>;
+
+/// The holes of a reading by a file's own format (Excellon's, or a board's made into one), as
+/// read_own_format gives them; `words` gives the report, once the slots made are taken out of
+/// those left out.
+ReadHoles holes_of_reading(ExcellonReading reading, const std::string& name,
+                           const HoleMaking& making, const ReadingWords& words);
 
 /// How a file declares its format, from one reading by it with nothing stated.
 struct FormatDeclaration {

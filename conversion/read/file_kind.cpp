@@ -92,11 +92,6 @@ void refuse_other_kinds(std::string_view bytes, const std::string& name) {
                               "not a drill file but a binary file (a PDF, an archive or a "
                               "picture): export the drill file");
     }
-    if (kicad_board(bytes)) {
-        throw ConversionError(ErrorKind::TypeMismatch, name,
-                              "a KiCad board file: its reader is not there yet; export the "
-                              "drill files as Excellon");
-    }
     const GerberSigns signs = gerber_signs(bytes);
     if (signs.gerber && !signs.drill_function) {
         throw ConversionError(ErrorKind::TypeMismatch, name,

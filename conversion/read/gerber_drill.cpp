@@ -335,7 +335,8 @@ ReadHoles read_gerber_drill(std::string_view bytes, const std::string& name, Len
         });
         return lines;
     };
-    return holes_of(std::move(reading), name, program, sign, slot_mode, slot_drill_under, describe);
+    return holes_of_reading(std::move(reading), name, {program, sign, slot_mode, slot_drill_under},
+                            describe);
 }
 
 } // namespace drillpath

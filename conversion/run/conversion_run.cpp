@@ -13,6 +13,7 @@
 #include "read/drill_file_reading.h"
 #include "read/drill_list_reader.h"
 #include "read/file_kind.h"
+#include "read/scale_factor.h"
 #include "run/atomic_file.h"
 #include "run/defaults.h"
 #include "run/file_reading.h"
@@ -142,6 +143,9 @@ class Run {
         const std::string& name = request_.drill_list;
         std::string bytes = read_file(name, name);
         refuse_other_kinds(bytes, name);
+        if (plan_.reading == Reading::Legacy) {
+            refuse_legacy_reading(bytes, name);
+        }
         report_progress(10);
         if (plan_.reading == Reading::WhereDeclared) {
             // A board file or a Gerber drill file states all it holds.
@@ -162,6 +166,23 @@ class Run {
             refuse_found_clashes(plan_, plan_, name);
         }
         return bytes;
+    }
+
+    // A multiplier is the scale of a legacy list's digits; a file that states its own unit and
+    // number form would be misread by one, so the user is told rather than overruled.
+    static void refuse_legacy_reading(const std::string& bytes, const std::string& name) {
+        const DrillFileKind kind = drill_file_kind(bytes);
+        if (kind == DrillFileKind::Text) {
+            return;
+        }
+        throw ConversionError(ErrorKind::InvalidArgument, name,
+                              std::string(kind == DrillFileKind::KicadBoard
+                                              ? "a KiCad board file"
+                                              : "a Gerber drill file") +
+                                  ", which states its own unit and format: a multiplier (or a "
+                                  "unit conversion) does not apply to it; choose the multiplier "
+                                  "\"" +
+                                  std::string(FromTheFile) + "\" or none");
     }
 
     bool declares_cleanly(const std::string& bytes, const std::string& name) const {
@@ -242,13 +263,20 @@ class Run {
                 refuse_other_kinds(bytes, names[file]);
             }
             if (file > 0 && reading_of(request_) == Reading::WhereDeclared &&
+                drill_file_kind(bytes) == DrillFileKind::Text &&
                 !declares_format_cleanly(bytes, names[file], *unit_)) {
                 // With no multiplier chosen this file alone would be read as a legacy list.
                 throw undeclared_among_several(names[file]);
             }
             return bytes;
         };
-        BoardReading reading{*unit_, factor_, request_.file_format, plan_.slots, 0};
+        BoardReading reading{
+            *unit_,
+            factor_,
+            request_.file_format,
+            plan_.slots,
+            0,
+            {request_.board_plating, request_.board_origin, request_.leave_blind_vias}};
         if (bits_) {
             // Each drilled slot is spaced for the smallest bit that may drill it.
             reading.slot_drill_under = bit_tolerance().under;

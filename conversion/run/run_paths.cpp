@@ -49,8 +49,15 @@ bool same_file(const std::string& a, const std::string& b) {
 } // namespace
 
 std::string output_name_for(const std::string& input_name) {
-    // Characters, not bytes: a UTF-8 sequence is dropped whole; never past the folder.
+    // A board file's extension is longer than a drill file's, and KiCad users name programs
+    // after the board.
+    constexpr std::string_view Board = ".kicad_pcb";
     const std::size_t begin = file_name_begin(input_name);
+    if (std::string_view(input_name).substr(begin).size() > Board.size() &&
+        input_name.ends_with(Board)) {
+        return input_name.substr(0, input_name.size() - Board.size()) + ".ngc";
+    }
+    // Characters, not bytes: a UTF-8 sequence is dropped whole; never past the folder.
     std::size_t cut = input_name.size();
     for (int dropped = 0; dropped < 4 && cut > begin; ++dropped) {
         --cut;

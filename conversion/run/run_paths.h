@@ -6,8 +6,8 @@
 
 namespace drillpath {
 
-/// The program's path for a drill list: its file name without the last four characters, then
-/// ".ngc", in the drill list's folder.
+/// The program's path for a drill list: its file name without the last four characters (a
+/// board file's without ".kicad_pcb"), then ".ngc", in the drill list's folder.
 std::string output_name_for(const std::string& input_name);
 
 /// The program's path for a drill list, or a ConversionError where its name is refused: a file

@@ -7,6 +7,7 @@
 #include "place/placement.h"
 #include "read/drill_file_reading.h"
 #include "read/excellon_format.h"
+#include "read/kicad_choices.h"
 
 #include <functional>
 #include <optional>
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace drillpath {
-
-/// Of a board file's holes (KiCad's .kicad_pcb): which are drilled.
-enum class BoardPlating { Both, PlatedOnly, NonPlatedOnly };
-
-/// Where a board file's holes are measured from: KiCad's page origin, as its drill files write
-/// them by default, or the drill/place origin set on the board.
-enum class BoardOrigin { Page, DrillPlace };
 
 /// What a run is asked to do.
 struct RunRequest {

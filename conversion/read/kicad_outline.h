@@ -1,0 +1,35 @@
+#pragma once
+// The box of a board's outline, from its drawings on the Edge.Cuts layer.
+
+#include "read/kicad_board.h"
+#include "read/kicad_geometry.h"
+#include "read/kicad_sexpr.h"
+
+#include <optional>
+#include <string>
+
+namespace drillpath {
+
+/// Whether `item` is a drawing (gr_line, fp_arc, …) on Edge.Cuts.
+bool on_edge_cuts(const Sexpr& item);
+
+/// Takes the drawings in turn, each as its footprint places it, and gives their box.
+class OutlineReader {
+  public:
+    explicit OutlineReader(const std::string& name) : name_(name) {}
+
+    void add(const Sexpr& drawing, const Placing& placing);
+    std::optional<OutlineBox> box() const { return box_; }
+
+  private:
+    Point local(const Sexpr& drawing, std::string_view child) const;
+    Point point(const Sexpr& drawing, std::string_view child) const;
+    void take(Point p);
+    void take_arc(Point start, Point mid, Point end);
+
+    const std::string& name_;
+    Placing placing_;
+    std::optional<OutlineBox> box_;
+};
+
+} // namespace drillpath

@@ -1,0 +1,156 @@
+// A KiCad board file's holes against the drill files KiCad's own writer made of the same board:
+// every hole where KiCad drills it, of its size and plating, the oval ones as the same slots.
+#include "kicad_fixture.h"
+#include "read/drill_file_reading.h"
+#include "read/kicad_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace drillpath {
+namespace {
+
+using testing::kicad_folder;
+using testing::read_file;
+
+// A hole or a slot, the way the two readings are compared.
+struct Drilled {
+    Point a;
+    Point b; ///< a slot's other end; a hole's own place
+    double diameter = 0;
+    Plating plating = Plating::Unknown;
+    std::size_t line = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const Drilled& d) {
+    return os << "(" << d.a.x << ", " << d.a.y << ")-(" << d.b.x << ", " << d.b.y << ") d "
+              << d.diameter << " plating " << static_cast<int>(d.plating) << " line " << d.line;
+}
+
+// Compared in millimetres, where KiCad's Excellon files write sizes with three decimals.
+std::vector<Drilled> drilled(const ReadHoles& read, LengthUnit unit) {
+    const double mm = unit == LengthUnit::Inch ? 25.4 : 1.0;
+    const auto in_mm = [mm](Point p) { return Point{p.x * mm, p.y * mm}; };
+    const auto size = [&](int tool) {
+        return std::round(read.diameters.at(tool) * mm * 1000) / 1000;
+    };
+    std::vector<Drilled> all;
+    for (const ListedHole& hole : read.holes) {
+        const Point at = in_mm({hole.at.x, hole.at.y});
+        all.push_back({at, at, size(hole.tool), hole.plating, hole.line});
+    }
+    for (const DrillSlot& slot : read.slots) {
+        all.push_back({in_mm(slot.path.start), in_mm(slot.path.moves.back().to), size(slot.tool),
+                       Plating::Unknown, slot.line});
+    }
+    return all;
+}
+
+bool near(Point p, Point q) {
+    return std::fabs(p.x - q.x) <= 0.001 && std::fabs(p.y - q.y) <= 0.001;
+}
+
+bool same(const Drilled& d, const Drilled& e) {
+    const bool ends = (near(d.a, e.a) && near(d.b, e.b)) || (near(d.a, e.b) && near(d.b, e.a));
+    return ends && d.diameter == e.diameter && d.plating == e.plating;
+}
+
+// The holes of KiCad's drill files of the board, each slot with the plating of its file.
+std::vector<Drilled> from_drill_files(const std::filesystem::path& folder, const std::string& board,
+                                      LengthUnit unit) {
+    std::vector<Drilled> all;
+    for (const auto& [file, plating] :
+         {std::pair{"-PTH.drl", Plating::Plated}, std::pair{"-NPTH.drl", Plating::NonPlated}}) {
+        const std::string bytes = read_file(folder / (board + file));
+        if (bytes.find("\nX") == std::string::npos && bytes.find("\nG00") == std::string::npos) {
+            continue; // KiCad writes the file of a board without such holes all the same
+        }
+        const ReadHoles read = read_own_format(bytes, board + file, unit, 1.0f, {}, SlotMode::Mill);
+        for (Drilled d : drilled(read, unit)) {
+            d.plating = plating;
+            all.push_back(d);
+        }
+    }
+    return all;
+}
+
+// Read once for each plating, so that each slot has its own too.
+std::vector<Drilled> from_board(const std::string& board, BoardOrigin origin, LengthUnit unit) {
+    std::vector<Drilled> all;
+    for (const auto& [choice, plating] :
+         {std::pair{BoardPlating::PlatedOnly, Plating::Plated},
+          std::pair{BoardPlating::NonPlatedOnly, Plating::NonPlated}}) {
+        ReadHoles read;
+        try {
+            read = read_kicad_holes(testing::kicad_board_bytes(board), board,
+                                    {unit, 1.0f, SlotMode::Mill, 0}, {choice, origin, true});
+        } catch (const ConversionError& none) {
+            EXPECT_EQ(none.place(), board) << none.what();
+            continue;
+        }
+        for (Drilled d : drilled(read, unit)) {
+            EXPECT_TRUE(d.plating == plating || d.a != d.b) << d;
+            d.plating = plating;
+            all.push_back(d);
+        }
+    }
+    return all;
+}
+
+struct BoardCase {
+    const char* board;
+    BoardOrigin origin;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* os) {
+    *os << c.board << (c.origin == BoardOrigin::DrillPlace ? " from the drill/place origin" : "");
+}
+
+class KicadBoardHoles : public ::testing::TestWithParam<BoardCase> {};
+
+TEST_P(KicadBoardHoles, AreThoseOfKicadsDrillFiles) {
+    const BoardCase& c = GetParam();
+    const auto folder = c.origin == BoardOrigin::Page ? kicad_folder(c.board)
+                                                      : kicad_folder(c.board) / "aux-origin";
+    // A program in inches takes the same holes, each divided once.
+    for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Inch}) {
+        SCOPED_TRACE(unit_name(unit));
+        std::vector<Drilled> expected = from_drill_files(folder, c.board, unit);
+        const std::vector<Drilled> read = from_board(c.board, c.origin, unit);
+        ASSERT_FALSE(read.empty());
+        for (const Drilled& d : read) {
+            const auto match = std::find_if(expected.begin(), expected.end(),
+                                            [&](const Drilled& e) { return same(d, e); });
+            ASSERT_NE(match, expected.end()) << "not in KiCad's drill files: " << d;
+            expected.erase(match);
+        }
+        for (const Drilled& e : expected) {
+            ADD_FAILURE() << "not read from the board: " << e;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, KicadBoardHoles,
+                         ::testing::Values(BoardCase{"pic_programmer", BoardOrigin::Page},
+                                           BoardCase{"StickHub", BoardOrigin::Page},
+                                           BoardCase{"interf_u", BoardOrigin::Page},
+                                           BoardCase{"ecc83-pp", BoardOrigin::Page},
+                                           BoardCase{"custom_pads_test", BoardOrigin::Page},
+                                           BoardCase{"test_pads_inside_pads", BoardOrigin::Page},
+                                           BoardCase{"tricky_pads", BoardOrigin::Page},
+                                           BoardCase{"pic_programmer", BoardOrigin::DrillPlace},
+                                           BoardCase{"interf_u", BoardOrigin::DrillPlace},
+                                           BoardCase{"tricky_pads", BoardOrigin::DrillPlace}),
+                         [](const auto& info) {
+                             return testing::test_name(std::string(info.param.board) +
+                                                       (info.param.origin == BoardOrigin::DrillPlace
+                                                            ? "_drill_place"
+                                                            : ""));
+                         });
+
+} // namespace
+} // namespace drillpath
