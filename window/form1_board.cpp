@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -44,14 +43,12 @@ void Form1::build_board_choices(QGridLayout* fields, int row) {
                        "through the board makes, left out and each named on this page, rather "
                        "than the board refused; from the next Run"));
 
-    // The vias beside the holes: beside the origin, the row would widen the least window.
-    auto* holes = new QHBoxLayout;
-    holes->addWidget(BoardPlating);
-    holes->addWidget(LeaveBlindVias, 1);
+    // A row each: side by side they would widen the least window.
     fields->addWidget(caption(QStringLiteral("&Board holes"), BoardPlating), row, 0);
-    fields->addLayout(holes, row, 1, 1, 2);
+    fields->addWidget(BoardPlating, row, 1, 1, 2, Qt::AlignLeft);
     fields->addWidget(caption(QStringLiteral("Board origi&n"), BoardOrigin), row + 1, 0);
     fields->addWidget(BoardOrigin, row + 1, 1, 1, 2, Qt::AlignLeft);
+    fields->addWidget(LeaveBlindVias, row + 2, 1, 1, 2);
 }
 
 void Form1::follow_file_kinds() {

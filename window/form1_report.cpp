@@ -65,9 +65,9 @@ QWidget* Form1::build_report_page() {
     fields->addWidget(caption(QStringLiteral("File &format"), FileFormat), 0, 0);
     fields->addWidget(FileFormat, 0, 1, 1, 2);
     build_board_choices(fields, 1);
-    fields->addWidget(caption(QStringLiteral("M&achine INI"), Machine), 3, 0);
-    fields->addWidget(Machine, 3, 1);
-    fields->addWidget(ChooseMachine, 3, 2);
+    fields->addWidget(caption(QStringLiteral("M&achine INI"), Machine), 4, 0);
+    fields->addWidget(Machine, 4, 1);
+    fields->addWidget(ChooseMachine, 4, 2);
     fields->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -85,9 +85,9 @@ void Form1::order_report_fields() {
     }
     setTabOrder(before, FileFormat);
     setTabOrder(FileFormat, BoardPlating);
-    setTabOrder(BoardPlating, LeaveBlindVias);
-    setTabOrder(LeaveBlindVias, BoardOrigin);
-    setTabOrder(BoardOrigin, Machine);
+    setTabOrder(BoardPlating, BoardOrigin);
+    setTabOrder(BoardOrigin, LeaveBlindVias);
+    setTabOrder(LeaveBlindVias, Machine);
     setTabOrder(Machine, ChooseMachine);
     setTabOrder(ChooseMachine, Report);
 }
