@@ -35,13 +35,11 @@ void Form1::build_board_choices(QGridLayout* fields, int row) {
     BoardOrigin->addItem(QStringLiteral("Page"), QVariant::fromValue(drillpath::BoardOrigin::Page));
     BoardOrigin->addItem(QStringLiteral("Drill/place origin"),
                          QVariant::fromValue(drillpath::BoardOrigin::DrillPlace));
-    LeaveBlindVias = new QCheckBox(QStringLiteral("Leave out blind &vias"));
-    LeaveBlindVias->setObjectName(QStringLiteral("LeaveBlindVias"));
-    LeaveBlindVias->setAccessibleName(QStringLiteral("Leave out blind and buried vias"));
-    LeaveBlindVias->setToolTip(
-        QStringLiteral("For a KiCad board file: its blind and buried vias, which no drill "
-                       "through the board makes, left out and each named on this page, rather "
-                       "than the board refused; from the next Run"));
+    LeaveBlindVias = page_check(
+        "LeaveBlindVias", "Leave out blind &vias", "Leave out blind and buried vias",
+        "For a KiCad board file: its blind and buried vias, which no drill through the board "
+        "makes, left out and each named on this page, rather than the board refused; from the "
+        "next Run");
 
     // A row each: side by side they would widen the least window.
     fields->addWidget(caption(QStringLiteral("&Board holes"), BoardPlating), row, 0);

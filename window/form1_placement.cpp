@@ -93,11 +93,9 @@ void Form1::build_placement(QBoxLayout* page) {
     for (int count = 2; count <= 4; ++count) {
         Align->addItem(QStringLiteral("%1 holes").arg(count), count);
     }
-    AlignScale = new QCheckBox(QStringLiteral("&Scale"));
-    AlignScale->setObjectName(QStringLiteral("AlignScale"));
-    AlignScale->setAccessibleName(QStringLiteral("Fit a scale"));
-    AlignScale->setToolTip(
-        QStringLiteral("Fit one uniform scale too, for toner or film shrink; refused beyond ±1 %"));
+    AlignScale =
+        page_check("AlignScale", "&Scale", "Fit a scale",
+                   "Fit one uniform scale too, for toner or film shrink; refused beyond ±1 %");
     Tolerance = new QLineEdit;
     Tolerance->setObjectName(QStringLiteral("Tolerance"));
     Tolerance->setAccessibleName(QStringLiteral("Tolerance"));

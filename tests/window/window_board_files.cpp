@@ -303,18 +303,10 @@ class BoardFilesTest : public QObject {
         start();
         pick({"board.kicad_pcb"});
         window_->get<QTabWidget>("Pages")->setCurrentIndex(2);
-        QSet<QWidget*> labelled;
-        for (const QLabel* label : window_->form.findChildren<QLabel*>()) {
-            labelled.insert(label->buddy());
-        }
+        const QSet<QWidget*> labelled = labelled_controls(window_->form);
         // File format is greyed out for a board file: the board's choices come first.
         window_->get<QWidget>("Dir")->setFocus(Qt::TabFocusReason);
-        QStringList visited;
-        for (int step = 0; step < 4; ++step) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            visited << QApplication::focusWidget()->objectName();
-        }
-        QCOMPARE(visited,
+        QCOMPARE(tabbed_through(4),
                  QStringList({"BoardPlating", "BoardOrigin", "LeaveBlindVias", "Machine"}));
         for (const char* name : {"BoardPlating", "BoardOrigin", "LeaveBlindVias"}) {
             auto* control = window_->get<QWidget>(name);
