@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
@@ -211,8 +212,9 @@ class Form1 : public QWidget {
     /// Until the user moves through the folders, the one the window started in is kept in view
     /// while the folders above it are listed.
     bool keep_start_in_view_ = true;
-    /// The unit chosen before follow_file_kinds set it Unchanged, while it is greyed out.
-    std::optional<QString> unit_before_stated_;
+    /// The unit and the multiplier chosen before follow_file_kinds set them for a file that
+    /// states its reading, while they are greyed out.
+    std::optional<std::pair<QString, QString>> reading_before_stated_;
     /// Multiplier or Sign changed by the user since the last drill file was chosen.
     bool reading_chosen_ = false;
     /// The sign changed by the user since the start.

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 void Form1::build_board_choices(QGridLayout* fields, int row) {
     BoardPlating = page_choice(
@@ -61,20 +64,22 @@ void Form1::follow_file_kinds() {
     BoardOrigin->setEnabled(board);
     LeaveBlindVias->setEnabled(board);
     // Such a file is read by its own format alone: no unit conversion, multiplier or stated
-    // format applies. The unit comes back for the next file of another kind.
+    // format applies. Both come back for the next file of another kind.
     Unit->setEnabled(!stated);
     Multiplier->setEnabled(!stated);
     FileFormat->setEnabled(!stated);
-    if (stated == unit_before_stated_.has_value()) {
+    if (stated == reading_before_stated_.has_value()) {
         return;
     }
     if (stated) {
-        unit_before_stated_ = Unit->currentText();
+        reading_before_stated_ = {Unit->currentText(), Multiplier->currentText()};
         Unit->setCurrentText(pane_text(drillpath::DefaultUnit));
         Multiplier->setCurrentText(pane_text(drillpath::FromTheFile));
         FileFormat->clear();
     } else {
-        Unit->setCurrentText(*std::exchange(unit_before_stated_, std::nullopt));
+        const auto [unit, multiplier] = *std::exchange(reading_before_stated_, std::nullopt);
+        Unit->setCurrentText(unit);
+        Multiplier->setCurrentText(multiplier);
     }
     Calc_Factor();
 }

@@ -220,22 +220,43 @@ class BoardFilesTest : public QObject {
         }
     }
 
-    // The unit conversion chosen for legacy lists is not lost to a board file chosen between.
-    void the_unit_comes_back_after_a_board_file() {
+    // The reading chosen for legacy lists is not lost to a board file chosen between: a file
+    // picked in the list then has its multiplier proposed, a typed one keeps the one chosen.
+    void the_reading_comes_back_after_a_board_file_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("multiplier");
+        QTest::addColumn<float>("factor");
+        QTest::newRow("picked in the list") << false << QString("0.1") << -0.1f / 2.54f;
+        QTest::newRow("typed") << true << QString("0.01") << -0.01f / 2.54f;
+    }
+    void the_reading_comes_back_after_a_board_file() {
+        QFETCH(bool, typed);
+        QFETCH(QString, multiplier);
+        QFETCH(float, factor);
         start();
         auto* unit = window_->get<QComboBox>("Unit");
         unit->setCurrentText("Imperial to Metric");
+        window_->get<QComboBox>("Multiplier")->setCurrentText("0.01");
         window_->form.Calc_Factor();
         window_->get<QLineEdit>("FileFormat")->setText("INCH,LZ");
-        pick({"board.kicad_pcb"});
+        const auto choose = [&](const QString& name) {
+            if (typed) {
+                auto* input = window_->get<QLineEdit>("InputFile");
+                input->clear();
+                QTest::keyClicks(input, work_->file(name));
+            } else {
+                pick({name});
+            }
+        };
+        choose("board.kicad_pcb");
         QCOMPARE(unit->currentText(), QString("Unchanged"));
         QCOMPARE(field("FileFormat"), QString());
-        pick({"board-PTH-drl.gbr"});
-        pick({"legacy.txt"});
+        choose("board-PTH-drl.gbr");
+        choose("legacy.txt");
         QVERIFY(unit->isEnabled());
         QCOMPARE(unit->currentText(), QString("Imperial to Metric"));
-        QCOMPARE(window_->get<QComboBox>("Multiplier")->currentText(), QString("0.1"));
-        QCOMPARE(window_->form.scaling().factor, -0.1f / 2.54f);
+        QCOMPARE(window_->get<QComboBox>("Multiplier")->currentText(), multiplier);
+        QCOMPARE(window_->form.scaling().factor, factor);
     }
 
     void a_board_file_s_choices_reach_the_run_data() {
