@@ -12,7 +12,9 @@
 // holds the handlers and the status line, form1_memory.cpp what is remembered from one start to
 // the next and the snippet folder; PathView draws the path.
 // form1_report.cpp builds the Report page with its File format and Machine fields;
-// form1_reading.cpp proposes how a drill file just chosen is read and follows the user's choices.
+// form1_reading.cpp proposes how a drill file just chosen is read and follows the user's choices;
+// form1_board.cpp builds the Report page's choices for a KiCad board file and greys out what a
+// chosen file's kind leaves no choice in.
 #pragma once
 
 #include "order/bit_choice.h"
@@ -29,12 +31,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -95,6 +99,9 @@ class Form1 : public QWidget {
 
     /// Shows a failure to the user; tests replace it to record the message instead.
     std::function<void(const QString&)> show_failure;
+    /// Runs what Run asks of the core; tests replace it to see the request.
+    std::function<drillpath::RunResult(const drillpath::RunRequest&)> convert =
+        drillpath::run_conversion;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -150,6 +157,13 @@ class Form1 : public QWidget {
     void propose_file_sign();
     /// Puts the File format and Machine fields into `request`; the message where they cannot go.
     QString take_report_fields(drillpath::RunRequest& request) const;
+    /// The Report page's rows of a board file's choices, from `row` of `fields` on.
+    void build_board_choices(QGridLayout* fields, int row);
+    /// Greys out Unit, Multiplier (set to "From the file") and File format while a chosen file
+    /// states its own reading, a board file or a Gerber drill file, and the board's choices
+    /// unless one is a board file.
+    void follow_file_kinds();
+    void take_board_choices(drillpath::RunRequest& request) const;
 
     void Dir_Change(const QString& path);
     /// Drill files picked in the list, dropped on the window or named at start ("Open with"):
@@ -198,6 +212,9 @@ class Form1 : public QWidget {
     /// Until the user moves through the folders, the one the window started in is kept in view
     /// while the folders above it are listed.
     bool keep_start_in_view_ = true;
+    /// The unit and the multiplier chosen before follow_file_kinds set them for a file that
+    /// states its reading, while they are greyed out.
+    std::optional<std::pair<QString, QString>> reading_before_stated_;
     /// Multiplier or Sign changed by the user since the last drill file was chosen.
     bool reading_chosen_ = false;
     /// The sign changed by the user since the start.
@@ -261,6 +278,9 @@ class Form1 : public QWidget {
     QLineEdit* Xmax = nullptr;
     std::array<QLabel*, 5> Label1{};
     QLineEdit* FileFormat = nullptr;
+    QComboBox* BoardPlating = nullptr;
+    QComboBox* BoardOrigin = nullptr;
+    QCheckBox* LeaveBlindVias = nullptr;
     QLineEdit* Machine = nullptr;
     QPushButton* ChooseMachine = nullptr;
 };

@@ -215,8 +215,8 @@ void Form1::describe_controls() {
     const std::array<Described, 20> described = {{
         {Dir, "Folders", "The folders: choose one to list its drill files beside"},
         {File, "Drill files",
-         "The drill files of the chosen folder (*.txt, *.drl, *.xln, *.cnc, *.drd): click one to "
-         "choose it"},
+         "The drill files of the chosen folder (*.txt, *.drl, *.xln, *.cnc, *.drd), its KiCad "
+         "board files (*.kicad_pcb) and Gerber drill files (*.gbr): click one to choose it"},
         {InputFile, "Drill file",
          "The drill file that Run converts: chosen in the list, typed, or dropped on the window"},
         {SnippetFolder, "Snippet folder",
@@ -232,7 +232,8 @@ void Form1::describe_controls() {
          "by 2.54; keep Unchanged for \"From the file\""},
         {Multiplier, "Multiplier",
          "What one digit of a legacy drill list is worth; \"From the file\" reads a drill file by "
-         "its own declared unit and number form"},
+         "its own declared unit and number form, the one reading of a KiCad board file or a "
+         "Gerber drill file, which greys this out"},
         {Invert, "Sign",
          "-1 turns the board half a turn about the origin, 01 keeps its orientation; any number "
          "may be typed"},

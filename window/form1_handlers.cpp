@@ -117,6 +117,7 @@ void Form1::Run_Click() {
     request.tool_by_tool = tool_by_tool();
     request.slot_mode = slot_mode();
     request.large_holes = large_holes();
+    take_board_choices(request);
     if (const QString refused = take_report_fields(request); !refused.isEmpty()) {
         show_status(refused);
         show_failure(refused);
@@ -125,7 +126,7 @@ void Form1::Run_Click() {
     last_path_.reset();
     QString failure;
     try {
-        drillpath::RunResult done = drillpath::run_conversion(request);
+        drillpath::RunResult done = convert(request);
         show_run(done.shown);
         show_report(&done);
         show_status(done);

@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "page_controls.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -20,12 +22,6 @@ namespace {
 constexpr QSize OpeningSize(543, 769);
 /// A 1366×768 screen with a panel leaves about this much.
 constexpr int MostMinimumHeight = 700;
-
-QLabel* caption(const QString& text, QWidget* control) {
-    auto* label = new QLabel(text);
-    label->setBuddy(control);
-    return label;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "drill_file_filter.h"
 #include "pane_text.h"
 #include "run/conversion_run.h"
 
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QTreeView>
 
 #include <algorithm>
@@ -50,16 +50,14 @@ void Form1::build_lists(const QString& start) {
 
     files_ = new QFileSystemModel(this);
     files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    // Legacy drill lists and the names PCB editors give their drill files; any letter case.
+    // Legacy drill lists, the names PCB editors give their drill files and KiCad's board
+    // files; any letter case.
     files_->setNameFilters({QStringLiteral("*.txt"), QStringLiteral("*.drl"),
                             QStringLiteral("*.xln"), QStringLiteral("*.cnc"),
-                            QStringLiteral("*.drd")});
+                            QStringLiteral("*.drd"), QStringLiteral("*.kicad_pcb"),
+                            QStringLiteral("*.gbr")});
     files_->setNameFilterDisables(false);
-    // Alphabetical with case ignored; the model's own order would put "a10" after "a9".
-    sorted_files_ = new QSortFilterProxyModel(this);
-    sorted_files_->setSourceModel(files_);
-    sorted_files_->setSortCaseSensitivity(Qt::CaseInsensitive);
-    sorted_files_->sort(0);
+    sorted_files_ = new DrillFileFilter(files_, this);
     File->setModel(sorted_files_);
     // A board's files, such as its plated and non-plated holes, are drilled as one program.
     File->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -92,7 +90,10 @@ void Form1::build_lists(const QString& start) {
         choose_drill_files(paths);
     });
     // A typed path is one file: the others picked before it are no longer chosen.
-    connect(InputFile, &QLineEdit::textEdited, this, [this] { more_drill_files_.clear(); });
+    connect(InputFile, &QLineEdit::textEdited, this, [this] {
+        more_drill_files_.clear();
+        follow_file_kinds();
+    });
 }
 
 void Form1::Dir_Change(const QString& path) {
@@ -106,6 +107,7 @@ void Form1::choose_drill_files(const QStringList& paths) {
     InputFile->setText(paths.front());
     more_drill_files_ = paths.mid(1);
     InputFile->setToolTip(paths.join(QLatin1Char('\n')));
+    follow_file_kinds();
     propose_reading(paths);
     if (!more_drill_files_.isEmpty()) {
         show_status_text(QStringLiteral("Chosen: %1 and %2 more, drilled as one board: %3.")

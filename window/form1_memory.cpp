@@ -39,6 +39,9 @@ void Form1::restore(const QStringList& drill_files) {
     choices_->add(QStringLiteral("bit_tolerance"), BitTolerance);
     choices_->add(QStringLiteral("slots"), Slots);
     choices_->add(QStringLiteral("mill_large_holes"), MillLargeHoles);
+    choices_->add(QStringLiteral("board_plating"), BoardPlating);
+    choices_->add(QStringLiteral("board_origin"), BoardOrigin);
+    choices_->add(QStringLiteral("leave_blind_vias"), LeaveBlindVias);
     // Where the board lies is measured anew for each board: the positions are never kept.
     choices_->add(QStringLiteral("origin"), Origin);
     choices_->add(QStringLiteral("mirror"), Mirror);

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "page_controls.h"
 #include "pane_text.h"
 #include "path_view.h"
 #include "tolerance_units.h"
@@ -45,12 +46,9 @@ void Form1::build_pages() {
                    QVariant::fromValue(drillpath::DrillOrder::ShortestPath));
     Order->setToolTip(QStringLiteral("The order of the holes at the next Run"));
     caption->setBuddy(Order);
-    ToolByTool = new QCheckBox(QStringLiteral("&Tool by tool"));
-    ToolByTool->setObjectName(QStringLiteral("ToolByTool"));
-    ToolByTool->setAccessibleName(QStringLiteral("Tool by tool"));
-    ToolByTool->setToolTip(
-        QStringLiteral("With \"From the file\": drill size by size, the smallest first, each "
-                       "after the lines of ToolChange.cfg, from the next Run"));
+    ToolByTool = page_check("ToolByTool", "&Tool by tool", "Tool by tool",
+                            "With \"From the file\": drill size by size, the smallest first, "
+                            "each after the lines of ToolChange.cfg, from the next Run");
     BitTolerance = new QLineEdit;
     BitTolerance->setObjectName(QStringLiteral("BitTolerance"));
     BitTolerance->setAccessibleName(QStringLiteral("Bit tolerance"));
@@ -84,13 +82,10 @@ void Form1::build_pages() {
         "through Mill.cfg); from the next Run"));
     auto* slots_caption = new QLabel(QStringLiteral("Slots"));
     slots_caption->setBuddy(Slots);
-    MillLargeHoles = new QCheckBox(QStringLiteral("Mill large &holes"));
-    MillLargeHoles->setObjectName(QStringLiteral("MillLargeHoles"));
-    MillLargeHoles->setAccessibleName(QStringLiteral("Mill large holes"));
-    MillLargeHoles->setToolTip(
-        QStringLiteral("Tool by tool with Bits.cfg: a hole that no drill reaches milled with the "
-                       "largest mill no wider than it, through Mill.cfg, rather than refused; "
-                       "from the next Run"));
+    MillLargeHoles = page_check(
+        "MillLargeHoles", "Mill large &holes", "Mill large holes",
+        "Tool by tool with Bits.cfg: a hole that no drill reaches milled with the largest mill no "
+        "wider than it, through Mill.cfg, rather than refused; from the next Run");
     // Slots and the milling of large holes below the order and tool by tool, in their columns:
     // beside them they would widen the window.
     choice->addWidget(caption, 0, 0);

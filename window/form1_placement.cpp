@@ -2,6 +2,7 @@
 // and how the status line names it.
 #include "form1.h"
 
+#include "page_controls.h"
 #include "tolerance_units.h"
 
 #include "place/alignment.h"
@@ -21,20 +22,6 @@
 
 namespace {
 
-QComboBox* choice(const char* name, const char* accessible, const char* tip) {
-    auto* box = new QComboBox;
-    box->setObjectName(QLatin1String(name));
-    box->setAccessibleName(QString::fromUtf8(accessible));
-    box->setToolTip(QString::fromUtf8(tip));
-    return box;
-}
-
-QLabel* caption(const QString& text, QWidget* control) {
-    auto* label = new QLabel(text);
-    label->setBuddy(control);
-    return label;
-}
-
 QString reference(std::size_t index) {
     return QStringLiteral("R%1").arg(index + 1);
 }
@@ -53,16 +40,17 @@ QString degrees(const QString& text) {
 } // namespace
 
 void Form1::build_placement(QBoxLayout* page) {
-    Origin = choice("Origin", "Origin",
+    Origin =
+        page_choice("Origin", "Origin",
                     "File keeps the drill file's coordinates; Lower-left moves the holes so that "
                     "the lower-left corner of their box is X0 Y0, after the sign and the mirror; "
                     "from the next Run");
     Origin->addItem(QStringLiteral("File"), QVariant::fromValue(drillpath::Origin::File));
     Origin->addItem(QStringLiteral("Lower-left"),
                     QVariant::fromValue(drillpath::Origin::LowerLeft));
-    Mirror = choice("Mirror", "Mirror",
-                    "For drilling a board from its other side: Left-right negates every X, "
-                    "Top-bottom every Y; from the next Run");
+    Mirror = page_choice("Mirror", "Mirror",
+                         "For drilling a board from its other side: Left-right negates every X, "
+                         "Top-bottom every Y; from the next Run");
     Mirror->addItem(QStringLiteral("None"), QVariant::fromValue(drillpath::Mirror::None));
     Mirror->addItem(QStringLiteral("Left-right"),
                     QVariant::fromValue(drillpath::Mirror::LeftRight));
@@ -98,18 +86,16 @@ void Form1::build_placement(QBoxLayout* page) {
     placed->addWidget(unfolded_row, 1);
     page->addLayout(placed);
 
-    Align = choice("Align", "Align",
-                   "Fit the program to where 2, 3 or 4 reference holes really lie on the bed: "
-                   "chosen far apart, ringed R1… in the preview, listed on the Report page");
+    Align = page_choice("Align", "Align",
+                        "Fit the program to where 2, 3 or 4 reference holes really lie on the bed: "
+                        "chosen far apart, ringed R1… in the preview, listed on the Report page");
     Align->addItem(QStringLiteral("Off"), 0);
     for (int count = 2; count <= 4; ++count) {
         Align->addItem(QStringLiteral("%1 holes").arg(count), count);
     }
-    AlignScale = new QCheckBox(QStringLiteral("&Scale"));
-    AlignScale->setObjectName(QStringLiteral("AlignScale"));
-    AlignScale->setAccessibleName(QStringLiteral("Fit a scale"));
-    AlignScale->setToolTip(
-        QStringLiteral("Fit one uniform scale too, for toner or film shrink; refused beyond ±1 %"));
+    AlignScale =
+        page_check("AlignScale", "&Scale", "Fit a scale",
+                   "Fit one uniform scale too, for toner or film shrink; refused beyond ±1 %");
     Tolerance = new QLineEdit;
     Tolerance->setObjectName(QStringLiteral("Tolerance"));
     Tolerance->setAccessibleName(QStringLiteral("Tolerance"));

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "drill_file_filter.h"
 #include "pane_text.h"
 #include "read/scale_factor.h"
 #include "run/conversion_run.h"
@@ -55,6 +56,8 @@ void Form1::watch_reading_choices() {
     };
     connect(Multiplier, &QComboBox::currentTextChanged, this, grey_tool_by_tool);
     grey_tool_by_tool();
+    // The file kept from the last start, or typed before.
+    follow_file_kinds();
 }
 
 drillpath::RunPlan Form1::asked_plan(bool tool_by_tool, drillpath::SlotMode slot_mode) const {
@@ -81,10 +84,12 @@ void Form1::propose_reading(const QStringList& paths) {
         return;
     }
     // As the CLI reads files with no multiplier: by their format only with the unit unchanged,
-    // and a board's files only where each declares its own.
+    // and a board's files only where each declares its own. A file that states its reading
+    // has no other.
     const bool declared = Unit->currentText() == pane_text(drillpath::DefaultUnit) &&
                           std::all_of(paths.begin(), paths.end(), [](const QString& path) {
-                              return drillpath::drill_file_declares_format(path_bytes(path));
+                              return states_its_reading(drill_file_kind_of(path)) ||
+                                     drillpath::drill_file_declares_format(path_bytes(path));
                           });
     Multiplier->setCurrentText(
         pane_text(declared ? drillpath::FromTheFile : drillpath::DefaultMultiplier));

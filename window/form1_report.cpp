@@ -1,10 +1,12 @@
 #include "form1.h"
 
 #include "common/conversion_error.h"
+#include "page_controls.h"
 #include "pane_text.h"
 #include "read/excellon_format.h"
 #include "read/scale_factor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -60,16 +62,12 @@ QWidget* Form1::build_report_page() {
     Report->setPlainText(QLatin1String(NoReportYet));
 
     auto* fields = new QGridLayout;
-    const auto caption = [](const QString& text, QWidget* control) {
-        auto* label = new QLabel(text);
-        label->setBuddy(control);
-        return label;
-    };
     fields->addWidget(caption(QStringLiteral("File &format"), FileFormat), 0, 0);
     fields->addWidget(FileFormat, 0, 1, 1, 2);
-    fields->addWidget(caption(QStringLiteral("M&achine INI"), Machine), 1, 0);
-    fields->addWidget(Machine, 1, 1);
-    fields->addWidget(ChooseMachine, 1, 2);
+    build_board_choices(fields, 1);
+    fields->addWidget(caption(QStringLiteral("M&achine INI"), Machine), 4, 0);
+    fields->addWidget(Machine, 4, 1);
+    fields->addWidget(ChooseMachine, 4, 2);
     fields->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -86,7 +84,10 @@ void Form1::order_report_fields() {
         before = before->previousInFocusChain();
     }
     setTabOrder(before, FileFormat);
-    setTabOrder(FileFormat, Machine);
+    setTabOrder(FileFormat, BoardPlating);
+    setTabOrder(BoardPlating, BoardOrigin);
+    setTabOrder(BoardOrigin, LeaveBlindVias);
+    setTabOrder(LeaveBlindVias, Machine);
     setTabOrder(Machine, ChooseMachine);
     setTabOrder(ChooseMachine, Report);
 }

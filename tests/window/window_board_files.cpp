@@ -1,17 +1,22 @@
 // A board's drill files in one program: picked together in the list or named at start ("Open
 // with"), they give the program the core gives for them; the Bit tolerance beside Tool by tool
 // reaches the run; several files with a legacy list among them, or a tolerance that is no
-// tolerance, run nothing.
+// tolerance, run nothing. A KiCad board file or a Gerber drill file is read by its own format
+// alone, and a board file's choices on the Report page reach the run and are kept.
 #include "window_fixture.h"
+
+#include "kicad_files.h"
 
 #include "run/conversion_run.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -56,6 +61,8 @@ class BoardFilesTest : public QObject {
         work_->write("board-PTH.drl", PlatedFile);
         work_->write("board-NPTH.drl", UnplatedFile);
         work_->write("legacy.txt", BoardList);
+        work_->write("board.kicad_pcb", KicadBoard);
+        work_->write("board-PTH-drl.gbr", GerberDrill);
     }
     void cleanup() {
         window_.reset();
@@ -150,6 +157,215 @@ class BoardFilesTest : public QObject {
         QCOMPARE(field("BitTolerance"), QString("0.1,0.2 mm"));
         QCOMPARE(window_->get<QLineEdit>("BitTolerance")->placeholderText(),
                  QString("0.05,0.15 mm"));
+    }
+
+    // Such a file has one reading: the unit, the multiplier and File format give way to it,
+    // however the file was chosen and whatever else is chosen with it.
+    void a_file_that_states_its_reading_greys_out_the_others_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("stated");
+        QTest::addColumn<bool>("board");
+        const QStringList board = {"board.kicad_pcb"};
+        QTest::newRow("a board picked") << QString("pick") << board << true << true;
+        QTest::newRow("a board opened with") << QString("open") << board << true << true;
+        QTest::newRow("a board's path typed") << QString("type") << board << true << true;
+        QTest::newRow("a Gerber drill file picked")
+            << QString("pick") << QStringList{"board-PTH-drl.gbr"} << true << false;
+        QTest::newRow("an Excellon file with a board")
+            << QString("pick") << QStringList{"board-NPTH.drl", "board.kicad_pcb"} << true << true;
+        QTest::newRow("two Excellon files")
+            << QString("pick") << QStringList{"board-NPTH.drl", "board-PTH.drl"} << false << false;
+        QTest::newRow("a legacy list")
+            << QString("pick") << QStringList{"legacy.txt"} << false << false;
+    }
+    void a_file_that_states_its_reading_greys_out_the_others() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, files);
+        QFETCH(bool, stated);
+        QFETCH(bool, board);
+        if (how == "open") {
+            window_ = std::make_unique<ShownForm>(work_->file(files.front()));
+            QVERIFY(QTest::qWaitForWindowActive(&window_->form));
+        } else {
+            start();
+            // Another sign and unit than a file read by its format is proposed.
+            window_->get<QComboBox>("Invert")->setCurrentText("-1");
+            window_->get<QComboBox>("Unit")->setCurrentText("Imperial to Metric");
+            window_->form.Calc_Factor();
+        }
+        if (how == "pick") {
+            pick(files);
+        } else if (how == "type") {
+            auto* input = window_->get<QLineEdit>("InputFile");
+            input->clear();
+            QTest::keyClicks(input, work_->file(files.front()));
+        }
+        auto* unit = window_->get<QComboBox>("Unit");
+        auto* multiplier = window_->get<QComboBox>("Multiplier");
+        QCOMPARE(multiplier->isEnabled(), !stated);
+        QCOMPARE(unit->isEnabled(), !stated);
+        QCOMPARE(window_->get<QLineEdit>("FileFormat")->isEnabled(), !stated);
+        if (stated) {
+            QCOMPARE(multiplier->currentText(), QString("From the file"));
+            QCOMPARE(unit->currentText(), QString("Unchanged"));
+            QCOMPARE(window_->form.scaling().from_file, true);
+        }
+        // Proposed where the file was chosen; a typed path keeps the sign it has.
+        if (stated && how != "type") {
+            QCOMPARE(window_->get<QComboBox>("Invert")->currentText(), QString("01"));
+        }
+        for (const char* name : {"BoardPlating", "BoardOrigin", "LeaveBlindVias"}) {
+            QVERIFY2(window_->get<QWidget>(name)->isEnabled() == board, name);
+        }
+    }
+
+    // The reading chosen for legacy lists is not lost to a board file chosen between: a file
+    // picked in the list then has its multiplier proposed, a typed one keeps the one chosen.
+    void the_reading_comes_back_after_a_board_file_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("multiplier");
+        QTest::addColumn<float>("factor");
+        QTest::newRow("picked in the list") << false << QString("0.1") << -0.1f / 2.54f;
+        QTest::newRow("typed") << true << QString("0.01") << -0.01f / 2.54f;
+    }
+    void the_reading_comes_back_after_a_board_file() {
+        QFETCH(bool, typed);
+        QFETCH(QString, multiplier);
+        QFETCH(float, factor);
+        start();
+        auto* unit = window_->get<QComboBox>("Unit");
+        unit->setCurrentText("Imperial to Metric");
+        window_->get<QComboBox>("Multiplier")->setCurrentText("0.01");
+        window_->form.Calc_Factor();
+        window_->get<QLineEdit>("FileFormat")->setText("INCH,LZ");
+        const auto choose = [&](const QString& name) {
+            if (typed) {
+                auto* input = window_->get<QLineEdit>("InputFile");
+                input->clear();
+                QTest::keyClicks(input, work_->file(name));
+            } else {
+                pick({name});
+            }
+        };
+        choose("board.kicad_pcb");
+        QCOMPARE(unit->currentText(), QString("Unchanged"));
+        QCOMPARE(field("FileFormat"), QString());
+        choose("board-PTH-drl.gbr");
+        choose("legacy.txt");
+        QVERIFY(unit->isEnabled());
+        QCOMPARE(unit->currentText(), QString("Imperial to Metric"));
+        QCOMPARE(window_->get<QComboBox>("Multiplier")->currentText(), multiplier);
+        QCOMPARE(window_->form.scaling().factor, factor);
+    }
+
+    void a_board_file_s_choices_reach_the_run_data() {
+        QTest::addColumn<int>("plating");
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<bool>("vias");
+        QTest::addColumn<drillpath::BoardPlating>("asked_plating");
+        QTest::addColumn<drillpath::BoardOrigin>("asked_origin");
+        QTest::newRow("both, from the page")
+            << 0 << 0 << false << drillpath::BoardPlating::Both << drillpath::BoardOrigin::Page;
+        QTest::newRow("plated only, from the drill/place origin")
+            << 1 << 1 << false << drillpath::BoardPlating::PlatedOnly
+            << drillpath::BoardOrigin::DrillPlace;
+        QTest::newRow("non-plated only, blind vias left out")
+            << 2 << 0 << true << drillpath::BoardPlating::NonPlatedOnly
+            << drillpath::BoardOrigin::Page;
+    }
+    void a_board_file_s_choices_reach_the_run() {
+        QFETCH(int, plating);
+        QFETCH(int, origin);
+        QFETCH(bool, vias);
+        QFETCH(drillpath::BoardPlating, asked_plating);
+        QFETCH(drillpath::BoardOrigin, asked_origin);
+        start();
+        pick({"board.kicad_pcb"});
+        window_->get<QComboBox>("BoardPlating")->setCurrentIndex(plating);
+        window_->get<QComboBox>("BoardOrigin")->setCurrentIndex(origin);
+        window_->get<QCheckBox>("LeaveBlindVias")->setChecked(vias);
+        std::optional<drillpath::RunRequest> asked;
+        window_->form.convert = [&asked](const drillpath::RunRequest& request) {
+            asked = request;
+            return drillpath::run_conversion(request);
+        };
+        run();
+        QVERIFY(asked);
+        QCOMPARE(QString::fromStdString(asked->drill_list), work_->file("board.kicad_pcb"));
+        QVERIFY(asked->from_file);
+        QCOMPARE(asked->factor, 1.0f);
+        QCOMPARE(asked->board_plating, asked_plating);
+        QCOMPARE(asked->board_origin, asked_origin);
+        QCOMPARE(asked->leave_blind_vias, vias);
+    }
+
+    // Greyed for another file, the choices stay as they were for the next board.
+    void a_board_file_s_choices_are_remembered() {
+        start();
+        pick({"board.kicad_pcb"});
+        window_->get<QComboBox>("BoardPlating")->setCurrentText("Non-plated only");
+        window_->get<QComboBox>("BoardOrigin")->setCurrentText("Drill/place origin");
+        window_->get<QCheckBox>("LeaveBlindVias")->setChecked(true);
+        pick({"legacy.txt"});
+        window_->form.close();
+        start();
+        QVERIFY(!window_->get<QComboBox>("BoardPlating")->isEnabled());
+        pick({"board.kicad_pcb"});
+        QCOMPARE(window_->get<QComboBox>("BoardPlating")->currentText(),
+                 QString("Non-plated only"));
+        QCOMPARE(window_->get<QComboBox>("BoardOrigin")->currentText(),
+                 QString("Drill/place origin"));
+        QVERIFY(window_->get<QCheckBox>("LeaveBlindVias")->isChecked());
+    }
+
+    // Reached by Tab before the machine, each named and telling what it does.
+    void a_board_file_s_choices_are_labelled_and_in_the_tab_order() {
+        start();
+        pick({"board.kicad_pcb"});
+        window_->get<QTabWidget>("Pages")->setCurrentIndex(2);
+        const QSet<QWidget*> labelled = labelled_controls(window_->form);
+        // File format is greyed out for a board file: the board's choices come first.
+        window_->get<QWidget>("Dir")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(tabbed_through(4),
+                 QStringList({"BoardPlating", "BoardOrigin", "LeaveBlindVias", "Machine"}));
+        for (const char* name : {"BoardPlating", "BoardOrigin", "LeaveBlindVias"}) {
+            auto* control = window_->get<QWidget>(name);
+            QVERIFY2(!control->accessibleName().isEmpty(), name);
+            QVERIFY2(control->toolTip().contains("KiCad board file"), name);
+            QVERIFY2(qobject_cast<QCheckBox*>(control) || labelled.contains(control), name);
+        }
+    }
+
+    // The choices widen no page, and at the least size each is whole beside a report still
+    // of use.
+    void the_smallest_window_holds_a_board_file_s_choices() {
+        start();
+        pick({"board.kicad_pcb"});
+        auto* pages = window_->get<QTabWidget>("Pages");
+        pages->setCurrentIndex(2);
+        QVERIFY(window_->get<QWidget>("ReportPage")->minimumSizeHint().width() <=
+                window_->get<QWidget>("Preview")->minimumSizeHint().width());
+        window_->form.resize(window_->form.minimumSize());
+        QTRY_COMPARE(window_->form.size(), window_->form.minimumSize());
+        auto* page = window_->get<QWidget>("ReportPage");
+        QTRY_VERIFY(window_->get<QWidget>("Report")->height() >=
+                    4 * window_->get<QWidget>("Report")->fontMetrics().height());
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (control->isVisible() && !control->objectName().startsWith("qt_")) {
+                const QRect box(control->mapTo(page, QPoint()), control->size());
+                QVERIFY2(page->rect().contains(box), qPrintable(control->objectName()));
+                QVERIFY2(control->width() >= control->minimumSizeHint().width(),
+                         qPrintable(control->objectName()));
+            }
+        }
+        for (auto* combo : page->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                QVERIFY2(combo->width() >=
+                             combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 20,
+                         qPrintable(combo->itemText(i)));
+            }
+        }
     }
 
   private:

@@ -105,18 +105,10 @@ class EstimateTest : public QObject {
     }
 
     void the_report_page_s_fields_are_labelled_and_reached_before_the_report() {
-        QSet<QWidget*> labelled;
-        for (const QLabel* label : window_->form.findChildren<QLabel*>()) {
-            labelled.insert(label->buddy());
-        }
+        const QSet<QWidget*> labelled = labelled_controls(window_->form);
         window_->get<QTabWidget>("Pages")->setCurrentIndex(2);
         window_->get<QWidget>("Dir")->setFocus(Qt::TabFocusReason);
-        QStringList visited;
-        for (int step = 0; step < 5; ++step) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            visited << QApplication::focusWidget()->objectName();
-        }
-        QCOMPARE(visited,
+        QCOMPARE(tabbed_through(5),
                  QStringList({"FileFormat", "Machine", "ChooseMachine", "Report", "Received"}));
         for (const char* name : {"FileFormat", "Machine", "ChooseMachine"}) {
             auto* control = window_->get<QWidget>(name);

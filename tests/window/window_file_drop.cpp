@@ -3,12 +3,17 @@
 // refused.
 #include "window_fixture.h"
 
+#include "kicad_files.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QUrl>
 
 class FileDropTest : public QObject {
@@ -62,6 +67,44 @@ class FileDropTest : public QObject {
         QTest::keyClick(input_, Qt::Key_End);
         QTest::keyClicks(input_, "x");
         QCOMPARE(window_->form.more_drill_files(), QStringList());
+    }
+
+    // Taken as any file is; what it is decides how it is read, and a copper layer is named
+    // for what it is at Run.
+    void a_board_s_own_files_are_taken_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("read_by_its_format");
+        QTest::addColumn<bool>("board_choices");
+        QTest::addColumn<QString>("run_says");
+        QTest::newRow("a KiCad board")
+            << QString("board.kicad_pcb") << KicadBoard << true << true << QString();
+        QTest::newRow("a Gerber drill file")
+            << QString("board-PTH-drl.gbr") << GerberDrill << true << false << QString();
+        QTest::newRow("a copper layer") << QString("board-F_Cu.gbr") << GerberCopper << false
+                                        << false << QString("a Gerber image, not a drill file");
+    }
+    void a_board_s_own_files_are_taken() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read_by_its_format);
+        QFETCH(bool, board_choices);
+        QFETCH(QString, run_says);
+        work_->write(name, bytes);
+        QVERIFY(drop("Generated", dragged({QUrl::fromLocalFile(work_->file(name))})));
+        QCOMPARE(input_->text(), work_->file(name));
+        auto* multiplier = window_->get<QComboBox>("Multiplier");
+        QCOMPARE(multiplier->currentText() == "From the file", read_by_its_format);
+        QCOMPARE(multiplier->isEnabled(), !read_by_its_format);
+        QCOMPARE(window_->get<QComboBox>("BoardPlating")->isEnabled(), board_choices);
+        QCOMPARE(window_->get<QCheckBox>("LeaveBlindVias")->isEnabled(), board_choices);
+        if (!run_says.isEmpty()) {
+            QTest::mouseClick(window_->get<QPushButton>("Run"), Qt::LeftButton);
+            QCOMPARE(window_->failures.size(), 1);
+            QVERIFY2(window_->failures.front().contains(run_says),
+                     qPrintable(window_->failures.front()));
+            QVERIFY(!work_->exists(name.chopped(4) + ".ngc"));
+        }
     }
 
     void other_drops_are_refused_data() {

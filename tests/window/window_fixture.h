@@ -6,8 +6,11 @@
 
 #include "form1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -115,6 +118,25 @@ struct ShownForm {
     Form1 form;
     QStringList failures;
 };
+
+/// The controls that a label of `window` names.
+inline QSet<QWidget*> labelled_controls(const QWidget& window) {
+    QSet<QWidget*> labelled;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        labelled.insert(label->buddy());
+    }
+    return labelled;
+}
+
+/// The names of the controls that `steps` presses of Tab reach, from the one with the focus.
+inline QStringList tabbed_through(int steps) {
+    QStringList visited;
+    for (int step = 0; step < steps; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    return visited;
+}
 
 /// A row of a table whose columns are all texts.
 template <typename... Cells> void text_row(const char* tag, const Cells&... cells) {

@@ -1,11 +1,14 @@
 // The folder and file lists: which files are offered, and how picking one fills InputFile.
 #include "window_fixture.h"
 
+#include "kicad_files.h"
+
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 
 class ListsTest : public QObject {
@@ -39,6 +42,45 @@ class ListsTest : public QObject {
         QCOMPARE(listed(), QStringList({"A.txt", "b.TXT", "c.Txt", "d10.txt", "d9.txt", "e.DRL",
                                         "f.xln", "g.cnc", "h.Drd"}));
         QVERIFY(!file_->selectionModel()->hasSelection());
+    }
+
+    // A Gerber file is a drill file only where its header says so; a board file always is.
+    void offers_board_files_and_gerber_drill_files_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("a KiCad board") << QString("board.kicad_pcb") << KicadBoard << true;
+        QTest::newRow("a board in capitals") << QString("BOARD.KICAD_PCB") << KicadBoard << true;
+        QTest::newRow("a plated drill file") << QString("board-PTH-drl.gbr") << GerberDrill << true;
+        QTest::newRow("a non-plated drill file")
+            << QString("board-NPTH-drl.GBR")
+            << QByteArray(GerberDrill).replace("Plated,1,2,PTH", "NonPlated,1,2,NPTH") << true;
+        QTest::newRow("a copper layer") << QString("board-F_Cu.gbr") << GerberCopper << false;
+        QTest::newRow("a Gerber file with no attributes")
+            << QString("board.gbr") << QByteArray("G04 top*\n%FSLAX46Y46*%\n%MOMM*%\nM02*\n")
+            << false;
+        QTest::newRow("an empty one") << QString("empty.gbr") << QByteArray() << false;
+    }
+    void offers_board_files_and_gerber_drill_files() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, offered);
+        work_->make_folder("kinds");
+        work_->write("kinds/" + name, bytes);
+        work_->write("kinds/a.drl", BoardList);
+        // A window of its own, started with the folder there to be listed.
+        window_.reset();
+        window_ = std::make_unique<ShownForm>();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->form));
+        file_ = window_->get<QListView>("File");
+        auto* dir = window_->get<QTreeView>("Dir");
+        const auto* folders = static_cast<const QFileSystemModel*>(dir->model());
+        QTRY_COMPARE(folders->rowCount(dir->currentIndex()), 3);
+        dir->setCurrentIndex(folders->index(work_->file("kinds")));
+        // Both in the model, whatever the list lets through of them.
+        const auto* sorted = static_cast<const QSortFilterProxyModel*>(file_->model());
+        QTRY_COMPARE(sorted->sourceModel()->rowCount(sorted->mapToSource(file_->rootIndex())), 2);
+        QCOMPARE(listed(), offered ? QStringList({"a.drl", name}) : QStringList{"a.drl"});
     }
 
     void dir_starts_at_the_working_directory() {

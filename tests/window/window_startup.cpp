@@ -169,10 +169,7 @@ class StartupTest : public QObject {
 
     void labels_name_their_controls() {
         QStringList unlabelled;
-        QSet<QWidget*> labelled;
-        for (const QLabel* label : window_->form.findChildren<QLabel*>()) {
-            labelled.insert(label->buddy());
-        }
+        const QSet<QWidget*> labelled = labelled_controls(window_->form);
         for (const char* name :
              {"Dir", "File", "InputFile", "SnippetFolder", "Header", "Drill", "Footer", "Unit",
               "Multiplier", "Invert", "Factors", "Drills", "Received"}) {
