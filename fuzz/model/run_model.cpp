@@ -60,6 +60,16 @@ bool fails_as_other_kind(const std::string& text, const std::string& name, Model
     return false;
 }
 
+// A multiplier scales a legacy list's digits: a file that states its own unit and number form
+// is refused it, by its kind as the reader recognises it.
+bool fails_as_legacy_of_own_format(const Inputs& in, Model& model) {
+    if (in.from_file || drill_file_kind(in.list) == DrillFileKind::Text) {
+        return false;
+    }
+    return fail(model, ErrorKind::InvalidArgument, in.naming.drill_list, Reached::Drill,
+                "which states its own unit and format");
+}
+
 // The line of a snippet that changes a mode the program relies on, as the write stage's own check
 // reads the fuzzer's bytes: the model checks where the run refuses it and what it leaves.
 template <typename Check> std::optional<std::string> modes_refused(Check check) {
@@ -346,7 +356,7 @@ Model expected_run(const Inputs& in) {
     model.by_tool = in.from_file && in.tool_by_tool;
     if (fails_before_list(in, model) ||
         fails_as_other_kind(in.list, std::string(in.naming.drill_list), model, Reached::Drill) ||
-        fails_in_modes(in, model)) {
+        fails_as_legacy_of_own_format(in, model) || fails_in_modes(in, model)) {
         return model;
     }
     if (in.from_file && !in.file) {
