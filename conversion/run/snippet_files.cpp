@@ -29,17 +29,31 @@ std::vector<std::string> SnippetFiles::lines(std::string_view file,
     return snippet_lines(content);
 }
 
-std::optional<std::vector<Bit>> SnippetFiles::bits_if_there() const {
-    std::string content;
+std::optional<std::string> SnippetFiles::text_if_there(std::string_view file) const {
     try {
-        content = text(BitsFile);
+        return text(file);
     } catch (const ConversionError& error) {
         if (error.kind() == ErrorKind::FileNotFound) {
             return std::nullopt;
         }
         throw;
     }
-    return read_bits(content, std::string(BitsFile));
+}
+
+std::optional<std::vector<Bit>> SnippetFiles::bits_if_there() const {
+    const std::optional<std::string> content = text_if_there(BitsFile);
+    if (!content) {
+        return std::nullopt;
+    }
+    return read_bits(*content, std::string(BitsFile));
+}
+
+std::optional<TouchSettings> SnippetFiles::touch_if_there(LengthUnit unit) const {
+    const std::optional<std::string> content = text_if_there(TouchFile);
+    if (!content) {
+        return std::nullopt;
+    }
+    return read_touch_settings(*content, std::string(TouchFile), unit);
 }
 
 MillBlock SnippetFiles::mill_block(std::optional<LengthUnit> unit) const {
