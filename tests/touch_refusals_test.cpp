@@ -204,8 +204,10 @@ TEST_F(TouchLeftOut, EstimateCountsTheTouches) {
     EXPECT_GE(touching.run_time.seconds - plain.seconds, touches * (4.0 / 100 + 0.5 / 20) * 60);
     bool said = false;
     for (const std::string& line : touching.report) {
-        said = said || line.find("touches each bit's tip on the copper at X45 Y20, with a clip") !=
-                           std::string::npos;
+        said =
+            said ||
+            line.find("touches each bit's tip after its change on the copper at X45 Y20 (a clip") !=
+                std::string::npos;
     }
     EXPECT_TRUE(said);
 }

@@ -114,7 +114,7 @@ class Touches {
         const std::string from = s_.contact == Contact::Setter ? "#5422" : reach();
         lines_.push_back("#<_drillpath_from> = " + from);
         gate(64);
-        lines_.push_back(comment_line("DEBUG, touching " + bit.name + " at " + where));
+        lines_.push_back(comment_line("DEBUG, touching " + bit.name + " on " + where));
         lines_.push_back("G38.3 Z[#<_drillpath_from> - " + num(range) + "] F" + num(s_.fast));
         abort_without_contact(o + "_fast>", bit.name + " made no contact with " + where +
                                                 " within " + num(range) + unit() +
@@ -269,28 +269,23 @@ TouchBlocks touch_blocks(const DrillPath& path, const TouchSettings& touch,
 }
 
 std::string touch_summary(const TouchSettings& touch, bool tool_by_tool) {
-    std::string text = "touches each bit's tip on ";
+    std::string text = "touches each bit's tip ";
+    text += tool_by_tool ? "after its change" : "at the start";
     text += touch.contact == Contact::Setter
-                ? "the tool setter at machine X" + num(touch.setter.x) + " Y" + num(touch.setter.y)
-                : "the copper at X" + num(touch.point.x) + " Y" + num(touch.point.y) +
-                      (touch.clip ? ", with a clip put on for each touch"
-                                  : ", through a spindle brush");
-    text += tool_by_tool ? " after its change" : " at the start";
-    if (touch.contact == Contact::Setter && tool_by_tool) {
-        text += ", and first the bit that set Z0";
-    }
+                ? " on the tool setter at machine X" + num(touch.setter.x) + " Y" +
+                      num(touch.setter.y) + (tool_by_tool ? ", the bit that set Z0 first" : "")
+                : " on the copper at X" + num(touch.point.x) + " Y" + num(touch.point.y) +
+                      (touch.clip ? " (a clip put on for each touch)" : " (a spindle brush)");
+    const std::string limit = ", stopping where its tip moved more than " + num(touch.limit) + " " +
+                              std::string(unit_symbol(touch.unit));
     switch (touch.check.when) {
     case BitCheck::When::None:
         return text + "; no check for broken bits";
     case BitCheck::When::Last:
-        return text +
-               "; again after each bit's last hole, stopping where its tip moved more "
-               "than " +
-               num(touch.limit) + " " + std::string(unit_symbol(touch.unit));
+        return text + "; again after each bit's last hole" + limit;
     case BitCheck::When::Every:
         return text + "; again every " + std::to_string(touch.check.every) +
-               " holes and after each bit's last hole, stopping where its tip moved more than " +
-               num(touch.limit) + " " + std::string(unit_symbol(touch.unit));
+               " holes and after each bit's last hole" + limit;
     }
     return text;
 }

@@ -14,26 +14,24 @@ namespace drillpath {
 
 namespace {
 
+// The settings Touch.cfg may leave out, in one unit.
+struct Defaults {
+    double fast, slow, back_off, stick_out, travel, slow_reach, limit;
+};
+constexpr Defaults Millimetres{100, 20, 0.5, 3, 1, 1, 0.2};
+constexpr Defaults Inches{4, 0.8, 0.02, 0.12, 0.04, 0.04, 0.008};
+
 TouchSettings defaults(LengthUnit unit) {
+    const Defaults& d = unit == LengthUnit::Inch ? Inches : Millimetres;
     TouchSettings s;
     s.unit = unit;
-    if (unit == LengthUnit::Inch) {
-        s.fast = 4;
-        s.slow = 0.8;
-        s.back_off = 0.02;
-        s.stick_out = 0.12;
-        s.travel = 0.04;
-        s.slow_reach = 0.04;
-        s.limit = 0.008;
-    } else {
-        s.fast = 100;
-        s.slow = 20;
-        s.back_off = 0.5;
-        s.stick_out = 3;
-        s.travel = 1;
-        s.slow_reach = 1;
-        s.limit = 0.2;
-    }
+    s.fast = d.fast;
+    s.slow = d.slow;
+    s.back_off = d.back_off;
+    s.stick_out = d.stick_out;
+    s.travel = d.travel;
+    s.slow_reach = d.slow_reach;
+    s.limit = d.limit;
     return s;
 }
 
