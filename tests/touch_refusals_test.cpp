@@ -22,6 +22,12 @@ const char* const Board = "M48\nMETRIC\nT1C0.400\nT2C0.800\n%\n"
 void lay_out(const char* folder) {
     testing::copy_here(testing::examples_folder() / folder,
                        {"Starter.cfg", "Drill.cfg", "Finisher.cfg", "ToolChange.cfg", "Touch.cfg"});
+    // The copper's example point lies on the example board, not on this one.
+    std::string touch = testing::read_file("Touch.cfg");
+    if (const auto at = touch.find("point = 45 -25"); at != std::string::npos) {
+        touch.replace(at, 14, "point = 45 20");
+        testing::write_file("Touch.cfg", touch);
+    }
     testing::write_file("board.drl", Board);
 }
 
@@ -119,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "", "{touch}", "no M5 comes before {touch}", std::nullopt},
         Refusal{"StopOnBlockDeleteLine", "touch-setter", true, "ToolChange.cfg", "M5 (spindle off)",
                 "/M5 (spindle off)", "{touch}", "no M5 comes before {touch}", std::nullopt},
+        Refusal{"TouchInDrillCfg", "touch-setter", true, "Drill.cfg", "G0 Z5", "G0 Z5\n{touch}",
+                "{touch}", "goes in Starter.cfg and ToolChange.cfg", std::nullopt},
+        Refusal{"TouchInFinisherCfg", "touch", false, "Finisher.cfg", "M2", "{touch}\nM2",
+                "{touch}", "not in Finisher.cfg", std::nullopt},
         Refusal{"TwoTouches", "touch-setter", true, "ToolChange.cfg", "{touch}\n",
                 "{touch}\nG4 P1\n  {touch}\n", "{touch}", "a second {touch} line", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -161,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 BitCheck{BitCheck::When::Every, 3}},
         Refusal{"CheckOfNoHoles", "touch-setter", true, "Touch.cfg", "check = 50", "check = 0",
                 "check = 0", "from 1 on", std::nullopt},
-        Refusal{"PointOverAHole", "touch", true, "Touch.cfg", "point = 45 -25", "point = 20.5 5",
+        Refusal{"PointOverAHole", "touch", true, "Touch.cfg", "point = 45 20", "point = 20.5 5",
                 nullptr, "from hole 2 at X20 Y5", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -192,7 +202,6 @@ TEST_F(TouchLeftOut, NoTouchCfgNoTouching) {
 // is touched.
 TEST_F(TouchLeftOut, EstimateCountsTheTouches) {
     lay_out("touch");
-    edit("Touch.cfg", "point = 45 -25", "point = 45 20");
     RunRequest unread = request_for(true);
     unread.touch = false;
     const RunTime plain = run_conversion(unread).run_time;

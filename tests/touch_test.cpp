@@ -261,11 +261,8 @@ TEST_P(Touching, NoContactStops) {
 }
 
 // A bit that comes back shorter or longer than at its change stops the program at its next
-// check, naming it and the holes known good; within the limit it goes on.
+// check, naming it and the holes known good; within the limit, or unchecked, it goes on.
 TEST_P(Touching, BrokenBitCaught) {
-    if (!GetParam().checked) {
-        GTEST_SKIP() << "no check";
-    }
     convert();
     const std::string broken = GetParam().tools ? "bit 2" : "the drill";
     const std::string program = testing::read_file("board.ngc");
@@ -277,7 +274,7 @@ TEST_P(Touching, BrokenBitCaught) {
     for (const Slip slip : {Slip{-1.0, " shorter than at its change"},
                             Slip{0.5, " longer than at its change"}, Slip{0.15, nullptr}}) {
         const Canon task = interpreted(with_probe(program, base(), broken, slip.by));
-        if (!slip.says) {
+        if (!slip.says || !GetParam().checked) {
             EXPECT_TRUE(task.ended) << task.err;
             continue;
         }

@@ -5,6 +5,7 @@
 #include "run/file_reading.h"
 #include "run/run_paths.h"
 #include "write/snippet_modes.h"
+#include "write/touch_line.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ std::vector<std::string> SnippetFiles::lines(std::string_view file,
     const std::string content = text(file);
     check_line_lengths(content, file);
     check_snippet_modes(content, file, unit);
+    refuse_touch_line(content, std::string(file));
     return snippet_lines(content);
 }
 

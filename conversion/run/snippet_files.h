@@ -24,7 +24,7 @@ class SnippetFiles {
     /// that the program's moves rely on.
     std::vector<std::string> starter_lines() const;
     /// The same for a snippet after the starter, whose unit is `unit`, nor changing the unit
-    /// or the coordinates.
+    /// or the coordinates, nor holding {touch}.
     std::vector<std::string> lines(std::string_view file, std::optional<LengthUnit> unit) const;
     /// Bits.cfg's bits, or nothing where there is no such file.
     std::optional<std::vector<Bit>> bits_if_there() const;

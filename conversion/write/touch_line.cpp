@@ -68,6 +68,18 @@ void check_touch_line(std::string_view text, const std::string& file) {
     }
 }
 
+void refuse_touch_line(std::string_view text, const std::string& file) {
+    TextLines lines(text);
+    while (const auto line = lines.next()) {
+        if (is_touch_line(*line)) {
+            throw ConversionError(ErrorKind::InvalidArgument, line_place(file, lines.number()),
+                                  "{touch} goes in Starter.cfg and ToolChange.cfg, where the "
+                                  "spindle is stopped for it, not in " +
+                                      file);
+        }
+    }
+}
+
 std::vector<std::string> with_touch(const std::vector<std::string>& lines,
                                     const std::vector<std::string>& touch) {
     std::vector<std::string> out;

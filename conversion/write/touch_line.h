@@ -17,6 +17,10 @@ bool is_touch_line(std::string_view line);
 /// {touch} that no M5 comes before: the spindle is stopped while the bit touches.
 void check_touch_line(std::string_view text, const std::string& file);
 
+/// Throws ConversionError naming the line of a {touch} in `file`, a snippet the bit is not
+/// touched in.
+void refuse_touch_line(std::string_view text, const std::string& file);
+
 /// `lines` with their {touch} line replaced by `touch`.
 std::vector<std::string> with_touch(const std::vector<std::string>& lines,
                                     const std::vector<std::string>& touch);
