@@ -28,6 +28,13 @@ std::string num(double value) {
     return float_text(static_cast<float>(value));
 }
 
+std::string place_of(const TouchSettings& s) {
+    if (s.contact == Contact::Setter) {
+        return "the tool setter at machine X" + num(s.setter.x) + " Y" + num(s.setter.y);
+    }
+    return "the copper at X" + num(s.point.x) + " Y" + num(s.point.y);
+}
+
 const std::string Tip = "#<_drillpath_tip>";
 const std::string Fast = "#<_drillpath_fast>";
 const std::string BitTip = "#<_drillpath_bit>";
@@ -52,13 +59,6 @@ class Touches {
   private:
     std::string unit() const { return " " + std::string(unit_symbol(s_.unit)); }
     std::string reach() const { return num(s_.stick_out + s_.travel); }
-
-    std::string place() const {
-        if (s_.contact == Contact::Setter) {
-            return "the tool setter at machine X" + num(s_.setter.x) + " Y" + num(s_.setter.y);
-        }
-        return "the copper at X" + num(s_.point.x) + " Y" + num(s_.point.y);
-    }
 
     void clip_stop(const std::string& what) {
         if (s_.clip) {
@@ -104,7 +104,7 @@ class Touches {
 
     void written(const Bit& bit, Purpose purpose) {
         const std::string o = "o<drillpath_touch" + std::to_string(count_++);
-        const std::string where = place();
+        const std::string where = place_of(s_);
         lines_.push_back(comment_line("Touch " + bit.name + " on " + where));
         lines_.push_back(o + "> if [#<_task> NE 0]");
         lines_.push_back("#<_drillpath_feed> = #<_feed>");
@@ -271,11 +271,12 @@ TouchBlocks touch_blocks(const DrillPath& path, const TouchSettings& touch,
 std::string touch_summary(const TouchSettings& touch, bool tool_by_tool) {
     std::string text = "touches each bit's tip ";
     text += tool_by_tool ? "after its change" : "at the start";
-    text += touch.contact == Contact::Setter
-                ? " on the tool setter at machine X" + num(touch.setter.x) + " Y" +
-                      num(touch.setter.y) + (tool_by_tool ? ", the bit that set Z0 first" : "")
-                : " on the copper at X" + num(touch.point.x) + " Y" + num(touch.point.y) +
-                      (touch.clip ? " (a clip put on for each touch)" : " (a spindle brush)");
+    text += " on " + place_of(touch);
+    if (touch.contact == Contact::Setter) {
+        text += tool_by_tool ? ", the bit that set Z0 first" : "";
+    } else {
+        text += touch.clip ? " (a clip put on for each touch)" : " (a spindle brush)";
+    }
     const std::string limit = ", stopping where its tip moved more than " + num(touch.limit) + " " +
                               std::string(unit_symbol(touch.unit));
     switch (touch.check.when) {
