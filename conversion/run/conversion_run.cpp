@@ -134,6 +134,9 @@ class Run {
         if (!touch_) {
             return;
         }
+        if (unknowable_) {
+            throw *unknowable_;
+        }
         if (!unit_) {
             throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
                                   "selects no unit, so Touch.cfg's lengths and feeds have none: "
