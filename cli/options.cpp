@@ -21,6 +21,7 @@ const char* const Usage =
     "                         [--align N] [--align-holes REF,...] [--align-scale]\n"
     "                         [--align-measured \"X1,Y1 X2,Y2 ...\"] [--align-tolerance D]\n"
     "                         [--align-max-turn DEG] [--snippets DIR] [--machine FILE] [--filter]\n"
+    "                         [--no-touch] [--bit-check last|none|N]\n"
     "                         DRILL_LIST [DRILL_FILE...]\n"
     "\n"
     "Converts a drill list into a G-code drilling program named like the drill list with\n"
@@ -83,6 +84,11 @@ const char* const Usage =
     "  --align-tolerance D  the blunder check's limit (default 0.1 mm, 0.004 in)\n"
     "  --align-max-turn DEG the largest turn of the board the fit accepts, either way\n"
     "                     (default 10); beyond it references were likely mixed up\n"
+    "  --no-touch         leave Touch.cfg unread: no bit's tip is touched, {touch}\n"
+    "                     lines are left out\n"
+    "  --bit-check WHEN   with Touch.cfg, when a bit is touched again to catch it\n"
+    "                     broken: last (after its last hole), none, or every N holes\n"
+    "                     and after its last; instead of Touch.cfg's check line\n"
     "  --svg FILE         also draw the drilling path as an SVG picture\n"
     "  --output FILE      write the program to FILE (through a link) instead\n"
     "  --snippets DIR     read the snippet files from DIR; without it, from the current\n"
@@ -199,6 +205,22 @@ template <typename Parse> auto typed(Parse parse) {
     }
 }
 
+BitCheck bit_check_of(const std::string& value) {
+    if (value == "last") {
+        return {BitCheck::When::Last, 0};
+    }
+    if (value == "none") {
+        return {BitCheck::When::None, 0};
+    }
+    if (!value.empty() && value.size() <= 6 &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::stoul(value) > 0) {
+        return {BitCheck::When::Every, std::stoul(value)};
+    }
+    throw UsageError{"--bit-check: \"" + value +
+                     "\" is none of last, none, or a number of holes from 1 to 999999"};
+}
+
 } // namespace
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -239,6 +261,10 @@ Options parse_options(const std::vector<std::string>& args) {
             options.alignment.scale = true;
             continue;
         }
+        if (arg == "--no-touch") {
+            options.no_touch = true;
+            continue;
+        }
         std::string name = arg;
         std::optional<std::string> value;
         if (const auto equals = arg.find('='); equals != std::string::npos) {
@@ -265,7 +291,8 @@ Options parse_options(const std::vector<std::string>& args) {
                                                "--slots",
                                                "--large-holes",
                                                "--plating",
-                                               "--board-origin"};
+                                               "--board-origin",
+                                               "--bit-check"};
         if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
             throw UsageError{"unknown option " + name};
         }
@@ -326,6 +353,8 @@ Options parse_options(const std::vector<std::string>& args) {
                 typed([&] { return max_turn_from_text(*value, "--align-max-turn"); });
         } else if (name == "--machine") {
             options.machine = *value;
+        } else if (name == "--bit-check") {
+            options.bit_check = bit_check_of(*value);
         } else {
             options.sign = *value;
             options.sign_given = true;

@@ -7,6 +7,7 @@
 #include "read/drill_file_reading.h"
 #include "read/kicad_choices.h"
 #include "run/defaults.h"
+#include "write/touch_settings.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ struct Options {
     std::vector<std::string> more_drill_lists; ///< the board's other drill files
     std::string output;                        ///< the program's path; empty: after the first
     std::optional<BitTolerance> bit_tolerance;
+    bool no_touch = false;             ///< Touch.cfg left unread
+    std::optional<BitCheck> bit_check; ///< instead of Touch.cfg's check
     bool help = false;
     bool version = false;
 };

@@ -73,6 +73,8 @@ RunRequest request_of(const Options& options) {
     request.picture = options.svg;
     request.snippet_folder = options.snippets;
     request.machine = options.machine;
+    request.touch = !options.no_touch;
+    request.bit_check = options.bit_check;
     if (options.filter) {
         // A program filter of LinuxCNC's screens: the program on standard output, progress
         // for the screen's bar on standard error.

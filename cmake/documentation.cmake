@@ -46,3 +46,13 @@ install(FILES
   examples/inch/ToolChange.cfg
   examples/inch/Mill.cfg
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/inch)
+foreach(drillpath_touch_folder touch touch-setter)
+  install(FILES
+    examples/${drillpath_touch_folder}/Starter.cfg
+    examples/${drillpath_touch_folder}/Drill.cfg
+    examples/${drillpath_touch_folder}/Finisher.cfg
+    examples/${drillpath_touch_folder}/ToolChange.cfg
+    examples/${drillpath_touch_folder}/Mill.cfg
+    examples/${drillpath_touch_folder}/Touch.cfg
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/${drillpath_touch_folder})
+endforeach()

@@ -310,6 +310,11 @@ TEST_F(Cli, UsageErrorsExitTwoAndWriteNothing) {
              Case{{"--align-max-turn", "20", "EMC_CNC.TXT"},
                   "drillpath-convert: --align-scale, --align-measured, --align-tolerance and "
                   "--align-max-turn need --align N or --align-holes\n"},
+             Case{{"--bit-check", "0", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-check: \"0\" is none of last, none, or a number of "
+                  "holes from 1 to 999999\n"},
+             Case{{"--bit-check=first", "EMC_CNC.TXT"},
+                  "drillpath-convert: --bit-check: \"first\" is none of last"},
          }) {
         const Finished done = convert(c.args);
         EXPECT_EQ(done.status, 2) << c.message;
@@ -467,6 +472,28 @@ TEST_F(Cli, SnippetsComeFromTheFolderGiven) {
     ASSERT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(read_file("EMC_CNC.ngc"), read_file(std::filesystem::path(DRILLPATH_SOURCE_DIR) /
                                                   "tests" / "golden" / "EMC_CNC.ngc"));
+}
+
+// Touch.cfg's check overridden, or Touch.cfg left unread.
+TEST_F(Cli, TouchChoicesReachTheProgram) {
+    const std::string setter = (Examples / "touch-setter").string();
+    const Finished every = convert({"--snippets", setter, "--bit-check", "10", "EMC_CNC.TXT"});
+    ASSERT_EQ(every.status, 0) << every.err;
+    const std::string checked = read_file("EMC_CNC.ngc");
+    EXPECT_NE(checked.find("the drill is #<_drillpath_shorter> mm shorter than at its change, "
+                           "limit 0.2 mm: broken, or pushed up its collet; Drill 1 to Drill 10 "
+                           "are good, Drill 11 to 20 may not be)"),
+              std::string::npos);
+    EXPECT_NE(every.out.find("touches each bit's tip at the start on the tool setter"),
+              std::string::npos)
+        << every.out;
+    const Finished none = convert({"--snippets", setter, "--bit-check", "none", "EMC_CNC.TXT"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(read_file("EMC_CNC.ngc").find("#<_drillpath_shorter>"), std::string::npos);
+    const Finished unread = convert({"--snippets", setter, "--no-touch", "EMC_CNC.TXT"});
+    ASSERT_EQ(unread.status, 0) << unread.err;
+    EXPECT_EQ(read_file("EMC_CNC.ngc").find("G38.3"), std::string::npos);
+    EXPECT_EQ(unread.out.find("touches"), std::string::npos) << unread.out;
 }
 
 // A file that declares its format: read as it says with "file", or as chosen with a hint.

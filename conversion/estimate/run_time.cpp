@@ -7,6 +7,8 @@
 #include "estimate/machine.h"
 #include "write/program_writer.h"
 #include "write/snippets.h"
+#include "write/touch_gcode.h"
+#include "write/touch_line.h"
 
 #include <string>
 
@@ -31,20 +33,37 @@ class HoleSteps {
         program_.pause();
     }
     void group(int tool, const PathGroup& next) {
-        program_.lines(tool_change_lines(source_.tool_change, tool, next, source_.path.unit));
+        const auto lines = tool_change_lines(source_.tool_change, tool, next, source_.path.unit);
+        if (source_.touches && group_ < source_.touches->changes.size()) {
+            program_.lines(with_touch(lines, source_.touches->changes[group_]));
+        } else {
+            program_.lines(lines);
+        }
+        ++group_;
     }
-    void drill(std::size_t, Hole at) {
+    void drill(std::size_t n, Hole at) {
         program_.position(at);
         program_.lines(drill_);
+        check_after(n);
     }
-    void mill(std::size_t, Hole at, const Cut& cut) {
+    void mill(std::size_t n, Hole at, const Cut& cut) {
         program_.position(at);
         program_.lines(before_path_);
         program_.lines(move_lines(cut.path, unit_));
         program_.lines(after_path_);
+        check_after(n);
     }
 
   private:
+    void check_after(std::size_t n) {
+        if (source_.touches && check_ < source_.touches->after.size() &&
+            source_.touches->after[check_].first == n) {
+            program_.lines(source_.touches->after[check_++].second);
+        }
+    }
+
+    std::size_t group_ = 0;
+    std::size_t check_ = 0;
     Interpreter& program_;
     const ProgramSource& source_;
     RepeatedLines drill_;

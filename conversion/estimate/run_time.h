@@ -10,6 +10,7 @@ namespace drillpath {
 struct DrillPath;
 struct Machine;
 struct MillBlock;
+struct TouchBlocks;
 
 /// How long a program keeps the machine busy, and how often it stops for the operator.
 struct RunTime {
@@ -37,6 +38,8 @@ struct ProgramSource {
     const std::vector<std::string>& tool_change;
     const MillBlock& mill;
     const std::vector<std::string>& finisher;
+    /// The touches as plain moves (estimated_touch_blocks), where the program touches.
+    const TouchBlocks* touches = nullptr;
 };
 
 /// The run time of the program that `program` writes with plain coordinates, as

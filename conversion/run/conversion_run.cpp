@@ -28,6 +28,9 @@
 #include "write/snippet_modes.h"
 #include "write/snippets.h"
 #include "write/tool_change_check.h"
+#include "write/touch_gcode.h"
+#include "write/touch_line.h"
+#include "write/touch_point.h"
 
 namespace drillpath {
 
@@ -60,10 +63,11 @@ class Run {
         }
         const Machine machine = machine_of(request_.machine);
         add_starter(text_, snippets_.starter);
-        const std::size_t starter_end = text_.generated.size() - 2; // before its empty line
+        starter_end_ = text_.generated.size() - 2; // before its empty line
         shown_.header = crlf_text(snippets_.starter);
         read_frame_snippets();
         const std::string bytes = read_drill_list_bytes();
+        place_start_touch();
         read_bits();
         BoardHoles board = read_holes(bytes);
         place_slots(board.slots, board.holes, request_.placement);
@@ -74,6 +78,9 @@ class Run {
         report_progress(90);
         RunResult result;
         result.report = run_report(board, placed, path);
+        if (touch_) {
+            result.report.push_back(touch_summary(*touch_, plan_.tool_by_tool));
+        }
         show_extents(path);
         write_program(board, placed, path, program_name);
         const RunTime run_time = estimate(path, machine);
@@ -81,7 +88,7 @@ class Run {
         result.report.push_back(result.run_time_line);
         if (plan_.run_time_shown) {
             run_time_comment_ = comment_line(result.run_time_line) + "\r\n";
-            text_.comments.insert(text_.comments.begin(), {starter_end, run_time_comment_});
+            text_.comments.insert(text_.comments.begin(), {starter_end_, run_time_comment_});
         }
         commit(program_file, path, result.run_time_line);
         report_progress(100);
@@ -114,6 +121,64 @@ class Run {
         if (from_file()) {
             require_unit();
         }
+        read_touch();
+        if (!touch_) {
+            snippets_.starter = with_touch(snippets_.starter, {});
+        }
+    }
+
+    void read_touch() {
+        if (!request_.touch) {
+            return;
+        }
+        touch_ = files_.touch_if_there(unit_.value_or(LengthUnit::Millimetre));
+        if (!touch_) {
+            return;
+        }
+        if (unknowable_) {
+            throw *unknowable_;
+        }
+        if (!unit_) {
+            throw ConversionError(ErrorKind::InvalidArgument, std::string(StarterFile),
+                                  "selects no unit, so Touch.cfg's lengths and feeds have none: "
+                                  "add G21 or G20 to Starter.cfg");
+        }
+        if (request_.bit_check) {
+            if (touch_->clip && request_.bit_check->when == BitCheck::When::Every) {
+                throw ConversionError(ErrorKind::InvalidArgument, std::string(TouchFile),
+                                      "touches with a clip, so a bit is checked only after its "
+                                      "last hole, behind the clip's stops: a check every " +
+                                          std::to_string(request_.bit_check->every) +
+                                          " holes needs a spindle brush or a setter");
+            }
+            touch_->check = *request_.bit_check;
+        }
+    }
+
+    // Once it is known whether the run changes tools: the touch at the start, in place of
+    // Starter.cfg's {touch}, and the check that each snippet touches where it may.
+    void place_start_touch() {
+        if (!touch_) {
+            return;
+        }
+        if (plan_.tool_by_tool) {
+            check_touch_line(snippets_.tool_change_text, std::string(ToolChangeFile));
+        }
+        const std::vector<std::string> start =
+            start_touch(*touch_, plan_.tool_by_tool, TouchForm::Program);
+        if (!start.empty()) {
+            check_touch_line(files_.text(StarterFile), std::string(StarterFile));
+        }
+        std::size_t at = 0;
+        for (const std::string& line : snippets_.starter) {
+            if (is_touch_line(line)) {
+                const std::string touch = crlf_text(start);
+                text_.generated.replace(at, line.size() + 2, touch);
+                starter_end_ = starter_end_ + touch.size() - (line.size() + 2);
+                return;
+            }
+            at += line.size() + 2;
+        }
     }
 
     void require_unit() const {
@@ -135,6 +200,9 @@ class Run {
         }
         check_line_lengths(snippets_.tool_change_text, ToolChangeFile);
         snippets_.tool_change = snippet_lines(snippets_.tool_change_text);
+        if (!touch_) {
+            snippets_.tool_change = with_touch(snippets_.tool_change, {});
+        }
         check_snippet_modes(snippets_.tool_change_text, ToolChangeFile, unit_);
     }
 
@@ -365,6 +433,11 @@ class Run {
             add_comments(text_, placed.comments);
         }
         add_one_drill_note(board);
+        if (touch_) {
+            check_touch_point(*touch_, path, std::string(TouchFile));
+            add_comments(text_, {comment_line("This program " +
+                                              touch_summary(*touch_, plan_.tool_by_tool))});
+        }
         if (!board.comments.empty()) {
             add_comments(text_, board.comments);
         }
@@ -373,11 +446,17 @@ class Run {
             add_machine_fit(text_, *fit_);
         }
         const Coordinates coordinates = fit_ ? Coordinates::MachineFit : Coordinates::Plain;
+        const TouchBlocks touches = touch_blocks_of(path, TouchForm::Program);
         check_program_length(text_, path, snippets_.drill, snippets_.tool_change, coordinates,
-                             snippets_.mill, program_name.empty() ? "the program" : program_name);
-        add_holes(text_, path, snippets_.drill, snippets_.tool_change, coordinates, snippets_.mill);
+                             snippets_.mill, program_name.empty() ? "the program" : program_name,
+                             MaxProgramLines, touches);
+        add_holes(text_, path, snippets_.drill, snippets_.tool_change, coordinates, snippets_.mill,
+                  touches);
         if (fit_) {
             add_machine_fit_end(text_, *fit_);
+        }
+        if (touch_) {
+            add_comments(text_, {comment_line("The bits' length offset ends"), "G49"});
         }
         snippets_.finisher = files_.lines(FinisherFile, unit_);
         if (unit_) {
@@ -390,10 +469,22 @@ class Run {
     // A program fitted at the machine is estimated at the file's positions: its expressions of
     // the references only the machine can work out.
     RunTime estimate(const DrillPath& path, const Machine& machine) const {
-        return estimate_run_time(ProgramSource{snippets_.starter, path, snippets_.drill,
+        const TouchBlocks touches = touch_blocks_of(path, TouchForm::Estimate);
+        const std::vector<std::string> starter =
+            touch_ ? with_touch(snippets_.starter,
+                                start_touch(*touch_, plan_.tool_by_tool, TouchForm::Estimate))
+                   : snippets_.starter;
+        return estimate_run_time(ProgramSource{starter, path, snippets_.drill,
                                                snippets_.tool_change, snippets_.mill,
-                                               snippets_.finisher},
+                                               snippets_.finisher, &touches},
                                  machine);
+    }
+
+    TouchBlocks touch_blocks_of(const DrillPath& path, TouchForm form) const {
+        if (!touch_) {
+            return {};
+        }
+        return touch_blocks(path, *touch_, snippets_.starter, snippets_.tool_change, form);
     }
 
     // The program and the picture, each whole, both written and synced before either replaces
@@ -443,6 +534,8 @@ class Run {
     float factor_ = 0.0f;
     std::optional<std::vector<Bit>> bits_;
     std::optional<MachineFit> fit_;
+    std::optional<TouchSettings> touch_;
+    std::size_t starter_end_ = 0;
     RunShown shown_;
     ProgramText text_;
     std::string run_time_comment_; // the program's comments are views

@@ -21,8 +21,10 @@ inline constexpr std::string_view ToolChangeFile = "ToolChange.cfg";
 inline constexpr std::string_view BitsFile = "Bits.cfg";
 /// Milling: the lines that frame each cut.
 inline constexpr std::string_view MillFile = "Mill.cfg";
+/// Where it is there: how the machine touches each bit's tip.
+inline constexpr std::string_view TouchFile = "Touch.cfg";
 /// Every snippet file a run may read.
-inline constexpr std::array<std::string_view, 6> SnippetFileNames = {
-    StarterFile, DrillFile, FinisherFile, ToolChangeFile, BitsFile, MillFile};
+inline constexpr std::array<std::string_view, 7> SnippetFileNames = {
+    StarterFile, DrillFile, FinisherFile, ToolChangeFile, BitsFile, MillFile, TouchFile};
 
 } // namespace drillpath

@@ -8,6 +8,7 @@
 #include "read/drill_file_reading.h"
 #include "read/excellon_format.h"
 #include "read/kicad_choices.h"
+#include "write/touch_settings.h"
 
 #include <functional>
 #include <optional>
@@ -56,6 +57,10 @@ struct RunRequest {
     BoardPlating board_plating = BoardPlating::Both;
     BoardOrigin board_origin = BoardOrigin::Page;
     bool leave_blind_vias = false;
+    /// Touch each bit's tip as Touch.cfg in the snippet folder says, where it is there.
+    bool touch = true;
+    /// Touching: when a bit is touched again to catch it broken, instead of Touch.cfg's check.
+    std::optional<BitCheck> bit_check;
     std::string picture; ///< where to draw the path as an SVG picture too; empty for none
     /// Where the snippet files are; empty for the working directory.
     std::string snippet_folder;

@@ -5,6 +5,7 @@
 #include "run/file_reading.h"
 #include "run/run_paths.h"
 #include "write/snippet_modes.h"
+#include "write/touch_line.h"
 
 #include <algorithm>
 
@@ -26,20 +27,35 @@ std::vector<std::string> SnippetFiles::lines(std::string_view file,
     const std::string content = text(file);
     check_line_lengths(content, file);
     check_snippet_modes(content, file, unit);
+    refuse_touch_line(content, std::string(file));
     return snippet_lines(content);
 }
 
-std::optional<std::vector<Bit>> SnippetFiles::bits_if_there() const {
-    std::string content;
+std::optional<std::string> SnippetFiles::text_if_there(std::string_view file) const {
     try {
-        content = text(BitsFile);
+        return text(file);
     } catch (const ConversionError& error) {
         if (error.kind() == ErrorKind::FileNotFound) {
             return std::nullopt;
         }
         throw;
     }
-    return read_bits(content, std::string(BitsFile));
+}
+
+std::optional<std::vector<Bit>> SnippetFiles::bits_if_there() const {
+    const std::optional<std::string> content = text_if_there(BitsFile);
+    if (!content) {
+        return std::nullopt;
+    }
+    return read_bits(*content, std::string(BitsFile));
+}
+
+std::optional<TouchSettings> SnippetFiles::touch_if_there(LengthUnit unit) const {
+    const std::optional<std::string> content = text_if_there(TouchFile);
+    if (!content) {
+        return std::nullopt;
+    }
+    return read_touch_settings(*content, std::string(TouchFile), unit);
 }
 
 MillBlock SnippetFiles::mill_block(std::optional<LengthUnit> unit) const {

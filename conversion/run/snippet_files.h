@@ -4,6 +4,7 @@
 #include "estimate/machine.h"
 #include "read/bits_file.h"
 #include "write/snippets.h"
+#include "write/touch_settings.h"
 
 #include <optional>
 #include <string>
@@ -23,14 +24,18 @@ class SnippetFiles {
     /// that the program's moves rely on.
     std::vector<std::string> starter_lines() const;
     /// The same for a snippet after the starter, whose unit is `unit`, nor changing the unit
-    /// or the coordinates.
+    /// or the coordinates, nor holding {touch}.
     std::vector<std::string> lines(std::string_view file, std::optional<LengthUnit> unit) const;
     /// Bits.cfg's bits, or nothing where there is no such file.
     std::optional<std::vector<Bit>> bits_if_there() const;
+    /// Touch.cfg's settings for a program in `unit`, or nothing where there is no such file.
+    std::optional<TouchSettings> touch_if_there(LengthUnit unit) const;
     /// Mill.cfg's lines around a cut, checked as lines() checks them.
     MillBlock mill_block(std::optional<LengthUnit> unit) const;
 
   private:
+    std::optional<std::string> text_if_there(std::string_view file) const;
+
     std::string folder_;
 };
 

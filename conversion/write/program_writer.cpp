@@ -7,6 +7,7 @@
 #include "describe/describe_path.h"
 #include "write/machine_fit.h"
 #include "write/snippets.h"
+#include "write/touch_line.h"
 
 #include <algorithm>
 #include <charconv>
@@ -142,9 +143,9 @@ class HoleWriter {
     HoleWriter(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change, Coordinates coordinates,
-               const MillBlock& mill)
+               const MillBlock& mill, const TouchBlocks& touches)
         : blocks_(text.generated), text_(text), path_(path), tool_change_(tool_change),
-          coordinates_(coordinates),
+          touches_(touches), coordinates_(coordinates),
           coordinate_line_(coordinates == Coordinates::Plain ? append_coordinate_line
                                                              : append_fitted_coordinate_line),
           block_(crlf_text(drill_block) + "\r\n"), before_path_(crlf_text(mill.before)),
@@ -170,13 +171,17 @@ class HoleWriter {
     }
 
     void group(int tool, const PathGroup& next) {
-        blocks_ += crlf_text(tool_change_lines(tool_change_, tool, next, path_.unit));
+        const auto lines = tool_change_lines(tool_change_, tool, next, path_.unit);
+        blocks_ += crlf_text(
+            group_ < touches_.changes.size() ? with_touch(lines, touches_.changes[group_]) : lines);
+        ++group_;
     }
 
     void drill(std::size_t n, Hole at) {
         title("(Drill ", n);
         coordinate_line_(blocks_, at);
         blocks_ += block_;
+        check_after(n);
     }
 
     void mill(std::size_t n, Hole at, const Cut& cut) {
@@ -187,9 +192,16 @@ class HoleWriter {
             crlf_text(coordinates_ == Coordinates::Plain ? move_lines(cut.path, unit_)
                                                          : fitted_move_lines(cut.path, unit_));
         blocks_ += after_path_;
+        check_after(n);
     }
 
   private:
+    void check_after(std::size_t n) {
+        if (check_ < touches_.after.size() && touches_.after[check_].first == n) {
+            blocks_ += crlf_text(touches_.after[check_++].second);
+        }
+    }
+
     void title(std::string_view kind, std::size_t n) {
         char number[16];
         blocks_ += kind;
@@ -201,6 +213,9 @@ class HoleWriter {
     ProgramText& text_;
     const DrillPath& path_;
     const std::vector<std::string>& tool_change_;
+    const TouchBlocks& touches_;
+    std::size_t group_ = 0;
+    std::size_t check_ = 0;
     const Coordinates coordinates_;
     void (*const coordinate_line_)(std::string&, Hole);
     const std::string block_;
@@ -214,8 +229,8 @@ class HoleWriter {
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change, Coordinates coordinates,
-               const MillBlock& mill) {
-    HoleWriter writer(text, path, drill_block, tool_change, coordinates, mill);
+               const MillBlock& mill, const TouchBlocks& touches) {
+    HoleWriter writer(text, path, drill_block, tool_change, coordinates, mill, touches);
     for_each_program_step(path, writer);
 }
 
@@ -226,22 +241,41 @@ class LineCounter {
   public:
     LineCounter(const std::vector<std::string>& drill_block,
                 const std::vector<std::string>& tool_change, Coordinates coordinates,
-                const MillBlock& mill)
-        : drill_(drill_block.size() + 3), tool_change_(tool_change.size()),
+                const MillBlock& mill, const TouchBlocks& touches)
+        : touches_(touches), drill_(drill_block.size() + 3), tool_change_(tool_change.size()),
           mill_(mill.before.size() + mill.after.size() + 3),
           per_move_(coordinates == Coordinates::Plain ? 1 : 5) {}
 
     void corner(std::size_t, Hole) { lines += 3; }
     void start(Hole) { lines += 4; }
-    void group(int, const PathGroup&) { lines += tool_change_; }
-    void drill(std::size_t, Hole) { lines += drill_; }
-    void mill(std::size_t, Hole, const Cut& cut) {
+    void group(int, const PathGroup&) {
+        lines += tool_change_;
+        if (group_ < touches_.changes.size()) {
+            lines += touches_.changes[group_].size() - 1; // in place of {touch}
+        }
+        ++group_;
+    }
+    void drill(std::size_t n, Hole) {
+        lines += drill_;
+        check_after(n);
+    }
+    void mill(std::size_t n, Hole, const Cut& cut) {
         lines += mill_ + per_move_ * move_line_count(cut.path);
+        check_after(n);
     }
 
     std::size_t lines = 0;
 
   private:
+    void check_after(std::size_t n) {
+        if (check_ < touches_.after.size() && touches_.after[check_].first == n) {
+            lines += touches_.after[check_++].second.size();
+        }
+    }
+
+    const TouchBlocks& touches_;
+    std::size_t group_ = 0;
+    std::size_t check_ = 0;
     std::size_t drill_;
     std::size_t tool_change_;
     std::size_t mill_;
@@ -253,8 +287,9 @@ class LineCounter {
 void check_program_length(const ProgramText& text, const DrillPath& path,
                           const std::vector<std::string>& drill_block,
                           const std::vector<std::string>& tool_change, Coordinates coordinates,
-                          const MillBlock& mill, const std::string& program, std::size_t most) {
-    LineCounter counter(drill_block, tool_change, coordinates, mill);
+                          const MillBlock& mill, const std::string& program, std::size_t most,
+                          const TouchBlocks& touches) {
+    LineCounter counter(drill_block, tool_change, coordinates, mill, touches);
     counter.lines =
         static_cast<std::size_t>(std::count(text.generated.begin(), text.generated.end(), '\n')) +
         text.comments.size();

@@ -5,6 +5,7 @@
 #include "common/length_unit.h"
 #include "cut/move_lines.h"
 #include "write/snippets.h"
+#include "write/touch_gcode.h"
 
 #include <string>
 #include <string_view>
@@ -84,11 +85,13 @@ LengthUnit unit_of(const DrillPath& path);
 /// with the cut's moves (move_lines) in place of {path}. Before the holes of each of the path's
 /// groups, the tool change lines with {tool} (the group's tool, or its number in drilling
 /// order), {bit} ("drill 3", "mill 10"), {diameter}, {unit}, {holes}, {count} ("1 hole",
-/// "9 cuts") and {file_tools} filled in.
+/// "9 cuts") and {file_tools} filled in. With `touches`, each group's touch goes in place of
+/// the tool change's {touch} line and each check after its hole.
 void add_holes(ProgramText& text, const DrillPath& path,
                const std::vector<std::string>& drill_block,
                const std::vector<std::string>& tool_change = {},
-               Coordinates coordinates = Coordinates::Plain, const MillBlock& mill = {});
+               Coordinates coordinates = Coordinates::Plain, const MillBlock& mill = {},
+               const TouchBlocks& touches = {});
 /// The lines of `text` and those add_holes(text, path, …) would add to it, a cut's moves counted
 /// as move_line_count counts them (a move through the machine fit at most five lines). Throws
 /// ConversionError naming `program` where they are more than `most`, before any is written.
@@ -96,7 +99,7 @@ void check_program_length(const ProgramText& text, const DrillPath& path,
                           const std::vector<std::string>& drill_block,
                           const std::vector<std::string>& tool_change, Coordinates coordinates,
                           const MillBlock& mill, const std::string& program,
-                          std::size_t most = MaxProgramLines);
+                          std::size_t most = MaxProgramLines, const TouchBlocks& touches = {});
 /// The finisher lines.
 void add_finisher(ProgramText& text, const std::vector<std::string>& finisher);
 

@@ -5,6 +5,7 @@
 #include "common/text_lines.h"
 #include "write/gcode_words.h"
 #include "write/tool_change_check.h"
+#include "write/touch_line.h"
 
 #include <cmath>
 #include <string>
@@ -110,7 +111,7 @@ class ModeCheck {
     void operator()(std::string_view text) {
         TextLines lines(text);
         while (const auto line = lines.next()) {
-            if (!line->empty() && line->front() == '\'') {
+            if ((!line->empty() && line->front() == '\'') || is_touch_line(*line)) {
                 continue;
             }
             if (trimmed(*line) == "{path}") {

@@ -3,6 +3,7 @@
 #include "common/conversion_error.h"
 #include "common/text_lines.h"
 #include "write/gcode_words.h"
+#include "write/touch_line.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +73,7 @@ std::string check_tool_change(std::string_view text, const std::string& name, st
     bool changes_tool = false;
     TextLines lines(text);
     while (const auto line = lines.next()) {
-        if (!line->empty() && line->front() == '\'') {
+        if ((!line->empty() && line->front() == '\'') || is_touch_line(*line)) {
             continue;
         }
         if (const std::string_view field = unknown_field(*line); !field.empty()) {
