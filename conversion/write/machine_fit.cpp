@@ -63,24 +63,22 @@ void add_reference_checks(Lines& out, std::size_t i, const Reference& ref) {
     const std::string measure =
         "jog the drill over it and run o<drillpath_ref> call [" + n + "] in MDI";
     const std::string o = "o<drillpath_r" + n;
-    out << o + "_missing> if [EXISTS[" + r(i, "x") + "] EQ 0]"
+    out << o + "_missing> if [EXISTS[" + r(i, "machine_x") + "] EQ 0]"
         << comment_line("ABORT, " + label + ", is not measured: " + measure)
         << o + "_missing> endif";
     out << o + "_stale> if [" + r(i, "fresh") + " NE 1]"
         << comment_line("ABORT, " + label + ", is stale: it was used by an earlier run; " + measure)
         << o + "_stale> endif";
-    out << o + "_system> if [" + r(i, "system") + " NE #5220]"
-        << comment_line("ABORT, " + label + ", was measured in coordinate system " +
-                        r(i, "system") +
-                        " but the program runs in #5220, 1 for G54: measure and run in the same "
-                        "work offset")
-        << o + "_system> endif";
-    out << o + "_g92> if [" + r(i, "g92") + " NE #5210]"
-        << comment_line("ABORT, " + label + ", was measured with G92 " + r(i, "g92") +
-                        " but the program runs with G92 #5210, 1 for on: measure and run alike")
-        << o + "_g92> endif";
-    out << m(i, 'x') + " = [" + r(i, "x") + " / #<_drillpath_mm>]"
-        << m(i, 'y') + " = [" + r(i, "y") + " / #<_drillpath_mm>]";
+    // The machine position in this program's coordinates, under the offsets in force now
+    // whatever changed since it was taken: the program's own position and the machine's differ
+    // by just those offsets, in the program's unit. #5221… and #5211… hold them in the
+    // machine's unit, which no parameter tells.
+    out << "#<_drillpath_ax> = [" + r(i, "machine_x") + " / #<_drillpath_mm> - #<_abs_x>]"
+        << "#<_drillpath_ay> = [" + r(i, "machine_y") + " / #<_drillpath_mm> - #<_abs_y>]"
+        << m(i, 'x') + " = [#<_x> + #<_drillpath_wc> * #<_drillpath_ax> + #<_drillpath_ws> * "
+                       "#<_drillpath_ay>]"
+        << m(i, 'y') + " = [#<_y> - #<_drillpath_ws> * #<_drillpath_ax> + #<_drillpath_wc> * "
+                       "#<_drillpath_ay>]";
 }
 
 void add_blunder_check(Lines& out, const MachineFit& fit, const std::vector<Point>& file) {
@@ -170,7 +168,10 @@ void add_machine_fit(ProgramText& text, const MachineFit& fit) {
         << "#<_drillpath_mm> = 1"
         << "o<drillpath_inch> if [#<_metric> EQ 0]"
         << "#<_drillpath_mm> = " + float_text(static_cast<float>(InchRules.millimetres))
-        << "o<drillpath_inch> endif";
+        << "o<drillpath_inch> endif"
+        // The turn of the coordinate system in force (G10 L2 R), #5230 for G54.
+        << "#<_drillpath_wc> = COS[#[5230 + 20 * [#5220 - 1]]]"
+        << "#<_drillpath_ws> = SIN[#[5230 + 20 * [#5220 - 1]]]";
     for (std::size_t i = 0; i < count; ++i) {
         add_reference_checks(out, i, fit.references[i]);
     }
