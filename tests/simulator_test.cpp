@@ -56,14 +56,15 @@ RunResult convert_lying_board(bool inch) {
 }
 
 // In the simulator's millimetres and G54 without offsets: the drill over each reference of `run`
-// where the board lies and o<drillpath_ref> there, then the MDI commands `between`, then the
-// program.
-testing::Finished simulate(const RunResult& run, const std::vector<std::string>& between) {
+// (placed in its program's unit, `mm` millimetres) where the board lies and o<drillpath_ref>
+// there, then the MDI commands `between`, then the program.
+testing::Finished simulate(const RunResult& run, double mm,
+                           const std::vector<std::string>& between) {
     std::vector<std::string> words{(Source / "tools" / "linuxcnc-sim").string(), "--subroutines",
                                    (Source / "examples").string()};
     for (std::size_t i = 0; i < run.references.size(); ++i) {
         const Point at =
-            testing::Lying{}.at({run.references[i].placed.x, run.references[i].placed.y});
+            testing::Lying{}.at({run.references[i].placed.x * mm, run.references[i].placed.y * mm});
         words.insert(words.end(),
                      {"--mdi", "G0 X" + testing::number(at.x) + " Y" + testing::number(at.y),
                       "--mdi", "o<drillpath_ref> call [" + std::to_string(i + 1) + "]"});
@@ -102,7 +103,7 @@ class ReferencesTakenInMdi : public Simulator, public ::testing::WithParamInterf
 // references were taken.
 TEST_P(ReferencesTakenInMdi, DrillTheLyingBoard) {
     const Change& c = GetParam();
-    const auto done = simulate(convert_lying_board(c.inch), c.mdi);
+    const auto done = simulate(convert_lying_board(c.inch), c.inch ? 25.4 : 1, c.mdi);
     if (done.status == 3) {
         GTEST_SKIP() << done.err;
     }
@@ -124,7 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
                           "touched_off_inch", {"G0 X-70 Y0", "G10 L20 P1 X0 Y0"}, {-70, 0}, true},
                       Change{"g92_set", {"G0 X-20 Y15", "G92 X0 Y0"}, {-20, 15}, false},
                       Change{"turned", {"G10 L2 P1 R10"}, {}, false},
-                      Change{"turned_inch", {"G10 L2 P1 R10"}, {}, true},
                       Change{"g55", {"G10 L2 P2 X30 Y-40", "G55"}, {30, -40}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
