@@ -277,7 +277,17 @@ INSTANTIATE_TEST_SUITE_P(
             "#<_drillpath_r3_x> = 150.5\n#<_drillpath_r3_y> = -70.1\n"
             "#<_drillpath_r3_system> = 1\n#<_drillpath_r3_g92> = 0\n#<_drillpath_r3_fresh> = 1\n",
             2,
-            "R3, line 8, is not measured"}),
+            "R3, line 8, is not measured"},
+        // The spindle's machine position alone cannot show where the tip was.
+        Refused{"tool_offset_changed",
+                {6, 7, 8},
+                false,
+                {},
+                0,
+                "G43.1 X3 Z0\n",
+                "G49\n",
+                0,
+                "R1, line 6, was measured under another tool offset in X or Y"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where the program's origin lies on the machine and how far its axes are turned (G10 L2 R).
