@@ -269,8 +269,90 @@ INSTANTIATE_TEST_SUITE_P(
                 "R2, line 7, is stale"},
         Refused{"missing", {6, 7, 8}, false, {}, 0, "", "", 2, "R3, line 8, is not measured"},
         Refused{
-            "other_work_offset", {6, 7, 8}, false, {}, 0, "G55\n", "G54\n", 0, "coordinate system"},
-        Refused{"with_g92", {6, 7, 8}, false, {}, 0, "G92 X0 Y0\n", "G92.1\n", 0, "with G92"}),
+            "set_by_an_older_subroutine",
+            {6, 7, 8},
+            false,
+            {},
+            0,
+            "",
+            "#<_drillpath_r3_x> = 150.5\n#<_drillpath_r3_y> = -70.1\n"
+            "#<_drillpath_r3_system> = 1\n#<_drillpath_r3_g92> = 0\n#<_drillpath_r3_fresh> = 1\n",
+            2,
+            "R3, line 8, is not measured"},
+        // The spindle's machine position alone cannot show where the tip was.
+        Refused{"tool_offset_changed",
+                {6, 7, 8},
+                false,
+                {},
+                0,
+                "G43.1 X3 Z0\n",
+                "G49\n",
+                0,
+                "R1, line 6, was measured under another tool offset in X or Y"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where the program's origin lies on the machine and how far its axes are turned (G10 L2 R).
+struct Frame {
+    double turn = 0; ///< degrees
+    Point origin;    ///< mm
+    Point on_machine(Point p) const {
+        const double t = turn * std::numbers::pi / 180;
+        return {origin.x + std::cos(t) * p.x - std::sin(t) * p.y,
+                origin.y + std::sin(t) * p.x + std::cos(t) * p.y};
+    }
+    Point in_program(Point m) const {
+        return Frame{-turn, {}}.on_machine({m.x - origin.x, m.y - origin.y});
+    }
+};
+
+struct Moved {
+    const char* name;
+    std::string before, between; ///< around the measuring lines, in millimetres
+    Frame measured_in, run_in;
+    bool inch; ///< an inch program
+    friend void PrintTo(const Moved& c, std::ostream* out) { *out << c.name; }
+};
+
+class MovedAfterMeasuring : public LyingBoard, public ::testing::WithParamInterface<Moved> {};
+
+// The offsets in force when the program runs take it to the holes where the board lies on the
+// machine, whatever they were when the references were taken.
+TEST_P(MovedAfterMeasuring, DrillsWhereTheBoardLiesOnTheMachine) {
+    const Moved& c = GetParam();
+    if (c.inch) {
+        testing::copy_here(testing::examples_folder() / "inch", {"Starter.cfg", "Drill.cfg"});
+    }
+    convert(by_lines({6, 7, 8}));
+    const double per_unit = c.inch ? 25.4 : 1;
+    std::vector<Point> expected;
+    for (const Point& p : lying(FileHoles, {})) {
+        const Point at = c.run_in.in_program(c.measured_in.on_machine(p));
+        expected.push_back({at.x / per_unit, at.y / per_unit});
+    }
+    const auto done =
+        interpret(c.before + measuring(lying(file_points({6, 7, 8}), {})) + c.between, true);
+    ASSERT_EQ(done.status, 0) << done.out << done.err;
+    // The interpreter writes four decimals: 2.5 µm in inches.
+    EXPECT_EQ(unmatched(cuts_of(done.out), expected, c.inch ? 1e-4 : 1e-3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, MovedAfterMeasuring,
+    ::testing::Values(
+        Moved{"touched_off", "", "G0 X-70 Y0\nG10 L20 P1 X0 Y0\n", {}, {0, {-70, 0}}, false},
+        Moved{"touched_off_inch", "", "G0 X-70 Y0\nG10 L20 P1 X0 Y0\n", {}, {0, {-70, 0}}, true},
+        Moved{"g92_set", "", "G0 X-20 Y15\nG92 X0 Y0\n", {}, {0, {-20, 15}}, false},
+        Moved{"g92_cleared", "G0 X0 Y0\nG92 X-20 Y15\n", "G92.1\n", {0, {20, -15}}, {}, false},
+        Moved{"turned", "", "G10 L2 P1 R10\n", {}, {10, {}}, false},
+        // G92 counts along the turned axes.
+        Moved{"turned_then_g92",
+              "",
+              "G10 L2 P1 R10\nG0 X0 Y0\nG92 X-20 Y15\n",
+              {},
+              {10, Frame{10, {}}.on_machine({20, -15})},
+              false},
+        Moved{"to_g55_turned_inch", "", "G10 L2 P2 X30 Y-40 R-5\nG55\n", {}, {-5, {30, -40}}, true},
+        Moved{"from_g55", "G10 L2 P2 X30 Y-40\nG55\n", "G54\n", {0, {30, -40}}, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Its moves are expressions only the machine can work out: the estimate takes the file's places.

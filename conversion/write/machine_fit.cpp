@@ -68,24 +68,39 @@ void add_reference_checks(Lines& out, std::size_t i, const Reference& ref) {
     const std::string measure =
         "jog the drill over it and run o<drillpath_ref> call [" + n + "] in MDI";
     const std::string o = "o<drillpath_r" + n;
-    out << o + "_missing> if [EXISTS[" + r(i, "x") + "] EQ 0]"
+    out << o + "_missing> if [EXISTS[" + r(i, "machine_x") + "] EQ 0]"
         << comment_line("ABORT, " + label + ", is not measured: " + measure)
         << o + "_missing> endif";
     out << o + "_stale> if [" + r(i, "fresh") + " NE 1]"
         << comment_line("ABORT, " + label + ", is stale: it was used by an earlier run; " + measure)
         << o + "_stale> endif";
-    out << o + "_system> if [" + r(i, "system") + " NE #5220]"
-        << comment_line("ABORT, " + label + ", was measured in coordinate system " +
-                        r(i, "system") +
-                        " but the program runs in #5220, 1 for G54: measure and run in the same "
-                        "work offset")
-        << o + "_system> endif";
-    out << o + "_g92> if [" + r(i, "g92") + " NE #5210]"
-        << comment_line("ABORT, " + label + ", was measured with G92 " + r(i, "g92") +
-                        " but the program runs with G92 #5210, 1 for on: measure and run alike")
-        << o + "_g92> endif";
-    out << m(i, 'x') + " = [" + r(i, "x") + " / #<_drillpath_mm>]"
-        << m(i, 'y') + " = [" + r(i, "y") + " / #<_drillpath_mm>]";
+    // Since it was measured the program's origin has moved on the machine as far as the G5x and
+    // G92 offsets have, in millimetres or in inches: the unit of the machine, which no
+    // parameter tells. Anything else is a tool offset in X or Y that changed, which the
+    // machine position of the spindle does not show.
+    const std::string inch = float_text(static_cast<float>(InchRules.millimetres));
+    out << "#<_drillpath_ox> = [#<_drillpath_origin_x> - " + r(i, "origin_x") + "]"
+        << "#<_drillpath_oy> = [#<_drillpath_origin_y> - " + r(i, "origin_y") + "]"
+        << "#<_drillpath_gx> = [#<_drillpath_offset_x> - " + r(i, "offset_x") + "]"
+        << "#<_drillpath_gy> = [#<_drillpath_offset_y> - " + r(i, "offset_y") + "]"
+        << "#<_drillpath_by_mm> = SQRT[[#<_drillpath_ox> - #<_drillpath_gx>] ** 2 + "
+           "[#<_drillpath_oy> - #<_drillpath_gy>] ** 2]"
+        << "#<_drillpath_by_inch> = SQRT[[#<_drillpath_ox> - " + inch +
+               " * #<_drillpath_gx>] ** 2 + [#<_drillpath_oy> - " + inch +
+               " * #<_drillpath_gy>] ** 2]"
+        << o + "_tool> if [[#<_drillpath_by_mm> GT 0.001] AND [#<_drillpath_by_inch> GT 0.001]]"
+        << comment_line("ABORT, " + label + ", was measured under another tool offset in X or Y: " +
+                        measure + " with the tool the program starts with")
+        << o + "_tool> endif";
+    // The machine position in this program's coordinates, under the offsets in force now: the
+    // program's own position and the machine's differ by just those offsets, in the program's
+    // unit.
+    out << "#<_drillpath_ax> = [" + r(i, "machine_x") + " / #<_drillpath_mm> - #<_abs_x>]"
+        << "#<_drillpath_ay> = [" + r(i, "machine_y") + " / #<_drillpath_mm> - #<_abs_y>]"
+        << m(i, 'x') + " = [#<_x> + #<_drillpath_wc> * #<_drillpath_ax> + #<_drillpath_ws> * "
+                       "#<_drillpath_ay>]"
+        << m(i, 'y') + " = [#<_y> - #<_drillpath_ws> * #<_drillpath_ax> + #<_drillpath_wc> * "
+                       "#<_drillpath_ay>]";
 }
 
 // The references that a fit takes: the file's positions and, for each, which measured one.
@@ -389,7 +404,20 @@ void add_machine_fit(ProgramText& text, const MachineFit& fit) {
         << "#<_drillpath_mm> = 1"
         << "o<drillpath_inch> if [#<_metric> EQ 0]"
         << "#<_drillpath_mm> = " + float_text(static_cast<float>(InchRules.millimetres))
-        << "o<drillpath_inch> endif";
+        << "o<drillpath_inch> endif"
+        // The coordinate system in force, as o<drillpath_ref> keeps it: its turn (G10 L2 R, #5230
+        // for G54), its G5x and G92 offsets turned with it in the machine's unit, and where they
+        // put the program's origin on the machine, in millimetres.
+        << "#<_drillpath_wc> = COS[#[5230 + 20 * [#5220 - 1]]]"
+        << "#<_drillpath_ws> = SIN[#[5230 + 20 * [#5220 - 1]]]"
+        << "#<_drillpath_offset_x> = [#<_drillpath_wc> * #5211 * #5210 - #<_drillpath_ws> * "
+           "#5212 * #5210 + #[5221 + 20 * [#5220 - 1]]]"
+        << "#<_drillpath_offset_y> = [#<_drillpath_ws> * #5211 * #5210 + #<_drillpath_wc> * "
+           "#5212 * #5210 + #[5222 + 20 * [#5220 - 1]]]"
+        << "#<_drillpath_origin_x> = [[#<_abs_x> - #<_drillpath_wc> * #<_x> + #<_drillpath_ws> "
+           "* #<_y>] * #<_drillpath_mm>]"
+        << "#<_drillpath_origin_y> = [[#<_abs_y> - #<_drillpath_ws> * #<_x> - #<_drillpath_wc> "
+           "* #<_y>] * #<_drillpath_mm>]";
     for (std::size_t i = 0; i < count; ++i) {
         add_reference_checks(out, i, fit.references[i]);
     }

@@ -23,10 +23,10 @@ struct MachineFit {
     std::optional<LengthUnit> unit;
 };
 
-/// Before the frame: the checks that every reference is measured, fresh and in the program's
-/// own coordinate system and G92 state, the fit, and the blunder check; each failure an
-/// (ABORT, …) naming the reference. In the screen's preview (#<_task> 0) the fit is the file's
-/// own placement.
+/// Before the frame: the checks that every reference is measured and fresh, each machine
+/// position taken into the program's coordinates through the offsets in force, the fit, and the
+/// blunder check; each failure an (ABORT, …) naming the reference. In the screen's preview
+/// (#<_task> 0) the fit is the file's own placement.
 void add_machine_fit(ProgramText& text, const MachineFit& fit);
 
 /// "X[…] Y[…]": the coordinate line of a position of the file through the fit, CR LF.
