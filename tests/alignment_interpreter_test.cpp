@@ -264,10 +264,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 0,
                 "",
-                "#<_drillpath_r2_fresh> = 0\n",
+                "#<_drillpath_r2_ready> = 0\n",
                 0,
                 "R2, line 7, is stale"},
         Refused{"missing", {6, 7, 8}, false, {}, 0, "", "", 2, "R3, line 8, is not measured"},
+        // Measured by this subroutine for an earlier run, then again by an older one: the
+        // positions kept are the earlier run's.
+        Refused{"an_older_subroutine_after_a_run",
+                {6, 7, 8},
+                false,
+                {},
+                0,
+                "",
+                "#<_drillpath_r1_ready> = 0\n#<_drillpath_r2_ready> = 0\n"
+                "#<_drillpath_r3_ready> = 0\n#<_drillpath_r1_fresh> = 1\n"
+                "#<_drillpath_r2_fresh> = 1\n#<_drillpath_r3_fresh> = 1\n",
+                0,
+                "R1, line 6, is stale"},
         Refused{
             "set_by_an_older_subroutine",
             {6, 7, 8},

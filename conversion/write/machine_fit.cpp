@@ -71,7 +71,7 @@ void add_reference_checks(Lines& out, std::size_t i, const Reference& ref) {
     out << o + "_missing> if [EXISTS[" + r(i, "machine_x") + "] EQ 0]"
         << comment_line("ABORT, " + label + ", is not measured: " + measure)
         << o + "_missing> endif";
-    out << o + "_stale> if [" + r(i, "fresh") + " NE 1]"
+    out << o + "_stale> if [" + r(i, "ready") + " NE 1]"
         << comment_line("ABORT, " + label + ", is stale: it was used by an earlier run; " + measure)
         << o + "_stale> endif";
     // Since it was measured the program's origin has moved on the machine as far as the G5x and
@@ -458,7 +458,7 @@ void add_machine_fit_end(ProgramText& text, const MachineFit& fit) {
     Lines out(text.generated);
     out << comment_line("The references are used: the next board needs new ones");
     for (std::size_t i = 0; i < fit.references.size(); ++i) {
-        out << r(i, "fresh") + " = 0";
+        out << r(i, "ready") + " = 0";
     }
 }
 
