@@ -72,7 +72,8 @@ TEST_P(KicadProgram, PlungesAtEveryHoleOfTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, KicadProgram,
                          ::testing::Values("pic_programmer", "StickHub", "interf_u", "ecc83-pp",
                                            "custom_pads_test", "test_pads_inside_pads",
-                                           "tricky_pads"),
+                                           "tricky_pads", "esp32-weather-kit", "usb-hub-dac",
+                                           "hb-f1-membrane"),
                          [](const auto& info) { return testing::test_name(info.param); });
 
 } // namespace
