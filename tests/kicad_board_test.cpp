@@ -121,9 +121,6 @@ std::vector<Drilled> from_board(const std::string& board, BoardOrigin origin, Le
 struct BoardCase {
     const char* board;
     BoardOrigin origin;
-    /// False for a board reaching ten inches from its origin: there seven significant digits of
-    /// an inch miss a hole by more than the 0.1 µm a program keeps, and one in inches refuses it.
-    bool inches = true;
 };
 
 void PrintTo(const BoardCase& c, std::ostream* os) {
@@ -137,11 +134,9 @@ TEST_P(KicadBoardHoles, AreThoseOfKicadsDrillFiles) {
     const auto folder = c.origin == BoardOrigin::Page ? kicad_folder(c.board)
                                                       : kicad_folder(c.board) / "aux-origin";
     const Digits digits = digits_of(folder, c.board);
-    // A program in inches takes the same holes, each divided once.
+    // A program in inches takes the same holes, each divided once; hb-f1-membrane reaches ten
+    // inches from its origin, where seven significant digits of an inch keep a hole to 0.13 µm.
     for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Inch}) {
-        if (unit == LengthUnit::Inch && !c.inches) {
-            continue;
-        }
         SCOPED_TRACE(unit_name(unit));
         std::vector<Drilled> expected = from_drill_files(folder, c.board, unit, digits);
         const std::vector<Drilled> read = from_board(c.board, c.origin, unit, digits);
@@ -158,26 +153,26 @@ TEST_P(KicadBoardHoles, AreThoseOfKicadsDrillFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, KicadBoardHoles,
-    ::testing::Values(BoardCase{"pic_programmer", BoardOrigin::Page},
-                      BoardCase{"StickHub", BoardOrigin::Page},
-                      BoardCase{"interf_u", BoardOrigin::Page},
-                      BoardCase{"ecc83-pp", BoardOrigin::Page},
-                      BoardCase{"custom_pads_test", BoardOrigin::Page},
-                      BoardCase{"test_pads_inside_pads", BoardOrigin::Page},
-                      BoardCase{"tricky_pads", BoardOrigin::Page},
-                      BoardCase{"esp32-weather-kit", BoardOrigin::Page},
-                      BoardCase{"usb-hub-dac", BoardOrigin::Page},
-                      BoardCase{"pic_programmer", BoardOrigin::DrillPlace},
-                      BoardCase{"interf_u", BoardOrigin::DrillPlace},
-                      BoardCase{"tricky_pads", BoardOrigin::DrillPlace},
-                      BoardCase{"hb-f1-membrane", BoardOrigin::DrillPlace, false}),
-    [](const auto& info) {
-        return testing::test_name(
-            std::string(info.param.board) +
-            (info.param.origin == BoardOrigin::DrillPlace ? "_drill_place" : ""));
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, KicadBoardHoles,
+                         ::testing::Values(BoardCase{"pic_programmer", BoardOrigin::Page},
+                                           BoardCase{"StickHub", BoardOrigin::Page},
+                                           BoardCase{"interf_u", BoardOrigin::Page},
+                                           BoardCase{"ecc83-pp", BoardOrigin::Page},
+                                           BoardCase{"custom_pads_test", BoardOrigin::Page},
+                                           BoardCase{"test_pads_inside_pads", BoardOrigin::Page},
+                                           BoardCase{"tricky_pads", BoardOrigin::Page},
+                                           BoardCase{"esp32-weather-kit", BoardOrigin::Page},
+                                           BoardCase{"usb-hub-dac", BoardOrigin::Page},
+                                           BoardCase{"pic_programmer", BoardOrigin::DrillPlace},
+                                           BoardCase{"interf_u", BoardOrigin::DrillPlace},
+                                           BoardCase{"tricky_pads", BoardOrigin::DrillPlace},
+                                           BoardCase{"hb-f1-membrane", BoardOrigin::DrillPlace}),
+                         [](const auto& info) {
+                             return testing::test_name(std::string(info.param.board) +
+                                                       (info.param.origin == BoardOrigin::DrillPlace
+                                                            ? "_drill_place"
+                                                            : ""));
+                         });
 
 } // namespace
 } // namespace drillpath

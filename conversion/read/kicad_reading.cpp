@@ -42,6 +42,9 @@ ToolKey tool_key(const KicadHole& hole) {
     return {hole.plating != Plating::Plated, std::min(hole.size.x, hole.size.y)};
 }
 
+// The last digit of KiCad's own drill files in millimetres.
+constexpr double KicadDrillStep = 0.001;
+
 class HoleMaker {
   public:
     HoleMaker(const KicadBoard& board, const HoleMaking& making, const BoardChoices& choices)
@@ -65,7 +68,9 @@ class HoleMaker {
                 reading.report.slot_lines.push_back(hole.line);
                 ++tool.slots;
             } else {
-                reading.holes.push_back({at.x, at.y, tool.number, hole.line, 0, 0});
+                // As KiCad's drill files write it: to the micrometre.
+                const double step = KicadDrillStep * scale_;
+                reading.holes.push_back({at.x, at.y, tool.number, hole.line, step, step});
                 ++tool.holes;
             }
         }
