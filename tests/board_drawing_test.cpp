@@ -67,6 +67,17 @@ Point centre_of(const std::vector<Point>& polygon) {
     return {sum.x / n, sum.y / n};
 }
 
+PathReach reach_of(const std::vector<std::vector<Point>>& lines) {
+    PathReach reach{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+    for (const auto& line : lines) {
+        for (const Point p : line) {
+            reach.low = {std::min(reach.low.x, p.x), std::min(reach.low.y, p.y)};
+            reach.high = {std::max(reach.high.x, p.x), std::max(reach.high.y, p.y)};
+        }
+    }
+    return reach;
+}
+
 TEST_F(DrawnBoard, ATurnedPadHasItsCornersWhereItsFootprintTurnsThem) {
     ASSERT_FALSE(run());
     const auto& pads = result->path.board.pads;
@@ -90,18 +101,14 @@ TEST_F(DrawnBoard, ATurnedPadHasItsCornersWhereItsFootprintTurnsThem) {
 TEST_F(DrawnBoard, AnOvalPadIsRoundedAtTheEndsOfItsLongerSide) {
     ASSERT_FALSE(run());
     const std::vector<Point>& oval = result->path.board.pads[1];
-    double left = INFINITY, right = -INFINITY, low = INFINITY, high = -INFINITY;
     for (const Point p : oval) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        low = std::min(low, p.y);
-        high = std::max(high, p.y);
         // Every point on the two end circles or on the straight sides between them.
         const double along = std::max(0.0, std::abs(p.x - 130) - 0.4);
         EXPECT_LE(std::hypot(along, p.y + 120), 0.8 + 1e-9);
     }
-    EXPECT_NEAR(right - left, 2.4, 1e-9);
-    EXPECT_NEAR(high - low, 1.6, 1e-9);
+    const PathReach reach = reach_of({oval});
+    EXPECT_NEAR(reach.high.x - reach.low.x, 2.4, 1e-9);
+    EXPECT_NEAR(reach.high.y - reach.low.y, 1.6, 1e-9);
 }
 
 // However the holes are turned, placed or fitted, every pad's centre and the outline's start stay
@@ -176,19 +183,11 @@ TEST_F(DrawnBoard, AFixtureBoardKeepsEveryPadAndOutlineDrawingTheReaderHas) {
     ASSERT_EQ(board.outline.size(), read.outline_drawings.size());
     ASSERT_TRUE(read.outline);
     // The chords reach the outline's box, Y negated, to a hair of their arcs.
-    double left = INFINITY, right = -INFINITY, low = INFINITY, high = -INFINITY;
-    for (const auto& line : board.outline) {
-        for (const Point p : line) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            low = std::min(low, p.y);
-            high = std::max(high, p.y);
-        }
-    }
-    EXPECT_NEAR(left, read.outline->low.x, 0.01);
-    EXPECT_NEAR(right, read.outline->high.x, 0.01);
-    EXPECT_NEAR(low, -read.outline->high.y, 0.01);
-    EXPECT_NEAR(high, -read.outline->low.y, 0.01);
+    const PathReach reach = reach_of(board.outline);
+    EXPECT_NEAR(reach.low.x, read.outline->low.x, 0.01);
+    EXPECT_NEAR(reach.high.x, read.outline->high.x, 0.01);
+    EXPECT_NEAR(reach.low.y, -read.outline->high.y, 0.01);
+    EXPECT_NEAR(reach.high.y, -read.outline->low.y, 0.01);
 }
 
 TEST_F(DrawnBoard, ADrillFileHasNone) {
