@@ -56,7 +56,7 @@ class HoleMaker {
                 continue;
             }
             DrillTool& tool = tools_by_key_.at(tool_key(hole));
-            const Point at = in_file(hole.at);
+            const Point at = frame_.in_file(hole.at);
             if (hole.oval()) {
                 reading.slots.push_back({slot_path(hole), tool.number, hole.line});
                 reading.report.slot_lines.push_back(hole.line);
@@ -114,15 +114,13 @@ class HoleMaker {
         }
     }
 
-    Point in_file(Point at) const { return frame_.in_file(at); }
-
     // From one end of the oval's long axis to the other, turned with its pad.
     ToolPath slot_path(const KicadHole& hole) const {
         const double half = std::abs(hole.size.x - hole.size.y) / 2;
         const Point axis =
             turned(hole.size.x > hole.size.y ? Point{half, 0} : Point{0, half}, hole.angle);
-        const Point start = in_file({hole.at.x - axis.x, hole.at.y - axis.y});
-        const Point end = in_file(moved(hole.at, axis));
+        const Point start = frame_.in_file({hole.at.x - axis.x, hole.at.y - axis.y});
+        const Point end = frame_.in_file(moved(hole.at, axis));
         return {start, {line_to(end)}};
     }
 
