@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ const QColor HoleColour(0xcc, 0x33, 0x33);
 const QColor StartColour(0x00, 0x88, 0x00);
 // As in the SVG picture.
 const QColor ReferenceColour(0xd3, 0x54, 0x00);
+const QColor PadColour(0xc8, 0xa0, 0x40, 77);
+const QColor OutlineColour(0x66, 0x66, 0x66);
 
 QFont reference_font(QFont font) {
     font.setBold(true);
@@ -78,6 +81,34 @@ void draw_axes(QPainter& painter, const drillpath::DrillPath& path, const QRectF
     draw_extents(painter, QPointF(0, -metrics.height()), frame.height(), "Y", path.min_y,
                  path.max_y);
     painter.restore();
+}
+
+QPolygonF widget_line(const PathPlot& plot, const std::vector<drillpath::Point>& line) {
+    QPolygonF widget;
+    widget.reserve(static_cast<qsizetype>(line.size()));
+    for (const drillpath::Point p : line) {
+        widget << plot.to_widget(p);
+    }
+    return widget;
+}
+
+// A board file's pads faintly and its outline thinly, to be drawn over by all the rest; only
+// what reaches into the view.
+void draw_board(QPainter& painter, const PathScene& scene) {
+    const drillpath::BoardDrawing& board = scene.path->board;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PadColour);
+    for (const std::vector<drillpath::Point>& pad : board.pads) {
+        const QPolygonF polygon = widget_line(scene.plot, pad);
+        if (polygon.boundingRect().intersects(scene.board_area)) {
+            painter.drawPolygon(polygon);
+        }
+    }
+    painter.setPen(QPen(OutlineColour, 1));
+    painter.setBrush(Qt::NoBrush);
+    for (const std::vector<drillpath::Point>& line : board.outline) {
+        painter.drawPolyline(widget_line(scene.plot, line));
+    }
 }
 
 // Whether the move from `a` to `b` may cross `view`: whether their boxes meet.
@@ -261,6 +292,7 @@ QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(scene.font);
     painter.setClipRect(scene.board_area);
+    draw_board(painter, scene);
     const QRectF frame = scene.plot.frame();
     draw_axes(painter, *scene.path, frame);
 

@@ -53,11 +53,11 @@ struct PathScene {
     QFont number_font;
 };
 
-/// The picture of a path: axes with the extents, the frame, the area each cut's mill sweeps, the
-/// moves from the first frame corner through the frame, the start point and every hole, the holes
-/// with their numbers, the start point, the references ringed and named, and the travel figures;
-/// the content of the SVG picture, for the screen. Of the board, only what lies in the scene's
-/// board area is drawn.
+/// The picture of a path: a board file's pads and outline, axes with the extents, the frame, the
+/// area each cut's mill sweeps, the moves from the first frame corner through the frame, the start
+/// point and every hole, the holes with their numbers, the start point, the references ringed and
+/// named, and the travel figures; the content of the SVG picture, for the screen. Of the board,
+/// only what lies in the scene's board area is drawn.
 QImage draw_path(const PathScene& scene, QSize size, qreal pixel_ratio);
 
 /// The width of one column of the legend of `path`, drawn in `font`; 0 for a path of one tool.

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 PathPlot::PathPlot(const drillpath::DrillPath& path, const QRectF& area)
-    : mid_x_((static_cast<double>(path.min_x) + path.max_x) / 2),
-      mid_y_((static_cast<double>(path.min_y) + path.max_y) / 2),
-      width_(static_cast<double>(path.max_x) - path.min_x),
-      height_(static_cast<double>(path.max_y) - path.min_y), area_(area), centre_(area.center()) {
+    : frame_low_{path.min_x, path.min_y}, frame_high_{path.max_x, path.max_y}, area_(area),
+      centre_(area.center()) {
+    const drillpath::PathReach reach = drillpath::drawn_reach(path);
+    mid_x_ = (reach.low.x + reach.high.x) / 2;
+    mid_y_ = (reach.low.y + reach.high.y) / 2;
+    width_ = reach.high.x - reach.low.x;
+    height_ = reach.high.y - reach.low.y;
     fit_scale_ = fit_in(area);
     scale_ = fit_scale_;
 }
@@ -34,6 +37,11 @@ QPointF PathPlot::to_widget(drillpath::Point board) const {
 }
 
 QRectF PathPlot::frame() const {
+    return QRectF(to_widget(drillpath::Point{frame_low_.x, frame_high_.y}),
+                  to_widget(drillpath::Point{frame_high_.x, frame_low_.y}));
+}
+
+QRectF PathPlot::drawn() const {
     const double half_width = width_ * scale_ / 2;
     const double half_height = height_ * scale_ / 2;
     return {centre_.x() - half_width, centre_.y() - half_height, 2 * half_width, 2 * half_height};

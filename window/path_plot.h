@@ -8,18 +8,21 @@
 /// The most pixels a board unit is drawn with: a tenth of a millimetre is then 40 pixels.
 inline constexpr double MostPixelsPerUnit = 400;
 
-/// Where a path's board lies in a widget: the board's extents fitted into a plot area with the
-/// aspect ratio kept and Y pointing up, as on the machine, then zoomed and panned from there.
+/// Where a path's board lies in a widget: what is drawn of it (the extents and a board file's
+/// pads and outline) fitted into a plot area with the aspect ratio kept and Y pointing up, as on
+/// the machine, then zoomed and panned from there.
 class PathPlot {
   public:
     PathPlot() = default;
-    /// Fits the extents of `path` into `area`, centred.
+    /// Fits what is drawn of `path` into `area`, centred.
     PathPlot(const drillpath::DrillPath& path, const QRectF& area);
 
     QPointF to_widget(drillpath::Hole board) const;
     QPointF to_widget(drillpath::Point board) const;
     /// The frame, drawn: the rectangle of the extents.
     QRectF frame() const;
+    /// The rectangle of all that is drawn of the board: the frame, widened over the outline.
+    QRectF drawn() const;
     /// Pixels per board unit.
     double scale() const { return scale_; }
     /// Whether the whole board is shown as it was fitted.
@@ -48,6 +51,8 @@ class PathPlot {
     double mid_y_ = 0;
     double width_ = 0;
     double height_ = 0;
+    drillpath::Point frame_low_;
+    drillpath::Point frame_high_;
     QRectF area_;
     QPointF centre_; ///< where the middle of the extents is drawn
 };

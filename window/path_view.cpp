@@ -113,7 +113,7 @@ void PathView::lay_out(bool keep_view) {
     legend_fitted_ = legend_.box;
     const bool legend_below_board = legend_.rows > 0 && legend_.box.top() > plot_area_.bottom();
     const double foot_top = legend_below_board ? legend_.box.top() : travel_foot_.top();
-    const double under = plot_.frame().bottom() + AxisGap + 2 + line + Side;
+    const double under = plot_.drawn().bottom() + AxisGap + 2 + line + Side;
     if (path_ && under < foot_top) {
         travel_fitted_.translate(0, under - foot_top);
         if (legend_below_board) {

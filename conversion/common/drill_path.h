@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/board_drawing.h"
 #include "common/hole.h"
 #include "common/tool_path.h"
 
@@ -43,6 +44,8 @@ struct DrillPath {
     std::string unit; ///< of the groups' diameters: "mm" or "in"
     /// Where the reference holes of an alignment are drilled, R1 first; ringed in pictures.
     std::vector<Hole> references;
+    /// A board file's pads and outline, where its holes are; empty for a drill file.
+    BoardDrawing board;
 };
 
 } // namespace drillpath

@@ -82,7 +82,17 @@ DrillPath transformed(DrillPath path, const PlaneMap& map) {
     for (Cut& cut : path.cuts) {
         cut.path = transformed(cut.path, map);
     }
+    path.board.move_points([&map](Point p) { return mapped(p, map); });
     return reframed(std::move(path), frame);
+}
+
+PathReach drawn_reach(const DrillPath& path) {
+    PathReach reach{{path.min_x, path.min_y}, {path.max_x, path.max_y}};
+    path.board.each_point([&reach](Point p) {
+        reach.low = {std::min(reach.low.x, p.x), std::min(reach.low.y, p.y)};
+        reach.high = {std::max(reach.high.x, p.x), std::max(reach.high.y, p.y)};
+    });
+    return reach;
 }
 
 std::string group_count(const PathGroup& group) {

@@ -36,12 +36,15 @@ std::string travel_summary(const DrillPath& path);
 DrillPath reframed(DrillPath path, const std::array<Hole, 4>& frame);
 
 /// `path` carried by `map`: its holes, frame corners and references each rounded once, its cuts
-/// turned with them; then reframed, its start the first hole carried.
+/// and its board's drawing turned with them; then reframed, its start the first hole carried.
 DrillPath transformed(DrillPath path, const PlaneMap& map);
 
 /// `path` with its extents and frame widened over its cuts' paths (an arc by its whole circle),
 /// so that the frame shows where the mills go too.
 DrillPath framed_over_cuts(DrillPath path);
+
+/// What a picture of `path` takes in: its extents, widened over its board's pads and outline.
+PathReach drawn_reach(const DrillPath& path);
 
 /// "tool change 1: 0.35 mm (T7), 63 holes": a line for each tool change of the path.
 std::vector<std::string> tool_change_report(const DrillPath& path);

@@ -4,11 +4,7 @@
 
 namespace drillpath {
 
-void place_slots(std::vector<BoardSlot>& slots, const std::vector<ListedHole>& holes,
-                 const Placement& placement) {
-    if (slots.empty()) {
-        return;
-    }
+std::vector<Point> slot_ends(const std::vector<BoardSlot>& slots) {
     std::vector<Point> ends;
     for (const BoardSlot& slot : slots) {
         ends.push_back(slot.path.start);
@@ -16,7 +12,15 @@ void place_slots(std::vector<BoardSlot>& slots, const std::vector<ListedHole>& h
             ends.push_back(move.to);
         }
     }
-    const PlaneMap map = placement_map(holes, ends, placement);
+    return ends;
+}
+
+void place_slots(std::vector<BoardSlot>& slots, const std::vector<ListedHole>& holes,
+                 const Placement& placement) {
+    if (slots.empty()) {
+        return;
+    }
+    const PlaneMap map = placement_map(holes, slot_ends(slots), placement);
     for (BoardSlot& slot : slots) {
         slot.path = transformed(slot.path, map);
     }

@@ -7,6 +7,7 @@
 #include "read/excellon_report.h"
 #include "read/file_kind.h"
 #include "read/gerber_drill.h"
+#include "read/kicad_drawing.h"
 #include "read/kicad_reading.h"
 
 #include <optional>
@@ -44,9 +45,21 @@ void add_file(BoardHoles& board, ReadHoles& read, std::uint32_t file) {
 
 namespace {
 
+// The holes of a board file, its pads and outline added to `drawing`.
+ReadHoles read_kicad_file(const std::string& bytes, const std::string& name,
+                          const BoardReading& reading, BoardDrawing& drawing) {
+    const HoleMaking making{reading.unit, reading.sign, reading.slots, reading.slot_drill_under};
+    const KicadBoard board = read_kicad_board(bytes, name, reading.board.leave_blind_vias);
+    BoardDrawing drawn = kicad_drawing(board, making, reading.board);
+    drawing.pads.insert(drawing.pads.end(), drawn.pads.begin(), drawn.pads.end());
+    drawing.outline.insert(drawing.outline.end(), drawn.outline.begin(), drawn.outline.end());
+    return kicad_holes(board, name, making, reading.board);
+}
+
 // Each file by its reader: the kind shows in its first lines.
 ReadHoles read_by_kind(const std::string& bytes, const std::string& name,
-                       const BoardReading& reading, const excellon::StatedFormat& stated) {
+                       const BoardReading& reading, const excellon::StatedFormat& stated,
+                       BoardDrawing& drawing) {
     switch (drill_file_kind(bytes)) {
     case DrillFileKind::GerberDrill:
         return read_gerber_drill(bytes, name, reading.unit, reading.sign, reading.slots,
@@ -57,9 +70,7 @@ ReadHoles read_by_kind(const std::string& bytes, const std::string& name,
                                   "a KiCad board file states its whole format: a stated file "
                                   "format does not apply to it");
         }
-        return read_kicad_holes(
-            bytes, name, {reading.unit, reading.sign, reading.slots, reading.slot_drill_under},
-            reading.board);
+        return read_kicad_file(bytes, name, reading, drawing);
     case DrillFileKind::Text:
         break;
     }
@@ -78,8 +89,9 @@ BoardHoles read_board(const std::vector<std::string>& names,
     std::optional<std::pair<std::string, std::vector<std::size_t>>> first_left_out;
     for (std::size_t file = 0; file < names.size(); ++file) {
         // A stated format is the drill list's: the board's other files declare their own.
-        ReadHoles read = read_by_kind(bytes_of(file), names[file], reading,
-                                      file == 0 ? reading.stated : excellon::StatedFormat{});
+        ReadHoles read =
+            read_by_kind(bytes_of(file), names[file], reading,
+                         file == 0 ? reading.stated : excellon::StatedFormat{}, board.drawing);
         if (!first_left_out && !read.left_slot_lines.empty()) {
             first_left_out.emplace(names[file], std::move(read.left_slot_lines));
         }

@@ -2,6 +2,7 @@
 // A board's drill files read as one: the drill list and the board's other files, each by its
 // own format, or the drill list alone as a legacy list.
 
+#include "common/board_drawing.h"
 #include "common/hole.h"
 #include "common/length_unit.h"
 #include "read/drill_file_reading.h"
@@ -34,6 +35,8 @@ struct BoardHoles {
     std::vector<BoardSlot> slots; ///< to be milled, of every file
     std::vector<std::string> report;
     std::vector<std::string> comments;
+    /// Of the board files among them, in their frame as the holes are read; empty for others.
+    BoardDrawing drawing;
 };
 
 /// How the board's files are read by their own format.

@@ -43,6 +43,7 @@ class BoardReader {
             }
         }
         board_.outline = outline_.box();
+        board_.outline_drawings = outline_.drawings();
         return std::move(board_);
     }
 

@@ -64,6 +64,8 @@ struct KicadBoard {
     std::vector<KicadPad> pads;              ///< every pad on a copper layer, in file order
     std::vector<BlindVia> blind_vias;
     std::optional<OutlineBox> outline; ///< of the Edge.Cuts drawings, where there are any
+    /// Each Edge.Cuts drawing as a line of points, in file order, its curves as chords.
+    std::vector<std::vector<Point>> outline_drawings;
 };
 
 /// "KiCad 6", "KiCad 7" … for a format this reader reads.

@@ -3,6 +3,7 @@
 #include "common/comment_text.h"
 #include "common/conversion_error.h"
 #include "common/number_text.h"
+#include "read/kicad_drawing.h"
 #include "read/kicad_geometry.h"
 #include "read/reading_report.h"
 
@@ -17,10 +18,6 @@ namespace {
 bool chosen(Plating plating, BoardPlating choice) {
     return choice == BoardPlating::Both ||
            (choice == BoardPlating::PlatedOnly) == (plating == Plating::Plated);
-}
-
-Point file_origin(const KicadBoard& board, BoardOrigin origin) {
-    return origin == BoardOrigin::DrillPlace ? board.drill_place_origin.value_or(Point{}) : Point{};
 }
 
 // What a hole is counted as, by plating and kind.
@@ -48,8 +45,8 @@ constexpr double KicadDrillStep = 0.001;
 class HoleMaker {
   public:
     HoleMaker(const KicadBoard& board, const HoleMaking& making, const BoardChoices& choices)
-        : board_(board), choices_(choices), origin_(file_origin(board, choices.origin)),
-          scale_(making.program == LengthUnit::Inch ? 1 / 25.4 : 1.0) {}
+        : board_(board), choices_(choices),
+          frame_(kicad_file_frame(board, choices, making.program)) {}
 
     ExcellonReading reading() {
         number_tools();
@@ -62,7 +59,7 @@ class HoleMaker {
                 continue;
             }
             DrillTool& tool = tools_by_key_.at(tool_key(hole));
-            const Point at = in_file(hole.at);
+            const Point at = frame_.in_file(hole.at);
             if (hole.oval()) {
                 reading.slots.push_back({slot_path(hole), tool.number, hole.line});
                 reading.report.slot_lines.push_back(hole.line);
@@ -118,13 +115,8 @@ class HoleMaker {
         int number = 0;
         for (auto& [key, tool] : tools_by_key_) {
             tool.number = ++number;
-            tool.diameter = key.second * scale_;
+            tool.diameter = key.second * frame_.scale;
         }
-    }
-
-    // KiCad's drill files: X as on the board, Y upwards, from the origin chosen.
-    Point in_file(Point at) const {
-        return {(at.x - origin_.x) * scale_, (origin_.y - at.y) * scale_};
     }
 
     // From one end of the oval's long axis to the other, turned with its pad.
@@ -132,8 +124,8 @@ class HoleMaker {
         const double half = std::abs(hole.size.x - hole.size.y) / 2;
         const Point axis =
             turned(hole.size.x > hole.size.y ? Point{half, 0} : Point{0, half}, hole.angle);
-        const Point start = in_file({hole.at.x - axis.x, hole.at.y - axis.y});
-        const Point end = in_file(moved(hole.at, axis));
+        const Point start = frame_.in_file({hole.at.x - axis.x, hole.at.y - axis.y});
+        const Point end = frame_.in_file(moved(hole.at, axis));
         return {start, {line_to(end)}};
     }
 
@@ -146,8 +138,8 @@ class HoleMaker {
                    "upwards";
         }
         return "measured from the drill/place origin (X " +
-               float_text(static_cast<float>(origin_.x * scale_)) + " Y " +
-               float_text(static_cast<float>(origin_.y * scale_)) + " " +
+               float_text(static_cast<float>(frame_.origin.x * frame_.scale)) + " Y " +
+               float_text(static_cast<float>(frame_.origin.y * frame_.scale)) + " " +
                std::string(unit_symbol(program)) + " on KiCad's page), Y upwards";
     }
 
@@ -158,8 +150,8 @@ class HoleMaker {
         const OutlineBox& box = *board_.outline;
         const std::string unit = " " + std::string(unit_symbol(program));
         return "outline (Edge.Cuts): " +
-               float_text(static_cast<float>((box.high.x - box.low.x) * scale_)) + " x " +
-               float_text(static_cast<float>((box.high.y - box.low.y) * scale_)) + unit;
+               float_text(static_cast<float>((box.high.x - box.low.x) * frame_.scale)) + " x " +
+               float_text(static_cast<float>((box.high.y - box.low.y) * frame_.scale)) + unit;
     }
 
     std::string blind_vias_text(std::size_t shown) const {
@@ -179,8 +171,7 @@ class HoleMaker {
 
     const KicadBoard& board_;
     const BoardChoices& choices_;
-    Point origin_;
-    double scale_;
+    KicadFileFrame frame_;
     std::map<ToolKey, DrillTool> tools_by_key_;
     Counts plated_;
     Counts non_plated_;

@@ -8,6 +8,7 @@
 #include "estimate/run_time.h"
 #include "order/board_order.h"
 #include "place/board_placement.h"
+#include "place/drawing_placement.h"
 #include "place/slot_placement.h"
 #include "read/board_reading.h"
 #include "read/drill_file_reading.h"
@@ -70,6 +71,7 @@ class Run {
         place_start_touch();
         read_bits();
         BoardHoles board = read_holes(bytes);
+        place_drawing(board.drawing, board.holes, board.slots, request_.placement);
         place_slots(board.slots, board.holes, request_.placement);
         PlacedBoard placed =
             place_board(board.holes, request_.placement, request_.alignment, unit_, board.names);
@@ -374,6 +376,7 @@ class Run {
     DrillPath ordered_path(BoardHoles& board, const PlacedBoard& placed, const std::string& bytes) {
         OrderedHoles ordered = ordered_holes(board, bytes);
         DrillPath path = describe_path(std::move(ordered.holes));
+        path.board = std::move(board.drawing);
         if (plan_.tool_by_tool) {
             path.groups = std::move(ordered.groups);
             path.unit = unit_symbol(unit_.value_or(LengthUnit::Millimetre));

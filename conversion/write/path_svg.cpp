@@ -33,25 +33,22 @@ std::string xml_text(std::string_view text) {
     return out;
 }
 
+// The board drawn with Y up, the path's extents widened over a board file's drawing.
 class Canvas {
   public:
-    explicit Canvas(const DrillPath& path) : path_(path) {
-        const double width = static_cast<double>(path.max_x) - path.min_x;
-        const double height = static_cast<double>(path.max_y) - path.min_y;
+    explicit Canvas(const DrillPath& path) : reach_(drawn_reach(path)) {
+        const double width = reach_.high.x - reach_.low.x;
+        const double height = reach_.high.y - reach_.low.y;
         const double longer = std::max(width, height);
         scale_ = longer > 0 ? DrawingSize / longer : 1.0;
         width_ = width * scale_ + 2 * Margin;
         height_ = height * scale_ + 2 * Margin;
     }
     // In doubles: the distance between two floats can pass the float range.
-    double x(float value) const {
-        return (static_cast<double>(value) - path_.min_x) * scale_ + Margin;
-    }
-    double y(float value) const {
-        return (static_cast<double>(path_.max_y) - value) * scale_ + Margin;
-    }
-    double x(double value) const { return (value - path_.min_x) * scale_ + Margin; }
-    double y(double value) const { return (path_.max_y - value) * scale_ + Margin; }
+    double x(float value) const { return x(static_cast<double>(value)); }
+    double y(float value) const { return y(static_cast<double>(value)); }
+    double x(double value) const { return (value - reach_.low.x) * scale_ + Margin; }
+    double y(double value) const { return (reach_.high.y - value) * scale_ + Margin; }
     double length(double value) const { return value * scale_; }
     std::string point(Hole h) const { return px(x(h.x)) + "," + px(y(h.y)); }
     std::string point(Point p) const { return px(x(p.x)) + "," + px(y(p.y)); }
@@ -59,7 +56,7 @@ class Canvas {
     double height() const { return height_; }
 
   private:
-    const DrillPath& path_;
+    PathReach reach_;
     double scale_ = 1;
     double width_ = 0;
     double height_ = 0;
@@ -160,6 +157,27 @@ std::string cuts_svg(const DrillPath& path, const Canvas& canvas) {
     return svg + "</g>\n";
 }
 
+std::string points_text(const Canvas& canvas, const std::vector<Point>& line) {
+    std::string text;
+    for (const Point p : line) {
+        text += (text.empty() ? "" : " ") + canvas.point(p);
+    }
+    return text;
+}
+
+// A board file's pads faintly filled and its outline in a thin line, beneath all the rest.
+std::string board_svg(const BoardDrawing& board, const Canvas& canvas) {
+    std::string svg = "<g class=\"pads\" fill=\"#c8a040\" fill-opacity=\"0.3\" stroke=\"none\">\n";
+    for (const std::vector<Point>& pad : board.pads) {
+        svg += "<polygon points=\"" + points_text(canvas, pad) + "\"/>\n";
+    }
+    svg += "</g>\n<g class=\"outline\" fill=\"none\" stroke=\"#666\" stroke-width=\"0.8\">\n";
+    for (const std::vector<Point>& line : board.outline) {
+        svg += "<polyline points=\"" + points_text(canvas, line) + "\"/>\n";
+    }
+    return svg + "</g>\n";
+}
+
 } // namespace
 
 std::string path_svg(const DrillPath& path, const std::string& run_time) {
@@ -172,6 +190,9 @@ std::string path_svg(const DrillPath& path, const std::string& run_time) {
            "\" height=\"" + px(height) + "\" viewBox=\"0 0 " + px(canvas.width()) + " " +
            px(height) + "\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    if (!path.board.empty()) {
+        svg += board_svg(path.board, canvas);
+    }
 
     const double left = canvas.x(path.min_x);
     const double right = canvas.x(path.max_x);
