@@ -66,7 +66,7 @@ class HoleMaker {
                 ++tool.slots;
             } else {
                 // As KiCad's drill files write it: to the micrometre.
-                const double step = KicadDrillStep * scale_;
+                const double step = KicadDrillStep * frame_.scale;
                 reading.holes.push_back({at.x, at.y, tool.number, hole.line, step, step});
                 ++tool.holes;
             }
