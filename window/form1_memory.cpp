@@ -17,6 +17,8 @@
 
 namespace {
 
+const auto UnitKey = QStringLiteral("unit");
+const auto MultiplierKey = QStringLiteral("multiplier");
 const auto FolderKey = QStringLiteral("folder");
 const auto FileKey = QStringLiteral("file");
 const auto SnippetFolderKey = QStringLiteral("snippet_folder");
@@ -31,8 +33,8 @@ Form1::~Form1() = default;
 
 void Form1::restore(const QStringList& drill_files) {
     choices_ = std::make_unique<RememberedChoices>(settings_);
-    choices_->add(QStringLiteral("unit"), Unit);
-    choices_->add(QStringLiteral("multiplier"), Multiplier);
+    choices_->add(UnitKey, Unit);
+    choices_->add(MultiplierKey, Multiplier);
     choices_->add(QStringLiteral("sign"), Invert);
     choices_->add(QStringLiteral("order"), Order);
     choices_->add(QStringLiteral("tool_by_tool"), ToolByTool);
@@ -100,6 +102,11 @@ void Form1::restore(const QStringList& drill_files) {
 void Form1::remember() {
     show_tolerance_units();
     choices_->save();
+    // A board file's "Unchanged" and "From the file" are the file's, not the user's choice.
+    if (reading_before_stated_) {
+        choices_->save(UnitKey, reading_before_stated_->first);
+        choices_->save(MultiplierKey, reading_before_stated_->second);
+    }
     settings_.setValue(FolderKey, dir_path_);
     settings_.setValue(FileKey, InputFile->text());
     settings_.setValue(GeometryKey, saveGeometry());

@@ -47,3 +47,7 @@ void RememberedChoices::save() const {
         settings_.setValue(Group + choice.key, choice.value());
     }
 }
+
+void RememberedChoices::save(const QString& key, const QVariant& value) const {
+    settings_.setValue(Group + key, value);
+}

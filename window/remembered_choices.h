@@ -25,6 +25,8 @@ class RememberedChoices {
     /// Sets each control to what was kept for it, where anything was.
     void restore() const;
     void save() const;
+    /// Keeps `value` for `key` in place of its control's text: one the window set for a while.
+    void save(const QString& key, const QVariant& value) const;
 
   private:
     struct Choice {

@@ -300,6 +300,22 @@ class BoardFilesTest : public QObject {
         QCOMPARE(asked->leave_blind_vias, vias);
     }
 
+    // Closed with a board file chosen, the window keeps the reading chosen before it.
+    void the_reading_before_a_board_file_is_remembered() {
+        start();
+        pick({"legacy.txt"});
+        window_->get<QComboBox>("Unit")->setCurrentText("Imperial to Metric");
+        window_->get<QComboBox>("Multiplier")->setCurrentText("0.01");
+        window_->form.Calc_Factor();
+        pick({"board.kicad_pcb"});
+        QCOMPARE(window_->get<QComboBox>("Unit")->currentText(), QString("Unchanged"));
+        window_->form.close();
+        start();
+        pick({"legacy.txt"});
+        // (A picked legacy list has its multiplier proposed anew, as ever.)
+        QCOMPARE(window_->get<QComboBox>("Unit")->currentText(), QString("Imperial to Metric"));
+    }
+
     // Greyed for another file, the choices stay as they were for the next board.
     void a_board_file_s_choices_are_remembered() {
         start();
