@@ -33,6 +33,10 @@ DrillFileFilter::DrillFileFilter(QFileSystemModel* files, QObject* parent)
     sort(0);
 }
 
+QVariant DrillFileFilter::data(const QModelIndex& index, int role) const {
+    return QSortFilterProxyModel::data(index, role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+}
+
 bool DrillFileFilter::filterAcceptsRow(int row, const QModelIndex& parent) const {
     const QModelIndex item = files_->index(row, 0, parent);
     // A copper or mask layer shares the drill files' extension; only its first lines tell.

@@ -19,6 +19,9 @@ class DrillFileFilter : public QSortFilterProxyModel {
   public:
     DrillFileFilter(QFileSystemModel* files, QObject* parent);
 
+    /// A name's tooltip is the whole name: the list cuts long ones in the middle.
+    QVariant data(const QModelIndex& index, int role) const override;
+
   protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
 

@@ -62,6 +62,8 @@ void Form1::build_lists(const QString& start) {
     // A board's files, such as its plated and non-plated holes, are drilled as one program.
     File->setSelectionMode(QAbstractItemView::ExtendedSelection);
     File->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A board's files differ at their ends ("-PTH.drl", "-NPTH.drl"): both ends stay readable.
+    File->setTextElideMode(Qt::ElideMiddle);
 
     Dir_Change(start);
 

@@ -83,6 +83,20 @@ class ListsTest : public QObject {
         QCOMPARE(listed(), offered ? QStringList({"a.drl", name}) : QStringList{"a.drl"});
     }
 
+    // A long name keeps both its ends, and its tooltip is the whole of it.
+    void long_names_are_cut_in_the_middle() {
+        const QString name = "a-board-whose-name-runs-on-far-beyond-the-list-NPTH.drl";
+        work_->write(name, "X1Y1D1\r\n");
+        QTRY_COMPARE(listed().size(), 10);
+        QCOMPARE(file_->textElideMode(), Qt::ElideMiddle);
+        const QModelIndex row = file_->model()
+                                    ->match(file_->model()->index(0, 0, file_->rootIndex()),
+                                            Qt::DisplayRole, name, 1, Qt::MatchExactly)
+                                    .value(0);
+        QVERIFY(row.isValid());
+        QCOMPARE(row.data(Qt::ToolTipRole).toString(), name);
+    }
+
     void dir_starts_at_the_working_directory() {
         auto* dir = window_->get<QTreeView>("Dir");
         const auto* folders = static_cast<const QFileSystemModel*>(dir->model());
